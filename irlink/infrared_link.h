@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "irlink/serial_port.h"
+#include "irlink/traffic_log.h"
+
+namespace ombrix {
+
+enum LinkState : std::int32_t {
+    Disconnected = 0,
+    Initializing = 1,
+    Handshake = 2,
+    SelfTest = 3,
+    EnteringSampler = 4,
+    FinalConfiguration = 5,
+    Ready = 6,
+    Transmitting = 8,
+    AwaitingCompletion = 9,
+    ClosingConnection = 10,
+    Closed = 11,
+    DeviceIoError = 12,
+};
+
+enum LinkCondition : std::int32_t {
+    Ok = 0,
+    InitializationTimeOut = 1,
+    PacketSendFailure = 2,
+    DeviceNotFound = 3,
+};
+
+// The host side of the dialogue with the infrared transmitter: a polled state
+// machine over a serial port, plus the transmit buffer its frames come from.
+class InfraredLink {
+public:
+    InfraredLink();
+    InfraredLink(const InfraredLink&) = delete;
+    InfraredLink& operator=(const InfraredLink&) = delete;
+
+    // Queries
+    LinkState GetState() const { return state_; }
+    LinkCondition GetCondition() const { return condition_; }
+    std::string GetDeviceModel() const { return deviceModel_; }
+    std::string GetDeviceVersion() const { return deviceVersion_; }
+    bool IsPackedCodeDevice() const;
+    std::int64_t PendingCodeBytes() const { return static_cast<std::int64_t>(transmitBuffer_.size()); }
+    std::vector<std::uint8_t> CopyTrafficLog() const { return trafficLog_.CopyOut(); }
+    const std::vector<std::uint8_t>& TransmitBuffer() const { return transmitBuffer_; }
+
+    // Commands
+    bool Connect(std::int32_t port);
+    void Disconnect();
+    void ResetLink();
+    void Step();
+    void SendPackedCode();
+    bool StartTransmitting();
+    void MarkDeviceNotFound();
+    void BeginClose();
+
+    // Transmit encodings: each replaces the transmit buffer; none writes to the port.
+    void LoadPackedCode(const std::string& pattern);
+    void EncodeSampledPattern(const std::string& pattern, bool dump);
+    void TerminateSampleData();
+    void PrintSampleData() const;
+
+private:
+    void ChangeState(LinkState next);
+    void SendBytes(std::int32_t count, const std::uint8_t* bytes);
+    std::vector<std::uint8_t> ReadReplies();
+    static void DumpBytes(std::int32_t count, const std::uint8_t* bytes);
+    void LookForOk(const std::vector<std::uint8_t>& chunk, LinkState next);
+    std::int64_t MillisecondsInState() const { return ElapsedMilliseconds(stateStamp_, ClockNow()); }
+
+    void StepInitializing();
+    void StepHandshake();
+    void StepSelfTest();
+    void StepEnteringSampler();
+    void StepFinalConfiguration();
+    void StepReady();
+    void StepTransmitting();
+    void StepAwaitingCompletion();
+    void StepClosingConnection();
+
+    LinkState state_ = Disconnected;
+    LinkCondition condition_ = Ok;
+    std::int32_t stepCount_ = 0;
+    bool commandSent_ = false;
+    ClockTicks stateStamp_ = 0;
+    TrafficLog trafficLog_;
+    std::string deviceModel_;
+    std::string deviceVersion_;
+    std::vector<std::uint8_t> transmitBuffer_;
+    std::vector<std::uint8_t> replyBuffer_;
+    SerialPort port_;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs a command with a fresh, temporary Wine prefix that is removed afterwards.
+set -euo pipefail
+prefix=$(mktemp -d /tmp/ombrix-wine.XXXXXX)
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$prefix"; }
+trap cleanup EXIT
+wineboot --init >/dev/null 2>&1 || true
+wineserver -w 2>/dev/null || true
+"$@"
