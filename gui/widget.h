@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Retained-mode widgets of the control panel. Widgets are created and owned by
+// a Container; everything else refers to them through plain pointers that stay
+// valid as long as the container lives.
+namespace ZizidODO {
+
+class Container;
+
+class Widget {
+public:
+    Widget(Container* owner, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+           std::string label);
+    virtual ~Widget();
+    Widget(const Widget&) = delete;
+    Widget& operator=(const Widget&) = delete;
+
+    virtual void Draw();
+    virtual void OnClick();
+
+    // Always marks the owner for redraw, even when the text is the same.
+    void SetText(const std::string& text);
+    // Takes effect at the next redraw; does not request one.
+    void SetColor(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha);
+    void Hide();
+    void Show();
+
+    std::int32_t x, y, w, h;
+    std::int32_t r = 0, g = 0, b = 255, a = 255;
+    std::string label;
+    Container* owner;
+    bool hidden = false;
+
+protected:
+    void RequestRedraw();
+};
+
+class Text : public Widget {
+public:
+    using Widget::Widget;
+    void Draw() override;
+};
+
+class Button : public Widget {
+public:
+    using Widget::Widget;
+};
+
+class PushButton : public Button {
+public:
+    using Button::Button;
+    void Draw() override;
+};
+
+class CheckBox : public Button {
+public:
+    using Button::Button;
+    ~CheckBox() override;
+
+    void Draw() override;
+    // A plain box toggles; a group member (radio button) becomes the only
+    // checked member, and clicking the checked member changes nothing.
+    void OnClick() override;
+
+    // Sets the mark directly, without consulting the group.
+    void SetCheck(bool on);
+    bool GetCheck() const { return checked; }
+
+    bool checked = false;
+    // Members of the exclusive group, this box included; empty for a plain box.
+    std::vector<CheckBox*> group;
+};
+
+}  // namespace ZizidODO
