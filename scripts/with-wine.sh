@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command with a fresh, temporary Wine prefix that is removed afterwards.
 set -euo pipefail
+# Windowed tests need an X display; without one, the whole run gets its own Xvfb.
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$(dirname "$0")/with-xvfb.sh" "$0" "$@"
+fi
 prefix=$(mktemp -d /tmp/ombrix-wine.XXXXXX)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$prefix"; }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File chooser, clipboard text and the owner window for modal dialogs. All of
+// them block the calling (main) thread while they work.
+namespace ombrix {
+
+// A platform window handle (HWND on Windows, SDL_Window* on Linux), or null.
+using WindowHandle = void*;
+
+// The largest visible window of this process, or null.
+WindowHandle FindOwnerWindow();
+
+// Full path of the file the user chose, or empty when cancelled or failed.
+// The working directory is the same afterwards as before.
+std::string SelectFile();
+
+// The clipboard's text reduced to bytes (see clipboard_bytes.h), always ended
+// by one zero byte.
+std::vector<std::uint8_t> GetClipboardText();
+
+// Called repeatedly while a file chooser runs in another process (Linux), so
+// the main window keeps handling its events. Null: nothing is pumped.
+void SetDialogEventPump(void (*pump)());
+
+}  // namespace ombrix

@@ -1,0 +1,206 @@
+#include "app/desktop_services.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/clipboard_bytes.h"
+
+extern char** environ;
+
+namespace ombrix {
+
+namespace {
+
+void (*g_dialogPump)() = nullptr;
+
+// A chooser's answer is one path; anything longer is not a path we can use.
+constexpr std::size_t kMaxOutput = 64 * 1024;
+constexpr int kPumpIntervalMs = 10;
+
+struct ChooserRun {
+    bool started = false;
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string output;
+};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void Reset() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// Runs argv[0] (searched on PATH) without a shell, stdout captured, stdin from
+// /dev/null, pumping the window's events until it has exited.
+ChooserRun RunChooser(const std::vector<std::string>& args) {
+    ChooserRun run;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        std::printf("Cannot run the file chooser: %s\n", std::strerror(errno));
+        return run;
+    }
+    Fd readEnd(pipeFds[0]);
+    Fd writeEnd(pipeFds[1]);
+
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    writeEnd.Reset();
+    if (spawnError != 0) {
+        return run;
+    }
+
+    // Reads what is there; false at the end of the output.
+    auto readSome = [&](int timeoutMs) {
+        pollfd pfd{readEnd.get(), POLLIN, 0};
+        const int ready = poll(&pfd, 1, timeoutMs);
+        if (ready <= 0) {
+            return ready == 0 || errno == EINTR;
+        }
+        char buffer[4096];
+        const ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
+        if (n > 0 && run.output.size() < kMaxOutput) {
+            run.output.append(buffer, static_cast<std::size_t>(n));
+        }
+        return n > 0 || (n < 0 && errno == EINTR);
+    };
+    bool pipeOpen = true;
+    bool reaped = false;
+    int status = 0;
+    for (;;) {
+        if (g_dialogPump != nullptr) {
+            g_dialogPump();
+        }
+        if (pipeOpen) {
+            pipeOpen = readSome(kPumpIntervalMs);
+        } else {
+            poll(nullptr, 0, kPumpIntervalMs);
+        }
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            reaped = done == pid;
+            break;
+        }
+    }
+    // Whatever the chooser wrote before it exited; a descendant that keeps the
+    // pipe open does not hold us up.
+    while (pipeOpen) {
+        pollfd pfd{readEnd.get(), POLLIN, 0};
+        if (poll(&pfd, 1, 0) <= 0) {
+            break;
+        }
+        pipeOpen = readSome(0);
+    }
+    // An exec that failed after the spawn returned shows as status 127.
+    run.exitCode = reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.started = run.exitCode != 127;
+    return run;
+}
+
+std::string WorkingDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// The same dialog in each chooser's words: title "Select File", every file,
+// starting in the working directory, only an existing file can be chosen.
+std::vector<std::vector<std::string>> ChooserCommands(const std::string& startDir) {
+    const std::string start = startDir.empty() ? std::string() : startDir + "/";
+    std::vector<std::vector<std::string>> commands = {
+        {"zenity", "--file-selection", "--title=Select File", "--file-filter=(*.*) | *"},
+        {"kdialog", "--title", "Select File", "--getopenfilename", start.empty() ? "." : start, "*|(*.*)"},
+        {"yad", "--file", "--title=Select File", "--file-filter=(*.*) | *"},
+    };
+    if (!start.empty()) {
+        commands[0].push_back("--filename=" + start);
+        commands[2].push_back("--filename=" + start);
+    }
+    return commands;
+}
+
+}  // namespace
+
+WindowHandle FindOwnerWindow() {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (window == nullptr || (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) != SDL_WINDOW_SHOWN) {
+        return nullptr;
+    }
+    return window;
+}
+
+std::string SelectFile() {
+    std::string result;
+    const std::string savedDir = WorkingDirectory();
+    bool anyStarted = false;
+    for (const auto& command : ChooserCommands(savedDir)) {
+        ChooserRun run = RunChooser(command);
+        if (!run.started) {
+            continue;
+        }
+        anyStarted = true;
+        if (run.exitCode == 0) {
+            if (!run.output.empty() && run.output.back() == '\n') {
+                run.output.pop_back();
+            }
+            result = run.output;
+        } else if (run.exitCode != 1) {  // 1 is a cancelled dialog
+            std::printf("File chooser %s failed (exit status %d).\n", command[0].c_str(), run.exitCode);
+        }
+        break;
+    }
+    if (!anyStarted) {
+        std::printf("No file chooser found: install zenity, kdialog or yad.\n");
+    }
+    if (!savedDir.empty() && chdir(savedDir.c_str()) != 0) {
+        std::printf("Cannot return to %s: %s\n", savedDir.c_str(), std::strerror(errno));
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> GetClipboardText() {
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return {0};
+    }
+    std::vector<std::uint8_t> bytes = ClipboardBytesFromUtf8(text);
+    SDL_free(text);
+    return bytes;
+}
+
+void SetDialogEventPump(void (*pump)()) {
+    g_dialogPump = pump;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,141 @@
+// SelectFile against fake choosers placed alone on PATH.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/desktop_services.h"
+
+namespace ombrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+int g_pumps = 0;
+void CountPump() { ++g_pumps; }
+
+std::string Cwd() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+class SelectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ombrix-select.XXXXXX";
+        root_ = mkdtemp(tmpl);
+        fs::create_directories(root_ / "bin");
+        fs::create_directories(root_ / "work dir");
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        savedCwd_ = Cwd();
+        setenv("PATH", (root_ / "bin").c_str(), 1);
+        setenv("OMBRIX_FAKE_ARGS", (root_ / "args").c_str(), 1);
+        ASSERT_EQ(chdir((root_ / "work dir").c_str()), 0);
+        g_pumps = 0;
+        SetDialogEventPump(&CountPump);
+    }
+    void TearDown() override {
+        SetDialogEventPump(nullptr);
+        setenv("PATH", savedPath_.c_str(), 1);
+        unsetenv("OMBRIX_FAKE_ARGS");
+        EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
+        fs::remove_all(root_);
+    }
+    // A chooser that records its arguments, one a line, then runs body.
+    void FakeChooser(const std::string& name, const std::string& body) {
+        const fs::path script = root_ / "bin" / name;
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OMBRIX_FAKE_ARGS\"\n"
+                              << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    std::vector<std::string> RecordedArgs() const {
+        std::ifstream in(root_ / "args");
+        std::vector<std::string> args;
+        for (std::string line; std::getline(in, line);) {
+            args.push_back(line);
+        }
+        return args;
+    }
+    std::string SelectCapturingConsole(std::string& console) {
+        testing::internal::CaptureStdout();
+        std::string name = SelectFile();
+        std::fflush(stdout);
+        console = testing::internal::GetCapturedStdout();
+        return name;
+    }
+
+    fs::path root_;
+    std::string savedPath_;
+    std::string savedCwd_;
+};
+
+TEST_F(SelectFileTest, ZenityAnswerIsThePathAndTheWorkingDirectoryStays) {
+    const std::string workDir = Cwd();
+    FakeChooser("zenity", "cd /; echo '/some where/my file.txt'");
+    FakeChooser("kdialog", "echo /wrong; exit 0");
+    EXPECT_EQ(SelectFile(), "/some where/my file.txt");
+    EXPECT_EQ(Cwd(), workDir);
+    const std::vector<std::string> args = RecordedArgs();
+    auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
+    EXPECT_TRUE(has("--file-selection"));
+    EXPECT_TRUE(has("--title=Select File"));
+    EXPECT_TRUE(has("--filename=" + workDir + "/"));  // one argument, spaces and all
+}
+
+TEST_F(SelectFileTest, CancelGivesAnEmptyName) {
+    FakeChooser("zenity", "exit 1");
+    FakeChooser("kdialog", "echo /wrong; exit 0");
+    std::string console;
+    EXPECT_EQ(SelectCapturingConsole(console), "");
+    EXPECT_EQ(console, "");
+}
+
+TEST_F(SelectFileTest, FailingChooserGivesAnEmptyNameAndSaysSo) {
+    FakeChooser("zenity", "echo /half/written; exit 5");
+    std::string console;
+    EXPECT_EQ(SelectCapturingConsole(console), "");
+    EXPECT_EQ(console, "File chooser zenity failed (exit status 5).\n");
+}
+
+TEST_F(SelectFileTest, FallsBackToKdialogThenYad) {
+    FakeChooser("yad", "echo /from/yad");
+    EXPECT_EQ(SelectFile(), "/from/yad");
+    EXPECT_EQ(RecordedArgs().at(0), "--file");
+
+    FakeChooser("kdialog", "echo /from/kdialog");
+    EXPECT_EQ(SelectFile(), "/from/kdialog");
+    const std::vector<std::string> args = RecordedArgs();
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[2], "--getopenfilename");
+    EXPECT_EQ(args[3], Cwd() + "/");
+}
+
+TEST_F(SelectFileTest, NoChooserInstalledSaysWhy) {
+    std::string console;
+    EXPECT_EQ(SelectCapturingConsole(console), "");
+    EXPECT_EQ(console, "No file chooser found: install zenity, kdialog or yad.\n");
+}
+
+TEST_F(SelectFileTest, WindowEventsArePumpedWhileTheChooserRuns) {
+    FakeChooser("zenity", "/bin/sleep 0.3; echo /late");
+    EXPECT_EQ(SelectFile(), "/late");
+    EXPECT_GE(g_pumps, 5);
+}
+
+TEST_F(SelectFileTest, FloodOfOutputNeitherHangsNorGrowsWithoutBound) {
+    FakeChooser("zenity", "/usr/bin/head -c 5000000 /dev/zero | /usr/bin/tr '\\0' x; echo");
+    const std::string name = SelectFile();
+    EXPECT_LE(name.size(), 70000u);
+    EXPECT_GT(name.size(), 0u);
+}
+
+}  // namespace
+}  // namespace ombrix
