@@ -62,7 +62,7 @@ TEST(SdlOwnerWindow, IsTheShownWindowWithTheGlContext) {
     EXPECT_EQ(FindOwnerWindow(), nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    // No SDL_Quit: unloading the GL driver makes LeakSanitizer report its live memory.
 }
 
 }  // namespace
