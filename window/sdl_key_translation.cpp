@@ -1,0 +1,143 @@
+#include "window/sdl_key_translation.h"
+
+#include <cstdint>
+
+using namespace tavnsdl;
+
+namespace {
+
+struct ScanRow {
+    int scancode;
+    int virtualKey;
+};
+
+// Keys translated by position.
+constexpr ScanRow kByScancode[] = {
+    {kScanReturn, 0x0D},        {kScanEscape, 0x1B},       {kScanBackspace, 0x08},
+    {kScanTab, 0x09},           {kScanSpace, 0x20},        {kScanMinus, 0xBD},
+    {kScanEquals, 0xBB},        {kScanLeftBracket, 0xDB},  {kScanRightBracket, 0xDD},
+    {kScanBackslash, 0xDC},     {kScanNonUsHash, 0xDC},    {kScanSemicolon, 0xBA},
+    {kScanApostrophe, 0xDE},    {kScanGrave, 0xC0},        {kScanComma, 0xBC},
+    {kScanPeriod, 0xBE},        {kScanSlash, 0xBF},        {kScanCapsLock, 0x14},
+    {kScanPrintScreen, 0x2C},   {kScanScrollLock, 0x91},   {kScanPause, 0x13},
+    {kScanInsert, 0x2D},        {kScanHome, 0x24},         {kScanPageUp, 0x21},
+    {kScanDelete, 0x2E},        {kScanEnd, 0x23},          {kScanPageDown, 0x22},
+    {kScanRight, 0x27},         {kScanLeft, 0x25},         {kScanDown, 0x28},
+    {kScanUp, 0x26},            {kScanNumLock, 0x90},      {kScanKpDivide, 0x6F},
+    {kScanKpMultiply, 0x6A},    {kScanKpMinus, 0x6D},      {kScanKpPlus, 0x6B},
+    {kScanKpEnter, 0x0D},       {kScanNonUsBackslash, 0xE2}, {kScanApplication, 0x5D},
+    {kScanInternational1, 0xE2}, {kScanInternational2, 0x15}, {kScanInternational3, 0xDC},
+    {kScanInternational4, 0x1C}, {kScanInternational5, 0x1D},
+    {kScanLCtrl, 0xA2},         {kScanLShift, 0xA0},       {kScanLAlt, 0xA4},
+    {kScanLGui, 0x5B},          {kScanRCtrl, 0xA3},        {kScanRShift, 0xA1},
+    {kScanRAlt, 0xA5},          {kScanRGui, 0x5C},
+};
+
+// Keypad 1..9, 0 and point: with NumLock on, without.
+struct KeypadRow {
+    int scancode;
+    int numLockOn;
+    int numLockOff;
+};
+constexpr KeypadRow kKeypad[] = {
+    {kScanKp1, 0x61, 0x23}, {kScanKp1 + 1, 0x62, 0x28}, {kScanKp1 + 2, 0x63, 0x22},
+    {kScanKp1 + 3, 0x64, 0x25}, {kScanKp1 + 4, 0x65, 0x0C}, {kScanKp1 + 5, 0x66, 0x27},
+    {kScanKp1 + 6, 0x67, 0x24}, {kScanKp1 + 7, 0x68, 0x26}, {kScanKp1 + 8, 0x69, 0x21},
+    {kScanKp0, 0x60, 0x2D},     {kScanKpPeriod, 0x6E, 0x2E},
+};
+
+// Characters made from key-downs with Ctrl held (letters aside).
+struct CtrlCharRow {
+    int virtualKey;
+    int character;
+};
+constexpr CtrlCharRow kCtrlChars[] = {
+    {0xDB, 27},   // Ctrl+[
+    {0xDC, 28},   // Ctrl+backslash
+    {0xDD, 29},   // Ctrl+]
+    {0x0D, 10},   // Ctrl+Return
+    {0x08, 127},  // Ctrl+Backspace
+    {0x1B, 27},   // Ctrl+Escape
+    {0x20, 32},   // Ctrl+Space
+};
+constexpr CtrlCharRow kPlainChars[] = {
+    {0x09, 9}, {0x0D, 13}, {0x08, 8}, {0x1B, 27},
+};
+
+}  // namespace
+
+int TavnSdlVirtualKey(int sym, int scancode, bool numLock) {
+    if (sym >= 'a' && sym <= 'z') return sym - 'a' + 0x41;
+    if (sym >= '0' && sym <= '9') return sym;
+    if (scancode >= kScanA && scancode <= kScanZ) return scancode - kScanA + 0x41;
+    if (scancode >= kScan1 && scancode < kScan0) return scancode - kScan1 + 0x31;
+    if (scancode == kScan0) return 0x30;
+    if (scancode >= kScanF1 && scancode <= kScanF12) return scancode - kScanF1 + 0x70;
+    for (const KeypadRow& r : kKeypad) {
+        if (r.scancode == scancode) return numLock ? r.numLockOn : r.numLockOff;
+    }
+    for (const ScanRow& r : kByScancode) {
+        if (r.scancode == scancode) return r.virtualKey;
+    }
+    return 0;
+}
+
+int TavnGenericModifier(int vk) {
+    switch (vk) {
+        case 0xA0: case 0xA1: return 0x10;  // VK_SHIFT
+        case 0xA2: case 0xA3: return 0x11;  // VK_CONTROL
+        case 0xA4: case 0xA5: return 0x12;  // VK_MENU
+        default: return vk;
+    }
+}
+
+int TavnSdlKeyDownChar(int vk, bool ctrl, bool alt) {
+    if (alt) return 0;
+    if (ctrl) {
+        if (vk >= 0x41 && vk <= 0x5A) return vk - 0x41 + 1;
+        for (const CtrlCharRow& r : kCtrlChars) {
+            if (r.virtualKey == vk) return r.character;
+        }
+        return 0;
+    }
+    for (const CtrlCharRow& r : kPlainChars) {
+        if (r.virtualKey == vk) return r.character;
+    }
+    return 0;
+}
+
+std::vector<int> TavnUtf8ToCharCodes(const char* text) {
+    std::vector<int> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            out.push_back(static_cast<int>(lead));
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        std::uint32_t cp = 0;
+        if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
+        else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
+        else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
+        else { ++p; continue; }  // stray continuation or invalid lead byte
+        int i = 1;
+        for (; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) break;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (i <= extra) { p += i; continue; }  // truncated sequence
+        p += extra + 1;
+        static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+        if (cp < 0x10000) {
+            out.push_back(static_cast<int>(cp));
+        } else {
+            cp -= 0x10000;
+            out.push_back(static_cast<int>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<int>(0xDC00 + (cp & 0x3FF)));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The window framework: one main window with an OpenGL context, its event
+// pump, and the key, character and mouse queues the pump fills. All state is
+// module-level (one window per process). Every call belongs on the thread that
+// opened the window.
+
+// Kinds of mouse events (values are part of the interface).
+enum TavnMouseEvent : int {
+    TavnMouseNone = 0,
+    TavnMouseLeftDown = 1,
+    TavnMouseLeftUp = 2,
+    TavnMouseMiddleDown = 3,
+    TavnMouseMiddleUp = 4,
+    TavnMouseRightDown = 5,
+    TavnMouseRightUp = 6,
+    TavnMouseMove = 7,
+};
+
+// Called on a close request with the context given at registration; returning
+// false refuses the close.
+using TavnCloseHandler = bool (*)(void* context);
+
+// Opens the main window with its client area at (x, y), width x height, and
+// creates and makes current its OpenGL context (2D defaults applied: white
+// clear colour, pixel coordinates with y down). Opening a second one shows
+// "Error! Window already exists." and ends the process with status 1.
+void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered);
+
+// Stores the close handler and its context; a later call replaces both.
+void TavnSetCloseHandler(TavnCloseHandler handler, void* context);
+
+// Makes the folder holding the program file the working directory.
+void TavnGoToProgramDirectory();
+
+// Dispatches pending window events into the queues; returns at once when
+// called again from inside a handler.
+void TavnPumpEvents();
+
+// The oldest host key code of the key queue, removed; 0 when empty.
+int TavnNextKey();
+
+// The oldest character code, removed; 0 when empty.
+int TavnNextChar();
+
+// The oldest mouse event, removed: its buttons and client position go through
+// the pointers and its kind is returned. When the queue is empty the pointers
+// get TavnReadMouse's values and TavnMouseNone is returned.
+int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y);
+
+// The cursor position now in client pixels; the buttons now (1 = down) while
+// the main window is in front, else all 0.
+void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y);
+
+// 1 while the main window is in front and the host key is held, else 0.
+// Codes without a virtual key, or out of range, read 0.
+int TavnIsKeyDown(int hostKey);
+
+// The client area's size in pixels.
+void TavnClientSize(int* width, int* height);
+
+// 1 once after each time the window needs repainting, else 0; clears the flag.
+int TavnTakeExposure();
+
+// Sleeps that many milliseconds when above 0.
+void TavnDelay(int milliseconds);
+
+// Presents the drawn frame. On a single-buffered window this is a fatal error
+// (message, exit status 1).
+void TavnSwapBuffers();
+
+// Address of a GL function of the current context, or null.
+void* TavnGetProcAddress(const char* name);

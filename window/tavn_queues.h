@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The input queues the window backends fill: host key codes, character codes
+// and mouse events, each first in first out, 256 entries, new entries dropped
+// when full.
+
+struct TavnMouseRecord {
+    std::int32_t kind = 0;  // TavnMouseEvent
+    std::int32_t left = 0;
+    std::int32_t middle = 0;
+    std::int32_t right = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t shift = 0;
+    std::int32_t control = 0;
+};
+
+// Mouse key-state bits as the platform reports them with a mouse message.
+inline constexpr unsigned kTavnMouseBitLeft = 0x0001;
+inline constexpr unsigned kTavnMouseBitRight = 0x0002;
+inline constexpr unsigned kTavnMouseBitShift = 0x0004;
+inline constexpr unsigned kTavnMouseBitControl = 0x0008;
+inline constexpr unsigned kTavnMouseBitMiddle = 0x0010;
+
+// A record from an event kind, the key-state bits and a client position.
+TavnMouseRecord TavnMakeMouseRecord(int kind, unsigned keyStateBits, int x, int y);
+
+// Wheel notches of 120 units; a partial notch counts as a whole one.
+int TavnWheelSteps(int delta);
+
+template <typename T>
+class TavnFifo {
+public:
+    static constexpr std::size_t kCapacity = 256;
+
+    // False (and nothing stored) when full.
+    bool Push(const T& value) {
+        if (count_ == kCapacity) return false;
+        items_[(head_ + count_) % kCapacity] = value;
+        ++count_;
+        return true;
+    }
+    // False when empty.
+    bool Pop(T* out) {
+        if (count_ == 0) return false;
+        *out = items_[head_];
+        head_ = (head_ + 1) % kCapacity;
+        --count_;
+        return true;
+    }
+    // The most recently pushed entry; only when not empty.
+    T& Newest() { return items_[(head_ + count_ - 1) % kCapacity]; }
+    std::size_t Count() const { return count_; }
+    bool Full() const { return count_ == kCapacity; }
+    void Clear() { head_ = count_ = 0; }
+
+private:
+    std::array<T, kCapacity> items_{};
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
+class TavnInputQueues {
+public:
+    // A key code 0 is not queued.
+    void PushKey(int hostKey);
+    void PushChar(int code);
+    // A move that follows a move with the same buttons and modifiers replaces
+    // its position instead of taking a new entry.
+    void PushMouse(const TavnMouseRecord& record);
+    // Queues WHEELUP or WHEELDOWN once per notch of the signed delta.
+    void PushWheel(int delta);
+
+    int PopKey();   // 0 when empty
+    int PopChar();  // 0 when empty
+    bool PopMouse(TavnMouseRecord* out);
+
+    std::size_t KeyCount() const { return keys_.Count(); }
+    std::size_t CharCount() const { return chars_.Count(); }
+    std::size_t MouseCount() const { return mouse_.Count(); }
+    void Clear();
+
+private:
+    TavnFifo<std::int32_t> keys_;
+    TavnFifo<std::int32_t> chars_;
+    TavnFifo<TavnMouseRecord> mouse_;
+};

@@ -1,0 +1,382 @@
+// Linux backend of the window framework on SDL2: the window, its GL context,
+// the event pump and the key, character and mouse queues.
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "window/host_key.h"
+#include "window/sdl_key_translation.h"
+#include "window/tavn.h"
+#include "window/tavn_gl_defaults.h"
+#include "window/tavn_key_rules.h"
+#include "window/tavn_program_path.h"
+#include "window/tavn_queues.h"
+
+static_assert(static_cast<int>(SDL_SCANCODE_A) == tavnsdl::kScanA && static_cast<int>(SDL_SCANCODE_Z) == tavnsdl::kScanZ);
+static_assert(static_cast<int>(SDL_SCANCODE_RETURN) == tavnsdl::kScanReturn && static_cast<int>(SDL_SCANCODE_F1) == tavnsdl::kScanF1);
+static_assert(static_cast<int>(SDL_SCANCODE_KP_1) == tavnsdl::kScanKp1 && static_cast<int>(SDL_SCANCODE_KP_PERIOD) == tavnsdl::kScanKpPeriod);
+static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == tavnsdl::kScanInternational5);
+static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == tavnsdl::kScanLCtrl && static_cast<int>(SDL_SCANCODE_RGUI) == tavnsdl::kScanRGui);
+static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
+
+namespace {
+
+constexpr int kPumpUserEventLimit = 10;
+constexpr int kVkF4 = 0x73;
+constexpr int kVkF10 = 0x79;
+
+struct WindowState {
+    SDL_Window* mainWindow = nullptr;
+    Uint32 windowId = 0;
+    bool doubleBuffered = false;
+    SDL_GLContext context = nullptr;
+    TavnCloseHandler closeHandler = nullptr;
+    void* closeContext = nullptr;
+    TavnInputQueues queues;
+    int exposure = 0;
+    bool pumpActive = false;
+    Uint32 buttons = 0;  // SDL button mask after the last button event
+    bool keyStatesStale = true;
+    std::array<bool, 256> virtualKeyDown{};
+};
+
+WindowState g;
+
+volatile std::sig_atomic_t g_signalCount = 0;
+int g_signalsHandled = 0;
+
+// The first SIGINT/SIGTERM asks the program to close; a second one ends it.
+extern "C" void OnExitSignal(int sig) {
+    if (g_signalCount > 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_signalCount = g_signalCount + 1;
+}
+
+void InstallSignalHandlers() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnExitSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+[[noreturn]] void FatalBox(SDL_Window* owner, const char* text, const char* caption, bool toStderr = true) {
+    if (toStderr) std::fprintf(stderr, "%s\n", text);
+    // SDL 2.26 on X11 refuses boxes with an owner; show it without one then.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner) != 0 && owner) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    }
+    std::exit(1);
+}
+
+void MakeCurrent() {
+    if (g.mainWindow && g.context) SDL_GL_MakeCurrent(g.mainWindow, g.context);
+}
+
+[[noreturn]] void DestroyAndExit() {
+    SDL_Window* w = g.mainWindow;
+    g.mainWindow = nullptr;
+    if (g.context) SDL_GL_DeleteContext(g.context);
+    g.context = nullptr;
+    if (w) SDL_DestroyWindow(w);
+    SDL_Quit();
+    std::exit(0);
+}
+
+void RequestClose() {
+    if (g.closeHandler && !g.closeHandler(g.closeContext)) return;
+    DestroyAndExit();
+}
+
+SDL_Window* CreateGlWindow(int x, int y, int width, int height, int depthBits) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    // Double buffering is asked for also for a single-buffered window, which
+    // then draws to the front buffer.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+    return SDL_CreateWindow("Main Window", x, y, width, height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+}
+
+void SetUpContext() {
+    g.context = SDL_GL_CreateContext(g.mainWindow);
+    if (!g.context) {
+        std::fprintf(stderr, "%s\n", SDL_GetError());
+        FatalBox(nullptr, "Error In VekSetPixelFormat.", "Error");
+    }
+    SDL_GL_MakeCurrent(g.mainWindow, g.context);
+    int depth = 0, stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    std::printf("Depth Bits:   %d\n", depth);
+    std::printf("Stencil Bits: %d\n", stencil);
+    std::fflush(stdout);
+    if (!g.doubleBuffered) glDrawBuffer(GL_FRONT);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(g.mainWindow, &w, &h);
+    TavnApply2DDefaults(w, h);
+}
+
+unsigned MouseKeyStateBits(Uint32 buttons) {
+    const SDL_Keymod mod = SDL_GetModState();
+    unsigned bits = 0;
+    if (buttons & SDL_BUTTON_LMASK) bits |= kTavnMouseBitLeft;
+    if (buttons & SDL_BUTTON_MMASK) bits |= kTavnMouseBitMiddle;
+    if (buttons & SDL_BUTTON_RMASK) bits |= kTavnMouseBitRight;
+    if (mod & KMOD_SHIFT) bits |= kTavnMouseBitShift;
+    if (mod & KMOD_CTRL) bits |= kTavnMouseBitControl;
+    return bits;
+}
+
+// Positions as the low and high 16 bits of a message, taken as unsigned.
+int Word(Sint32 v) { return static_cast<int>(static_cast<Uint16>(v)); }
+
+int ButtonKind(Uint8 button, bool down) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return down ? TavnMouseLeftDown : TavnMouseLeftUp;
+        case SDL_BUTTON_MIDDLE: return down ? TavnMouseMiddleDown : TavnMouseMiddleUp;
+        case SDL_BUTTON_RIGHT: return down ? TavnMouseRightDown : TavnMouseRightUp;
+        default: return TavnMouseNone;
+    }
+}
+
+void OnKeyDown(const SDL_KeyboardEvent& e) {
+    const Uint16 mod = e.keysym.mod;
+    const bool alt = (mod & KMOD_ALT) != 0;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const int vk = TavnGenericModifier(TavnSdlVirtualKey(e.keysym.sym, e.keysym.scancode, (mod & KMOD_NUM) != 0));
+    // With Alt (and not Ctrl) held the platform makes these system keys: only
+    // F10 and the Alt set are the program's; Alt+F4 asks to close.
+    const bool systemKey = alt && !ctrl;
+    if (!systemKey || vk == kVkF10 || TavnQueuedWhileAltHeld(vk)) {
+        g.queues.PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(vk));
+    } else if (vk == kVkF4 && !e.repeat) {
+        RequestClose();
+    }
+    const int c = TavnSdlKeyDownChar(vk, ctrl, alt);
+    if (c != 0) g.queues.PushChar(c);
+}
+
+void OnText(const SDL_TextInputEvent& e) {
+    // Alt combinations make no characters, and Ctrl ones only the control
+    // characters made from the key-down.
+    if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) return;
+    for (int code : TavnUtf8ToCharCodes(e.text)) g.queues.PushChar(code);
+}
+
+void OnWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            MakeCurrent();
+            g.exposure = 1;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            MakeCurrent();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            RequestClose();
+            break;
+        default:
+            break;
+    }
+}
+
+void Dispatch(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID == g.windowId) OnWindowEvent(e.window);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.windowID == g.windowId) OnKeyDown(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (e.text.windowID == g.windowId) OnText(e.text);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.windowID == g.windowId) {
+                g.buttons = e.motion.state;
+                g.queues.PushMouse(TavnMakeMouseRecord(TavnMouseMove, MouseKeyStateBits(g.buttons), Word(e.motion.x),
+                                                       Word(e.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.windowID == g.windowId) {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const int kind = ButtonKind(e.button.button, down);
+                if (kind == TavnMouseNone) break;
+                const Uint32 mask = SDL_BUTTON(e.button.button);
+                g.buttons = down ? (g.buttons | mask) : (g.buttons & ~mask);
+                g.queues.PushMouse(
+                    TavnMakeMouseRecord(kind, MouseKeyStateBits(g.buttons), Word(e.button.x), Word(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.windowID == g.windowId) {
+                const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                g.queues.PushWheel(notches * 120);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void RefreshKeyStates() {
+    g.virtualKeyDown.fill(false);
+    int n = 0;
+    const Uint8* state = SDL_GetKeyboardState(&n);
+    const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+    for (int s = 0; s < n; ++s) {
+        if (!state[s]) continue;
+        const auto scancode = static_cast<SDL_Scancode>(s);
+        const int vk = TavnSdlVirtualKey(SDL_GetKeyFromScancode(scancode), s, numLock);
+        if (vk <= 0 || vk > 255) continue;
+        // A sided modifier also holds its side-neutral key.
+        g.virtualKeyDown[static_cast<std::size_t>(vk)] = true;
+        g.virtualKeyDown[static_cast<std::size_t>(TavnGenericModifier(vk))] = true;
+    }
+    g.keyStatesStale = false;
+}
+
+}  // namespace
+
+void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered) {
+    if (g.mainWindow) FatalBox(g.mainWindow, "Error! Window already exists.", "Error!");
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s\n", SDL_GetError());
+        FatalBox(nullptr, "Error! Could not open a window.", "Error!");
+    }
+    InstallSignalHandlers();
+
+    g.doubleBuffered = doubleBuffered;
+    // 32 depth bits, as asked for on every platform, have no visual on Mesa.
+    g.mainWindow = CreateGlWindow(x, y, width, height, 32);
+    if (!g.mainWindow) g.mainWindow = CreateGlWindow(x, y, width, height, 24);
+    if (!g.mainWindow) {
+        std::fprintf(stderr, "%s\n", SDL_GetError());
+        FatalBox(nullptr, "Error! Could not open a window.", "Error!");
+    }
+    g.windowId = SDL_GetWindowID(g.mainWindow);
+    SetUpContext();
+    SDL_StartTextInput();
+    g.buttons = SDL_GetMouseState(nullptr, nullptr);
+    g.exposure = 1;
+}
+
+void TavnSetCloseHandler(TavnCloseHandler handler, void* context) {
+    g.closeHandler = handler;
+    g.closeContext = context;
+}
+
+void TavnGoToProgramDirectory() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) return;
+    path[n] = '\0';
+    const std::string dir = TavnProgramDirectoryOf(path);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror("chdir");
+}
+
+void TavnPumpEvents() {
+    if (g.pumpActive) return;
+    g.pumpActive = true;
+    int userEvents = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Dispatch(e);
+        if (e.type >= SDL_USEREVENT && ++userEvents >= kPumpUserEventLimit) break;
+    }
+    g.keyStatesStale = true;
+    if (g_signalCount > g_signalsHandled) {
+        g_signalsHandled = g_signalCount;
+        RequestClose();
+    }
+    g.pumpActive = false;
+}
+
+int TavnNextKey() { return g.queues.PopKey(); }
+
+int TavnNextChar() { return g.queues.PopChar(); }
+
+int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
+    TavnMouseRecord r;
+    if (!g.queues.PopMouse(&r)) {
+        TavnReadMouse(left, middle, right, x, y);
+        return TavnMouseNone;
+    }
+    *left = r.left;
+    *middle = r.middle;
+    *right = r.right;
+    *x = r.x;
+    *y = r.y;
+    return r.kind;
+}
+
+void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    const Uint32 buttons = g.mainWindow ? SDL_GetGlobalMouseState(&gx, &gy) : 0;
+    if (g.mainWindow && SDL_GetMouseFocus() == g.mainWindow) {
+        // Over the window the last motion event is exact; the global state
+        // can lag behind pointer warps.
+        SDL_GetMouseState(x, y);
+    } else {
+        if (g.mainWindow) SDL_GetWindowPosition(g.mainWindow, &wx, &wy);
+        *x = gx - wx;
+        *y = gy - wy;
+    }
+    const bool front = g.mainWindow && SDL_GetKeyboardFocus() == g.mainWindow;
+    *left = front && (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
+    *middle = front && (buttons & SDL_BUTTON_MMASK) ? 1 : 0;
+    *right = front && (buttons & SDL_BUTTON_RMASK) ? 1 : 0;
+}
+
+int TavnIsKeyDown(int hostKey) {
+    const int vk = ombrix::TavnKeyMap::VirtualKeyForHostKey(hostKey);
+    if (vk <= 0 || vk > 255 || !g.mainWindow || SDL_GetKeyboardFocus() != g.mainWindow) return 0;
+    if (g.keyStatesStale) RefreshKeyStates();
+    return g.virtualKeyDown[static_cast<std::size_t>(vk)] ? 1 : 0;
+}
+
+void TavnClientSize(int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    if (g.mainWindow) SDL_GL_GetDrawableSize(g.mainWindow, width, height);
+}
+
+int TavnTakeExposure() {
+    const int e = g.exposure;
+    g.exposure = 0;
+    return e;
+}
+
+void TavnSwapBuffers() {
+    if (!g.doubleBuffered) {
+        std::fprintf(stderr, "Error! TavnSwapBuffers used in the single-buffered mode.\n");
+        FatalBox(g.mainWindow, "Error! TavnSwapBuffers used in the single-buffered mode.", "Error!", false);
+    }
+    glFlush();
+    SDL_GL_SwapWindow(g.mainWindow);
+}
+
+void* TavnGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -1,0 +1,374 @@
+// Win32 backend of the window framework: window class and procedure, message
+// pump, WGL context and presentation.
+
+#include <windows.h>
+#include <imm.h>
+#include <mmsystem.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "window/host_key.h"
+#include "window/tavn.h"
+#include "window/tavn_gl_defaults.h"
+#include "window/tavn_key_rules.h"
+#include "window/tavn_palette.h"
+#include "window/tavn_program_path.h"
+#include "window/tavn_queues.h"
+#include "window/tavn_wgl.h"
+
+namespace {
+
+constexpr char kClassName[] = "TavnSimpleWindow_MainWindowClass";
+constexpr int kPumpTimerAppLimit = 10;
+
+struct WindowState {
+    HWND mainWindow = nullptr;
+    bool doubleBuffered = false;
+    HDC dc = nullptr;
+    HGLRC rc = nullptr;
+    HPALETTE palette = nullptr;
+    TavnCloseHandler closeHandler = nullptr;
+    void* closeContext = nullptr;
+    TavnInputQueues queues;
+    int exposure = 0;
+    bool pumpActive = false;
+};
+
+WindowState g;
+
+// 1 ms scheduler resolution while the program runs, so a 1 ms sleep is one.
+class TimerResolution {
+public:
+    TimerResolution() { timeBeginPeriod(1); }
+    ~TimerResolution() { timeEndPeriod(1); }
+    TimerResolution(const TimerResolution&) = delete;
+    TimerResolution& operator=(const TimerResolution&) = delete;
+};
+
+[[noreturn]] void FatalBox(HWND owner, const char* text, const char* caption) {
+    MessageBoxA(owner, text, caption, MB_OK);
+    std::exit(1);
+}
+
+void MakeCurrent() {
+    if (g.dc && g.rc) wglMakeCurrent(g.dc, g.rc);
+}
+
+void SelectOurPalette() {
+    if (g.palette && g.dc) {
+        SelectPalette(g.dc, g.palette, FALSE);
+        RealizePalette(g.dc);
+    }
+}
+
+void SetUpContext(HWND hwnd) {
+    g.dc = GetDC(hwnd);
+    VekSetPixelFormat(g.dc);
+    g.rc = wglCreateContext(g.dc);
+    wglMakeCurrent(g.dc, g.rc);
+    if (!g.doubleBuffered) glDrawBuffer(GL_FRONT);
+    TavnApply2DDefaults(hwnd);
+}
+
+int MouseKind(UINT msg) {
+    switch (msg) {
+        case WM_LBUTTONDOWN: return TavnMouseLeftDown;
+        case WM_LBUTTONUP: return TavnMouseLeftUp;
+        case WM_MBUTTONDOWN: return TavnMouseMiddleDown;
+        case WM_MBUTTONUP: return TavnMouseMiddleUp;
+        case WM_RBUTTONDOWN: return TavnMouseRightDown;
+        case WM_RBUTTONUP: return TavnMouseRightUp;
+        default: return TavnMouseMove;
+    }
+}
+
+void QueueKeyDown(WPARAM virtualKey) {
+    g.queues.PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)));
+}
+
+void QueueImeResult(HWND hwnd) {
+    HIMC imc = ImmGetContext(hwnd);
+    if (!imc) return;
+    const LONG bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        std::vector<WCHAR> units(static_cast<std::size_t>(bytes) / sizeof(WCHAR) + 1);
+        const LONG got = ImmGetCompositionStringW(imc, GCS_RESULTSTR, units.data(), static_cast<DWORD>(bytes));
+        for (LONG i = 0; got > 0 && i < got / static_cast<LONG>(sizeof(WCHAR)); ++i) {
+            g.queues.PushChar(static_cast<int>(units[static_cast<std::size_t>(i)]));
+        }
+    }
+    ImmReleaseContext(hwnd, imc);
+}
+
+void ReadTouch(WPARAM wParam, LPARAM lParam) {
+    const UINT count = LOWORD(wParam);
+    if (count > 0) {
+        std::vector<TOUCHINPUT> inputs(count);
+        GetTouchInputInfo(reinterpret_cast<HTOUCHINPUT>(lParam), count, inputs.data(), sizeof(TOUCHINPUT));
+    }
+    CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
+}
+
+LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CREATE:
+            SetUpContext(hwnd);
+            return 1;
+        case WM_DESTROY:
+            g.mainWindow = nullptr;
+            std::exit(0);
+        case WM_SIZE:
+            MakeCurrent();
+            return 1;
+        case WM_PAINT:
+            MakeCurrent();
+            g.exposure = 1;
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_CLOSE:
+            if (g.closeHandler && !g.closeHandler(g.closeContext)) return 0;
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_ERASEBKGND:
+        case WM_COMMAND:
+            return 1;
+        case WM_KEYDOWN:
+            QueueKeyDown(wParam);
+            return 1;
+        case WM_SYSKEYDOWN: {
+            const bool altHeld = (lParam & (1 << 29)) != 0;
+            if (wParam == VK_F10 || (altHeld && TavnQueuedWhileAltHeld(static_cast<int>(wParam)))) {
+                QueueKeyDown(wParam);
+                return 0;
+            }
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        }
+        case WM_SYSKEYUP:
+            return 0;
+        case WM_CHAR:
+            g.queues.PushChar(static_cast<int>(wParam));
+            return 1;
+        case WM_IME_COMPOSITION:
+            // Only a message that carries a finished result; the others
+            // describe the composition still in progress.
+            if (lParam & GCS_RESULTSTR) QueueImeResult(hwnd);
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_IME_CHAR:
+            return 1;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_KEYMENU && TavnSwallowsKeyMenuChar(static_cast<int>(lParam))) return 0;
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            g.queues.PushMouse(TavnMakeMouseRecord(MouseKind(msg), static_cast<unsigned>(wParam),
+                                                   static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))));
+            return 1;
+        case WM_MOUSEWHEEL:
+            g.queues.PushWheel(static_cast<short>(HIWORD(wParam)));
+            return 1;
+        case WM_TOUCH:
+            ReadTouch(wParam, lParam);
+            return 0;
+        case WM_QUERYNEWPALETTE:
+        case WM_PALETTECHANGED:
+            SelectOurPalette();
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        default:
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered) {
+    static TimerResolution timerResolution;
+    if (g.mainWindow) FatalBox(g.mainWindow, "Error! Window already exists.", "Error!");
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.style = CS_OWNDC | CS_BYTEALIGNWINDOW;
+    wc.lpfnWndProc = TavnWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, "MAINICON");
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassA(&wc)) return;
+
+    g.doubleBuffered = doubleBuffered;
+
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
+    RECT rect = {x, y, x + width - 1, y + height - 1};
+    AdjustWindowRect(&rect, style, FALSE);
+    const int outerWidth = rect.right - rect.left + 1;
+    const int outerHeight = rect.bottom - rect.top + 1;
+
+    g.mainWindow = CreateWindowExA(0, kClassName, "Main Window", style, x, y, outerWidth, outerHeight, nullptr,
+                                   nullptr, instance, nullptr);
+    if (!g.mainWindow) FatalBox(nullptr, "Error! Could not open a window.", "Error!");
+
+    RegisterTouchWindow(g.mainWindow, TWF_WANTPALM);
+    ShowWindow(g.mainWindow, SW_SHOWNORMAL);
+    UpdateWindow(g.mainWindow);
+}
+
+void TavnSetCloseHandler(TavnCloseHandler handler, void* context) {
+    g.closeHandler = handler;
+    g.closeContext = context;
+}
+
+void TavnGoToProgramDirectory() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    const std::string dir = TavnProgramDirectoryOf(path);
+    if (!dir.empty()) SetCurrentDirectoryA(dir.c_str());
+}
+
+void TavnPumpEvents() {
+    if (g.pumpActive) return;
+    g.pumpActive = true;
+    int timerAndApp = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        if (msg.message == WM_APP || msg.message == WM_TIMER) {
+            if (++timerAndApp >= kPumpTimerAppLimit) break;
+        }
+    }
+    g.pumpActive = false;
+}
+
+int TavnNextKey() { return g.queues.PopKey(); }
+
+int TavnNextChar() { return g.queues.PopChar(); }
+
+int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
+    TavnMouseRecord r;
+    if (!g.queues.PopMouse(&r)) {
+        TavnReadMouse(left, middle, right, x, y);
+        return TavnMouseNone;
+    }
+    *left = r.left;
+    *middle = r.middle;
+    *right = r.right;
+    *x = r.x;
+    *y = r.y;
+    return r.kind;
+}
+
+void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
+    POINT p = {0, 0};
+    GetCursorPos(&p);
+    if (g.mainWindow) ScreenToClient(g.mainWindow, &p);
+    *x = p.x;
+    *y = p.y;
+    const bool front = g.mainWindow && GetForegroundWindow() == g.mainWindow;
+    // The physical buttons, as the left/right swap setting would otherwise
+    // not apply.
+    auto down = [front](int vk) { return front && (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0; };
+    const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    *left = down(swapped ? VK_RBUTTON : VK_LBUTTON);
+    *middle = down(VK_MBUTTON);
+    *right = down(swapped ? VK_LBUTTON : VK_RBUTTON);
+}
+
+int TavnIsKeyDown(int hostKey) {
+    const int vk = ombrix::TavnKeyMap::VirtualKeyForHostKey(hostKey);
+    if (vk == 0 || !g.mainWindow || GetForegroundWindow() != g.mainWindow) return 0;
+    return (GetKeyState(vk) & 0x8000) ? 1 : 0;
+}
+
+void TavnClientSize(int* width, int* height) {
+    RECT r = {0, 0, 0, 0};
+    if (g.mainWindow) GetClientRect(g.mainWindow, &r);
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+}
+
+int TavnTakeExposure() {
+    const int e = g.exposure;
+    g.exposure = 0;
+    return e;
+}
+
+void TavnSwapBuffers() {
+    if (!g.doubleBuffered) {
+        std::fprintf(stderr, "Error! TavnSwapBuffers used in the single-buffered mode.\n");
+        FatalBox(g.mainWindow, "Error! TavnSwapBuffers used in the single-buffered mode.", "Error!");
+    }
+    glFlush();
+    SwapBuffers(wglGetCurrentDC());
+}
+
+void* TavnGetProcAddress(const char* name) {
+    PROC p = wglGetProcAddress(name);
+    // Some drivers answer small values instead of null for unknown names.
+    const auto value = reinterpret_cast<INT_PTR>(p);
+    if (value == 0 || value == 1 || value == 2 || value == 3 || value == -1) {
+        static HMODULE gl = LoadLibraryA("opengl32.dll");
+        p = gl ? GetProcAddress(gl, name) : nullptr;
+    }
+    return reinterpret_cast<void*>(p);
+}
+
+void VekSetPixelFormat(HDC dc) {
+    PIXELFORMATDESCRIPTOR pfd = {};
+    pfd.nSize = 40;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 24;
+    pfd.cDepthBits = 32;
+    pfd.cStencilBits = 1;
+    pfd.iLayerType = PFD_MAIN_PLANE;
+    const int format = ChoosePixelFormat(dc, &pfd);
+    if (format == 0 || !SetPixelFormat(dc, format, &pfd)) FatalBox(nullptr, "Error In VekSetPixelFormat.", nullptr);
+
+    PIXELFORMATDESCRIPTOR got = {};
+    DescribePixelFormat(dc, GetPixelFormat(dc), sizeof(got), &got);
+    std::printf("Depth Bits:   %d\n", got.cDepthBits);
+    std::printf("Stencil Bits: %d\n", got.cStencilBits);
+    std::fflush(stdout);
+
+    g.palette = TavnMakePalette(dc);
+    SelectPalette(dc, g.palette, FALSE);
+    RealizePalette(dc);
+}
+
+HPALETTE TavnMakePalette(HDC dc) {
+    PIXELFORMATDESCRIPTOR pfd = {};
+    DescribePixelFormat(dc, GetPixelFormat(dc), sizeof(pfd), &pfd);
+    if (!(pfd.dwFlags & PFD_NEED_PALETTE)) return nullptr;
+
+    const std::vector<TavnPaletteEntry> entries =
+        TavnPaletteEntries(pfd.cColorBits, {pfd.cRedBits, pfd.cRedShift}, {pfd.cGreenBits, pfd.cGreenShift},
+                           {pfd.cBlueBits, pfd.cBlueShift});
+    if (entries.empty()) return nullptr;
+    std::vector<unsigned char> storage(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
+    auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
+    logical->palVersion = 0x300;
+    logical->palNumEntries = static_cast<WORD>(entries.size());
+    auto* out = reinterpret_cast<PALETTEENTRY*>(storage.data() + offsetof(LOGPALETTE, palPalEntry));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        out[i].peRed = entries[i].red;
+        out[i].peGreen = entries[i].green;
+        out[i].peBlue = entries[i].blue;
+        out[i].peFlags = entries[i].flags;
+    }
+    return CreatePalette(logical);
+}
+
+void TavnApply2DDefaults(HWND window) {
+    RECT r = {0, 0, 0, 0};
+    GetClientRect(window, &r);
+    TavnApply2DDefaults(static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+}
