@@ -67,6 +67,8 @@ public:
     void PrintSampleData() const;
 
 private:
+    friend struct InfraredLinkTestAccess;
+
     void ChangeState(LinkState next);
     void SendBytes(std::int32_t count, const std::uint8_t* bytes);
     std::vector<std::uint8_t> ReadReplies();

@@ -11,4 +11,6 @@ cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$prefix"; }
 trap cleanup EXIT
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w 2>/dev/null || true
+# Keep Wine's own serial ports (a real UART among them) out of COM1..COM31.
+"$(dirname "$0")/wine-ports.sh"
 "$@"

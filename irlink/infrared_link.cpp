@@ -1,0 +1,322 @@
+#include "irlink/infrared_link.h"
+
+#include <cstdio>
+
+namespace ombrix {
+namespace {
+
+constexpr std::uint32_t kLinkBitRate = 380000;
+
+constexpr std::uint8_t kWakeUp[5] = {0, 0, 0, 0, 0};
+constexpr std::uint8_t kHandshake[1] = {'R'};
+constexpr std::uint8_t kModelQuery[1] = {'V'};
+constexpr std::uint8_t kSamplerQuery[1] = {'S'};
+constexpr std::uint8_t kConfiguration1[2] = {0x05, 0x00};
+constexpr std::uint8_t kConfiguration2[1] = {'$'};
+constexpr std::uint8_t kConfiguration3[1] = {'%'};
+constexpr std::uint8_t kPackedCodeCommand = 0x81;
+constexpr std::uint8_t kSampleDataCommand = 0x03;
+constexpr std::uint8_t kCompletion = 'C';
+
+// Longest tail of unmatched bytes from which a reply can still complete:
+// "V123"/"A277" needs three more bytes after its first, "S77" two.
+constexpr std::size_t kModelTail = 3;
+constexpr std::size_t kVersionTail = 2;
+
+bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+// Drops the bytes that have been scanned in full; only the last `tail` can
+// still start a reply.
+void KeepTail(std::vector<std::uint8_t>& buffer, std::size_t tail) {
+    if (buffer.size() > tail) buffer.erase(buffer.begin(), buffer.end() - static_cast<std::ptrdiff_t>(tail));
+}
+
+}  // namespace
+
+InfraredLink::InfraredLink() { ResetLink(); }
+
+bool InfraredLink::IsPackedCodeDevice() const { return deviceModel_ == "A277" && deviceVersion_ == "S77"; }
+
+void InfraredLink::ChangeState(LinkState next) {
+    if (state_ == DeviceIoError) return;
+    state_ = next;
+    stepCount_ = 0;
+    stateStamp_ = ClockNow();
+    commandSent_ = false;
+    replyBuffer_.clear();
+}
+
+void InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
+    if (!IsPackedCodeDevice()) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (bytes[i] == '$') {
+                std::printf("Danger! '$' detected!  Not going to send it!\n");
+                return;
+            }
+        }
+    }
+    if (!port_.IsOpen()) return;
+    const std::int32_t written = port_.Write(count, bytes);
+    for (std::int32_t i = 0; i < written && i < count; ++i) trafficLog_.Append(TrafficLog::kTagSent, bytes[i]);
+    if (written < count) {
+        ChangeState(DeviceIoError);
+        condition_ = PacketSendFailure;
+    }
+    std::printf("Sent %d bytes\n", static_cast<int>(written));
+}
+
+std::vector<std::uint8_t> InfraredLink::ReadReplies() {
+    if (!port_.IsOpen()) return {};
+    std::vector<std::uint8_t> bytes = port_.Read();
+    for (std::uint8_t b : bytes) trafficLog_.Append(TrafficLog::kTagReceived, b);
+    return bytes;
+}
+
+void InfraredLink::DumpBytes(std::int32_t count, const std::uint8_t* bytes) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint8_t b = bytes[i];
+        std::printf("%02x", b);
+        std::printf("(%d)", b);
+        if (b >= 0x20 && b <= 0x7F) std::printf("'%c'", b);
+    }
+    std::printf("\n");
+}
+
+void InfraredLink::LookForOk(const std::vector<std::uint8_t>& chunk, LinkState next) {
+    if (chunk.empty()) return;
+    if (!replyBuffer_.empty() && replyBuffer_.back() == 'O' && chunk.front() == 'K') {
+        ChangeState(next);
+    }
+    replyBuffer_ = chunk;
+    for (std::size_t i = 0; i + 1 < replyBuffer_.size(); ++i) {
+        if (replyBuffer_[i] == 'O' && replyBuffer_[i + 1] == 'K') {
+            ChangeState(next);
+            break;
+        }
+    }
+    // Only the last byte matters to the next chunk ("O" then "K").
+    KeepTail(replyBuffer_, 1);
+}
+
+bool InfraredLink::Connect(std::int32_t port) {
+    Disconnect();
+    ResetLink();
+    port_.SetBaudRate(kLinkBitRate);
+    if (!port_.Open(port)) return false;
+    trafficLog_.Append(TrafficLog::kTagPort, static_cast<std::uint8_t>(port));
+    state_ = Initializing;
+    stepCount_ = 0;
+    stateStamp_ = ClockNow();
+    commandSent_ = false;
+    replyBuffer_.clear();
+    const std::vector<std::uint8_t> stale = port_.Read();
+    std::printf("Flushed %d bytes readings.\n", static_cast<int>(stale.size()));
+    return true;
+}
+
+void InfraredLink::Disconnect() {
+    port_.Close();
+    trafficLog_.Append(TrafficLog::kTagDisconnect, TrafficLog::kTagDisconnect);
+}
+
+void InfraredLink::ResetLink() {
+    state_ = Disconnected;
+    condition_ = Ok;
+    commandSent_ = false;
+    stateStamp_ = ClockNow();
+    transmitBuffer_.clear();
+    port_.Close();
+    deviceModel_.clear();
+    deviceVersion_.clear();
+}
+
+void InfraredLink::SendPackedCode() {
+    if (state_ != Ready || transmitBuffer_.size() < 4) return;
+    const std::uint8_t frame[5] = {kPackedCodeCommand, transmitBuffer_[0], transmitBuffer_[1], transmitBuffer_[2],
+                                   transmitBuffer_[3]};
+    SendBytes(5, frame);
+    port_.Flush();
+    transmitBuffer_.clear();
+    if (IsPackedCodeDevice()) ChangeState(AwaitingCompletion);
+}
+
+bool InfraredLink::StartTransmitting() {
+    if (state_ != Ready || transmitBuffer_.empty()) return false;
+    std::printf("Start Transmitting\n");
+    ChangeState(Transmitting);
+    return true;
+}
+
+void InfraredLink::MarkDeviceNotFound() {
+    ChangeState(DeviceIoError);
+    condition_ = DeviceNotFound;
+}
+
+void InfraredLink::BeginClose() { ChangeState(ClosingConnection); }
+
+void InfraredLink::Step() {
+    switch (state_) {
+        case Disconnected:
+        case Closed:
+        case DeviceIoError:
+            break;
+        case Initializing: StepInitializing(); break;
+        case Handshake: StepHandshake(); break;
+        case SelfTest: StepSelfTest(); break;
+        case EnteringSampler: StepEnteringSampler(); break;
+        case FinalConfiguration: StepFinalConfiguration(); break;
+        case Ready: StepReady(); break;
+        case Transmitting: StepTransmitting(); break;
+        case AwaitingCompletion: StepAwaitingCompletion(); break;
+        case ClosingConnection: StepClosingConnection(); break;
+        default:
+            if (state_ < Disconnected || state_ > DeviceIoError) std::printf("Undefined state.\n");
+            break;
+    }
+}
+
+// The condition is cleared before the command goes out, so that a short write
+// keeps its PacketSendFailure.
+void InfraredLink::StepInitializing() {
+    if (!commandSent_) {
+        condition_ = Ok;
+        SendBytes(5, kWakeUp);
+        stateStamp_ = ClockNow();
+        commandSent_ = true;
+        return;
+    }
+    if (MillisecondsInState() > 300) ChangeState(Handshake);
+}
+
+void InfraredLink::StepHandshake() {
+    if (!commandSent_) {
+        condition_ = Ok;
+        SendBytes(1, kHandshake);
+        stateStamp_ = ClockNow();
+        commandSent_ = true;
+    }
+    LookForOk(ReadReplies(), SelfTest);
+    if (state_ == Handshake && MillisecondsInState() > 1000) {
+        ChangeState(DeviceIoError);
+        condition_ = InitializationTimeOut;
+    }
+}
+
+void InfraredLink::StepSelfTest() {
+    if (!commandSent_) {
+        SendBytes(1, kModelQuery);
+        commandSent_ = true;
+        stateStamp_ = ClockNow();
+    }
+    const std::vector<std::uint8_t> bytes = ReadReplies();
+    if (!bytes.empty()) {
+        DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
+        replyBuffer_.insert(replyBuffer_.end(), bytes.begin(), bytes.end());
+        bool found = false;
+        for (std::size_t i = 0; i + 3 < replyBuffer_.size(); ++i) {
+            const std::uint8_t* r = &replyBuffer_[i];
+            if ((r[0] == 'V' || r[0] == 'A') && IsDigit(r[1]) && IsDigit(r[2]) && IsDigit(r[3])) {
+                deviceModel_.assign(r, r + 4);
+                ChangeState(EnteringSampler);
+                found = true;
+                break;
+            }
+        }
+        if (!found) KeepTail(replyBuffer_, kModelTail);
+    }
+    if (state_ == SelfTest && MillisecondsInState() > 1000) {
+        ChangeState(DeviceIoError);
+        condition_ = InitializationTimeOut;
+    }
+}
+
+void InfraredLink::StepEnteringSampler() {
+    if (!commandSent_ && MillisecondsInState() > 300) {
+        SendBytes(1, kSamplerQuery);
+        commandSent_ = true;
+        stateStamp_ = ClockNow();
+    }
+    const std::vector<std::uint8_t> bytes = ReadReplies();
+    if (bytes.empty()) return;
+    DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
+    replyBuffer_.insert(replyBuffer_.end(), bytes.begin(), bytes.end());
+    for (std::size_t i = 0; i + 2 < replyBuffer_.size(); ++i) {
+        const std::uint8_t* r = &replyBuffer_[i];
+        if (r[0] == 'S' && IsDigit(r[1]) && IsDigit(r[2])) {
+            deviceVersion_.assign(r, r + 3);
+            ChangeState(FinalConfiguration);
+            return;
+        }
+    }
+    KeepTail(replyBuffer_, kVersionTail);
+}
+
+void InfraredLink::StepFinalConfiguration() {
+    if (!commandSent_ && MillisecondsInState() > 250) {
+        switch (stepCount_) {
+            case 0:
+                SendBytes(2, kConfiguration1);
+                stepCount_ = 1;
+                break;
+            case 1:
+                SendBytes(1, kConfiguration2);
+                stepCount_ = 2;
+                break;
+            case 2:
+                SendBytes(1, kConfiguration3);
+                stepCount_ = 3;
+                break;
+            case 3:
+                stepCount_ = 4;
+                break;
+            default:
+                commandSent_ = true;
+                break;
+        }
+        stateStamp_ = ClockNow();
+    }
+    if (state_ == FinalConfiguration && MillisecondsInState() > 300) {
+        std::printf("Raw Sampling Mode\n");
+        ChangeState(Ready);
+    }
+}
+
+void InfraredLink::StepReady() {
+    const std::vector<std::uint8_t> bytes = ReadReplies();
+    if (!bytes.empty()) DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
+}
+
+void InfraredLink::StepTransmitting() {
+    TerminateSampleData();
+    std::vector<std::uint8_t> frame;
+    frame.reserve(transmitBuffer_.size() + 1);
+    frame.push_back(kSampleDataCommand);
+    frame.insert(frame.end(), transmitBuffer_.begin(), transmitBuffer_.end());
+    SendBytes(static_cast<std::int32_t>(frame.size()), frame.data());
+    port_.Flush();
+    ChangeState(IsPackedCodeDevice() ? AwaitingCompletion : Ready);
+}
+
+void InfraredLink::StepAwaitingCompletion() {
+    const std::vector<std::uint8_t> bytes = port_.Read();
+    for (std::uint8_t b : bytes) {
+        if (b != kCompletion) continue;
+        ChangeState(Ready);
+        if (transmitBuffer_.size() == 4) SendPackedCode();
+        transmitBuffer_.clear();
+    }
+}
+
+void InfraredLink::StepClosingConnection() {
+    if (!commandSent_) {
+        SendBytes(5, kWakeUp);
+        stateStamp_ = ClockNow();
+        commandSent_ = true;
+    } else if (MillisecondsInState() > 300) {
+        SendBytes(1, kHandshake);
+        stateStamp_ = ClockNow();
+    }
+    LookForOk(ReadReplies(), Closed);
+}
+
+}  // namespace ombrix

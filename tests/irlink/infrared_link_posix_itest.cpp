@@ -1,0 +1,341 @@
+#include "irlink/infrared_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keyboard/fm77av_key.h"
+#include "tests/irlink/link_test_access.h"
+#include "tests/irlink/sim_link_fixture_posix.h"
+
+namespace ombrix {
+namespace {
+
+using irsim::SimOptions;
+using irsim::Stage;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<KeyEvent> EventsOf(const irsim::VirtualTransmitter& sim, std::vector<std::string>* forms = nullptr) {
+    std::vector<KeyEvent> out;
+    for (const irsim::SimEvent& e : sim.Events()) {
+        out.push_back(e.event);
+        if (forms) forms->push_back(e.form);
+    }
+    return out;
+}
+
+std::string ViolationsOf(const irsim::VirtualTransmitter& sim) {
+    std::string out;
+    for (const irsim::SimNote& n : sim.Violations()) out += n.text + "\n";
+    return out;
+}
+
+using LinkToSim = SimLinkTest;
+
+TEST_F(LinkToSim, PackedCodeDeviceReachesReadyThroughEveryState) {
+    StartSim();
+    link.Disconnect();  // as the controller's connect does before Connect
+    ConnectToReady();
+    EXPECT_EQ(DistinctStates(), (std::vector<LinkState>{Initializing, Handshake, SelfTest, EnteringSampler,
+                                                         FinalConfiguration, Ready}));
+    EXPECT_TRUE(link.IsPackedCodeDevice());
+    EXPECT_EQ(link.GetDeviceModel(), "A277");
+    EXPECT_EQ(link.GetDeviceVersion(), "S77");
+    EXPECT_EQ(link.GetCondition(), Ok);
+    EXPECT_TRUE(sim->HasStep("configuration $"));
+    EXPECT_TRUE(sim->HasStep("configuration %"));
+    EXPECT_EQ(ViolationsOf(*sim), "");
+    EXPECT_EQ(console.find("Danger!"), std::string::npos);
+    EXPECT_NE(console.find("Flushed 0 bytes readings.\n"), std::string::npos);
+    EXPECT_NE(console.find("41(65)'A'32(50)'2'37(55)'7'37(55)'7'\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("Raw Sampling Mode\n"), std::string::npos);
+
+    const Bytes start = {0x44, 0x44, 0x44, 0x44, 0x50, 0x03, 0x53, 0x00, 0x53, 0x00, 0x53, 0x00,
+                         0x53, 0x00, 0x53, 0x00, 0x53, 0x52, 0x52, 0x4F, 0x52, 0x4B, 0x53, 0x56};
+    const Bytes log = link.CopyTrafficLog();
+    ASSERT_GE(log.size(), start.size());
+    EXPECT_EQ(Bytes(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(start.size())), start);
+}
+
+TEST_F(LinkToSim, DialogueKeepsItsFixedTimes) {
+    StartSim();
+    ASSERT_TRUE(Connect());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RunUntilState(Ready));
+    testing::internal::GetCapturedStdout();
+    // The wake-up goes out at the first step and Handshake follows more than
+    // 300 ms later; the three configuration commands 251 ms apart, then
+    // two idle sub-steps and 301 ms.
+    const ClockTicks wakeUp = stepTimes.at(1);
+    EXPECT_EQ(ElapsedMilliseconds(wakeUp, FirstStepIn(Handshake)), 301);
+    EXPECT_EQ(ElapsedMilliseconds(FirstStepIn(FinalConfiguration), FirstStepIn(Ready)), 1556);
+}
+
+TEST_F(LinkToSim, SamplingDeviceGetsNoDollarAndSampledFrames) {
+    SimOptions options;
+    options.sampler = true;
+    StartSim(options);
+    ConnectToReady();
+    EXPECT_FALSE(link.IsPackedCodeDevice());
+    EXPECT_EQ(link.GetDeviceModel(), "V123");
+    EXPECT_EQ(link.GetDeviceVersion(), "S01");
+    EXPECT_NE(console.find("Danger! '$' detected!  Not going to send it!\n"), std::string::npos);
+    EXPECT_FALSE(sim->HasStep("configuration $"));
+    EXPECT_TRUE(sim->HasStep("configuration %"));
+
+    testing::internal::CaptureStdout();
+    link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    EXPECT_EQ(link.GetState(), Transmitting);
+    Turn();
+    EXPECT_EQ(link.GetState(), Ready);
+    link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    ASSERT_TRUE(RunUntil([&] { return sim->Events().size() == 2; }, 100));
+    const std::string sent = testing::internal::GetCapturedStdout();
+    EXPECT_NE(sent.find("Start Transmitting\n"), std::string::npos);
+    std::vector<std::string> forms;
+    EXPECT_EQ(EventsOf(*sim, &forms), (std::vector<KeyEvent>{{1, fmkey::A}, {0, fmkey::A}}));
+    EXPECT_EQ(forms, (std::vector<std::string>{"sampled", "sampled"}));
+    EXPECT_EQ(ViolationsOf(*sim), "");
+}
+
+TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
+    StartSim();
+    ConnectToReady();
+    testing::internal::CaptureStdout();
+    link.LoadPackedCode(PressPattern(fmkey::LEFT_SHIFT));
+    link.SendPackedCode();
+    EXPECT_EQ(link.GetState(), AwaitingCompletion);
+    EXPECT_EQ(link.PendingCodeBytes(), 0);
+    // The controller hands over the next code while the first awaits its "C".
+    link.LoadPackedCode(PressPattern(fmkey::A));
+    link.SendPackedCode();  // not Ready: stays buffered
+    EXPECT_EQ(link.PendingCodeBytes(), 4);
+    ASSERT_TRUE(RunUntil([&] { return sim->Events().size() == 2; }, 100));
+    ASSERT_TRUE(RunUntilState(Ready, 100));
+    EXPECT_EQ(link.PendingCodeBytes(), 0);
+
+    // A sampled frame to the packed-code device is completed by "C" as well.
+    link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    Turn();
+    EXPECT_EQ(link.GetState(), AwaitingCompletion);
+    ASSERT_TRUE(RunUntilState(Ready, 100));
+    testing::internal::GetCapturedStdout();
+
+    std::vector<std::string> forms;
+    EXPECT_EQ(EventsOf(*sim, &forms),
+              (std::vector<KeyEvent>{{1, fmkey::LEFT_SHIFT}, {1, fmkey::A}, {0, fmkey::A}}));
+    EXPECT_EQ(forms, (std::vector<std::string>{"packed", "packed", "sampled"}));
+    EXPECT_EQ(ViolationsOf(*sim), "");
+}
+
+TEST_F(LinkToSim, WithoutCompletionTheLinkWaitsWithoutLimit) {
+    SimOptions options;
+    options.noCompletion = true;
+    StartSim(options);
+    ConnectToReady();
+    testing::internal::CaptureStdout();
+    link.LoadPackedCode(PressPattern(fmkey::BREAK));
+    link.SendPackedCode();
+    Turns(5000);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetState(), AwaitingCompletion);
+    EXPECT_EQ(link.GetCondition(), Ok);
+    EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{1, fmkey::BREAK}}));
+}
+
+// Faults of the device during the dialogue, and where they leave the link.
+TEST_F(LinkToSim, DialogueFaults) {
+    struct Case {
+        const char* name;
+        SimOptions options;
+        LinkState end;
+        LinkCondition condition;
+    };
+    auto opts = [](auto&& set) {
+        SimOptions o;
+        set(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"OK split over two reads", opts([](SimOptions& o) { o.splitOk = true; }), Ready, Ok},
+        {"replies in two pieces after garbage",
+         opts([](SimOptions& o) {
+             o.splitReplies = true;
+             o.garbageBytes = 2;
+         }),
+         Ready, Ok},
+        {"garbage before every reply", opts([](SimOptions& o) { o.garbageBytes = 64; }), Ready, Ok},
+        {"sampler with split replies",
+         opts([](SimOptions& o) {
+             o.sampler = true;
+             o.splitReplies = true;
+         }),
+         Ready, Ok},
+        {"silent from the handshake", opts([](SimOptions& o) { o.silentFrom = Stage::Handshake; }), DeviceIoError,
+         InitializationTimeOut},
+        {"silent from the model query", opts([](SimOptions& o) { o.silentFrom = Stage::Model; }), DeviceIoError,
+         InitializationTimeOut},
+        {"model reply cut short", opts([](SimOptions& o) { o.model = "A27"; }), DeviceIoError, InitializationTimeOut},
+        {"silent from the sampler query", opts([](SimOptions& o) { o.silentFrom = Stage::Version; }), EnteringSampler,
+         Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        ResetRecord();
+        StartSim(c.options);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(Connect());
+        RunUntil([&] { return link.GetState() == Ready || link.GetState() == DeviceIoError; }, 4000);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(link.GetState(), c.end);
+        EXPECT_EQ(link.GetCondition(), c.condition);
+        if (c.condition == InitializationTimeOut) {
+            const std::vector<LinkState> seen = DistinctStates();
+            ASSERT_GE(seen.size(), 2u);
+            EXPECT_EQ(seen[seen.size() - 2], c.options.silentFrom == Stage::Handshake ? Handshake : SelfTest);
+        }
+        if (c.end == Ready) {
+            EXPECT_EQ(link.GetDeviceModel(), c.options.sampler ? "V123" : "A277");
+        }
+    }
+}
+
+TEST_F(LinkToSim, HandshakeTimesOutAfterOneSecondExactly) {
+    for (Stage silent : {Stage::Handshake, Stage::Model}) {
+        sim.reset();
+        ResetRecord();
+        SimOptions options;
+        options.silentFrom = silent;
+        StartSim(options);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(Connect());
+        const LinkState waiting = silent == Stage::Handshake ? Handshake : SelfTest;
+        ASSERT_TRUE(RunUntilState(DeviceIoError, 4000));
+        testing::internal::GetCapturedStdout();
+        // The query goes out at the step after entering the state; the limit
+        // is over once more than 1000 whole milliseconds have passed since.
+        EXPECT_EQ(ElapsedMilliseconds(FirstStepIn(waiting), FirstStepIn(DeviceIoError)), 1 + 1001);
+        EXPECT_EQ(link.GetCondition(), InitializationTimeOut);
+    }
+}
+
+TEST_F(LinkToSim, ClosingExchangeEndsInClosed) {
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split OK" : "whole OK");
+        sim.reset();
+        ResetRecord();
+        SimOptions options;
+        options.splitOk = split;
+        StartSim(options);
+        ConnectToReady();
+        testing::internal::CaptureStdout();
+        link.BeginClose();
+        EXPECT_EQ(link.GetState(), ClosingConnection);
+        EXPECT_TRUE(RunUntilState(Closed, 2000));
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(sim->HasStep("leave working mode"));
+        EXPECT_EQ(ViolationsOf(*sim), "");
+    }
+}
+
+TEST_F(LinkToSim, RepeatedBeginCloseStartsTheExchangeOver) {
+    SimOptions options;
+    options.silentFrom = Stage::Close;
+    StartSim(options);
+    ConnectToReady();
+    testing::internal::CaptureStdout();
+    link.BeginClose();
+    Turns(10);
+    link.BeginClose();
+    Turns(1000);  // "R" again every 300 ms
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetState(), ClosingConnection);
+    EXPECT_EQ(sim->CountSteps("wake-up"), 3);  // connect, then twice for closing
+    // "R" at 301, 602 and 903 ms: the first takes the device out of its
+    // working mode, the others find it in command mode.
+    EXPECT_EQ(sim->CountSteps("leave working mode"), 1);
+    EXPECT_EQ(sim->CountSteps("handshake"), 1 + 2);
+}
+
+TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {
+    for (bool sampler : {false, true}) {
+        SCOPED_TRACE(sampler ? "sampled frame" : "packed code");
+        sim.reset();
+        ResetRecord();
+        SimOptions options;
+        options.sampler = sampler;
+        StartSim(options);
+        ConnectToReady();
+        sim->Hangup();
+        testing::internal::CaptureStdout();
+        if (sampler) {
+            link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
+            ASSERT_TRUE(link.StartTransmitting());
+            Turn();
+        } else {
+            link.LoadPackedCode(PressPattern(fmkey::A));
+            link.SendPackedCode();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(link.GetState(), DeviceIoError);
+        EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+        EXPECT_NE(out.find("Sent 0 bytes\n"), std::string::npos) << out;
+        link.BeginClose();  // nothing leaves DeviceIoError but Connect and ResetLink
+        EXPECT_EQ(link.GetState(), DeviceIoError);
+    }
+}
+
+TEST_F(LinkToSim, FloodingDeviceKeepsMemoryBoundedAndLoopMoving) {
+    SimOptions options;
+    options.silentFrom = Stage::Version;
+    StartSim(options);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(RunUntilState(EnteringSampler, 3000));
+    // Far more than one read takes; none of it forms a version reply.
+    const Bytes noise(1 << 20, 'S');
+    sim->Inject(noise);
+    std::size_t largest = 0;
+    for (int i = 0; i < 200; ++i) {
+        Turn();
+        largest = std::max(largest, InfraredLinkTestAccess::ReplyBufferSize(link));
+    }
+    EXPECT_EQ(link.GetState(), EnteringSampler);
+    EXPECT_LE(largest, 2u);
+    sim->Inject({'S', '4', '2'});
+    ASSERT_TRUE(RunUntilState(FinalConfiguration, 2000));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetDeviceVersion(), "S42");
+}
+
+TEST_F(LinkToSim, FloodDuringSelfTestIsScannedInBoundedSpace) {
+    SimOptions options;
+    options.silentFrom = Stage::Model;
+    StartSim(options);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(RunUntilState(SelfTest, 3000));
+    Bytes noise(200000, 'x');
+    const std::string tail = "V12";  // a reply that completes in the next read
+    noise.insert(noise.end(), tail.begin(), tail.end());
+    sim->Inject(noise);
+    std::size_t largest = 0;
+    for (int i = 0; i < 100; ++i) {
+        Turn();
+        largest = std::max(largest, InfraredLinkTestAccess::ReplyBufferSize(link));
+    }
+    EXPECT_EQ(link.GetState(), SelfTest);
+    EXPECT_LE(largest, 3u);
+    sim->Inject({'3'});
+    ASSERT_TRUE(RunUntilState(EnteringSampler, 500));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetDeviceModel(), "V123");
+}
+
+}  // namespace
+}  // namespace ombrix

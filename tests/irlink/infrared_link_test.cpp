@@ -1,0 +1,123 @@
+#include "irlink/infrared_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/irlink/link_test_access.h"
+
+namespace ombrix {
+namespace {
+
+using Access = InfraredLinkTestAccess;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes B(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+const std::string kBreakPress = "101010101010101001001010110101";
+
+TEST(InfraredLink, StartsDisconnectedAndEmpty) {
+    InfraredLink link;
+    EXPECT_EQ(link.GetState(), Disconnected);
+    EXPECT_EQ(link.GetCondition(), Ok);
+    EXPECT_EQ(link.GetDeviceModel(), "");
+    EXPECT_EQ(link.GetDeviceVersion(), "");
+    EXPECT_FALSE(link.IsPackedCodeDevice());
+    EXPECT_EQ(link.PendingCodeBytes(), 0);
+    EXPECT_TRUE(link.CopyTrafficLog().empty());
+}
+
+TEST(InfraredLink, ConnectToPortThatCannotOpenStaysDisconnected) {
+    InfraredLink link;
+    for (std::int32_t port : {0, 32, -1}) {
+        EXPECT_FALSE(link.Connect(port)) << port;
+        EXPECT_EQ(link.GetState(), Disconnected);
+        EXPECT_EQ(link.GetCondition(), Ok);
+    }
+    // Each attempt logs its disconnect record, nothing more.
+    EXPECT_EQ(link.CopyTrafficLog(), B("DDDDDD"));
+}
+
+TEST(InfraredLink, DeviceNotFoundHoldsUntilReset) {
+    InfraredLink link;
+    link.MarkDeviceNotFound();
+    EXPECT_EQ(link.GetState(), DeviceIoError);
+    EXPECT_EQ(link.GetCondition(), DeviceNotFound);
+    link.BeginClose();
+    link.Step();
+    EXPECT_EQ(link.GetState(), DeviceIoError);
+    link.ResetLink();
+    EXPECT_EQ(link.GetState(), Disconnected);
+    EXPECT_EQ(link.GetCondition(), Ok);
+}
+
+TEST(InfraredLink, FramesOnlyLeaveFromReady) {
+    InfraredLink link;
+    link.LoadPackedCode(kBreakPress);
+    ASSERT_EQ(link.PendingCodeBytes(), 4);
+    link.SendPackedCode();  // Disconnected: nothing happens
+    EXPECT_EQ(link.PendingCodeBytes(), 4);
+    EXPECT_FALSE(link.StartTransmitting());
+    EXPECT_EQ(link.GetState(), Disconnected);
+
+    Access::ChangeState(link, Ready);
+    link.ResetLink();
+    EXPECT_EQ(link.PendingCodeBytes(), 0);
+    Access::ChangeState(link, Ready);
+    EXPECT_FALSE(link.StartTransmitting());  // nothing buffered
+    EXPECT_EQ(link.GetState(), Ready);
+}
+
+TEST(InfraredLink, ClosingWithoutPortKeepsTrying) {
+    testing::internal::CaptureStdout();
+    InfraredLink link;
+    link.BeginClose();
+    for (int i = 0; i < 5; ++i) link.Step();
+    EXPECT_EQ(link.GetState(), ClosingConnection);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // writes to a closed port are dropped silently
+    EXPECT_TRUE(link.CopyTrafficLog().empty());
+}
+
+TEST(InfraredLink, DumpBytesShowsHexDecimalAndPrintables) {
+    testing::internal::CaptureStdout();
+    Access::DumpBytes(B("OK"));
+    Access::DumpBytes({0x07, 0x20, 0x7F, 0xFF});
+    Access::DumpBytes({});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "4f(79)'O'4b(75)'K'\n07(7)20(32)' '7f(127)'\x7f'ff(255)\n\n");
+}
+
+// "OK" is found inside one read or across the boundary of two consecutive reads.
+TEST(InfraredLink, LooksForOkAcrossTwoReads) {
+    struct Case {
+        std::vector<std::string> chunks;
+        bool found;
+    };
+    const Case cases[] = {
+        {{"OK"}, true},
+        {{"xxOKxx"}, true},
+        {{"xO", "Kx"}, true},
+        {{"O", "", "K"}, true},  // an empty read changes nothing
+        {{"O", "xK"}, false},
+        {{"Ox", "K"}, false},
+        {{"O", "x", "K"}, false},  // only the chunk just before counts
+        {{"K", "O"}, false},
+    };
+    for (const Case& c : cases) {
+        InfraredLink link;
+        Access::ChangeState(link, Handshake);
+        for (const std::string& chunk : c.chunks) Access::LookForOk(link, B(chunk), SelfTest);
+        EXPECT_EQ(link.GetState() == SelfTest, c.found) << testing::PrintToString(c.chunks);
+        EXPECT_LE(Access::ReplyBufferSize(link), 1u);
+    }
+}
+
+TEST(InfraredLink, LookingForOkInDeviceIoErrorChangesNothing) {
+    InfraredLink link;
+    link.MarkDeviceNotFound();
+    Access::LookForOk(link, B("OK"), Closed);
+    EXPECT_EQ(link.GetState(), DeviceIoError);
+}
+
+}  // namespace
+}  // namespace ombrix

@@ -1,0 +1,129 @@
+// The Win32 backend and the link against ombrix-irsim, run under Wine by
+// wine_link_itest.sh: it starts the simulator with the faults of each case,
+// maps the port to its pty and names it in OMBRIX_SIM_PORT. Skipped otherwise.
+#include "irlink/infrared_link.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "keyboard/fm77av_key.h"
+
+namespace ombrix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class WineLink : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* port = std::getenv("OMBRIX_SIM_PORT");
+        if (!port) GTEST_SKIP() << "needs ombrix-irsim on a mapped port (wine_link_itest.sh)";
+        port_ = std::atoi(port);
+    }
+
+    // One loop turn: a link step, a real pause for the simulator (another
+    // process, on the real clock) to answer, then one manual millisecond.
+    bool RunUntil(const std::function<bool()>& done, int limitMs) {
+        for (int i = 0; i < limitMs && !done(); ++i) {
+            link.Step();
+            states.push_back(link.GetState());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            clock->AdvanceMilliseconds(1);
+        }
+        return done();
+    }
+    bool RunUntilState(LinkState state, int limitMs = 10000) {
+        return RunUntil([&] { return link.GetState() == state; }, limitMs);
+    }
+    void ConnectToReady() {
+        testing::internal::CaptureStdout();
+        link.Disconnect();
+        const bool connected = link.Connect(port_);
+        const bool ready = connected && RunUntilState(Ready);
+        console = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(connected) << console;
+        ASSERT_TRUE(ready) << "state " << link.GetState() << "\n" << console;
+    }
+    std::vector<LinkState> DistinctStates() const {
+        std::vector<LinkState> out;
+        for (LinkState s : states) {
+            if (out.empty() || out.back() != s) out.push_back(s);
+        }
+        return out;
+    }
+
+    ScopedManualClock clock;
+    InfraredLink link;
+    std::int32_t port_ = 0;
+    std::vector<LinkState> states;
+    std::string console;
+};
+
+TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
+    testing::internal::CaptureStdout();
+    const std::vector<std::int32_t> ports = SerialPort::EnumeratePorts();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ports, (std::vector<std::int32_t>{port_})) << out;
+    EXPECT_NE(out.find("Testing COM9\nTesting \\\\.\\COM10\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Found Port " + std::to_string(port_) + ".\n"), std::string::npos) << out;
+}
+
+TEST_F(WineLink, PackedCodeDeviceFromConnectToClosed) {
+    ConnectToReady();
+    EXPECT_EQ(DistinctStates(), (std::vector<LinkState>{Initializing, Handshake, SelfTest, EnteringSampler,
+                                                         FinalConfiguration, Ready}));
+    EXPECT_TRUE(link.IsPackedCodeDevice());
+    EXPECT_EQ(console.find("Danger!"), std::string::npos);
+    const Bytes start = {0x44, 0x44, 0x44, 0x44, 0x50, static_cast<std::uint8_t>(port_), 0x53, 0x00, 0x53, 0x00,
+                         0x53, 0x00, 0x53, 0x00, 0x53, 0x00, 0x53, 0x52, 0x52, 0x4F, 0x52, 0x4B, 0x53, 0x56};
+    const Bytes log = link.CopyTrafficLog();
+    ASSERT_GE(log.size(), start.size());
+    EXPECT_EQ(Bytes(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(start.size())), start);
+
+    testing::internal::CaptureStdout();
+    link.LoadPackedCode(PressPattern(fmkey::BREAK));
+    link.SendPackedCode();
+    EXPECT_EQ(link.GetState(), AwaitingCompletion);
+    EXPECT_TRUE(RunUntilState(Ready, 2000));  // the "C"
+    link.BeginClose();
+    EXPECT_TRUE(RunUntilState(Closed, 2000));
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(WineLink, SamplingDeviceGetsNoDollarAndASampledFrame) {
+    ConnectToReady();
+    EXPECT_FALSE(link.IsPackedCodeDevice());
+    EXPECT_NE(console.find("Danger! '$' detected!  Not going to send it!\n"), std::string::npos);
+    testing::internal::CaptureStdout();
+    link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    EXPECT_TRUE(RunUntilState(Ready, 10));
+    link.BeginClose();
+    EXPECT_TRUE(RunUntilState(Closed, 2000));
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(WineLink, SplitRepliesAfterGarbageStillReachReady) {
+    ConnectToReady();
+    EXPECT_EQ(link.GetDeviceModel(), "A277");
+    EXPECT_EQ(link.GetDeviceVersion(), "S77");
+}
+
+TEST_F(WineLink, SilentHandshakeTimesOut) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(link.Connect(port_));
+    EXPECT_TRUE(RunUntilState(DeviceIoError, 3000));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetCondition(), InitializationTimeOut);
+    EXPECT_EQ(DistinctStates().back(), DeviceIoError);
+}
+
+}  // namespace
+}  // namespace ombrix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "irlink/infrared_link.h"
+
+namespace ombrix {
+
+// Reaches the link's internals for the tests of its helpers and bounds.
+struct InfraredLinkTestAccess {
+    static void ChangeState(InfraredLink& link, LinkState next) { link.ChangeState(next); }
+    static void LookForOk(InfraredLink& link, const std::vector<std::uint8_t>& chunk, LinkState next) {
+        link.LookForOk(chunk, next);
+    }
+    static void DumpBytes(const std::vector<std::uint8_t>& bytes) {
+        InfraredLink::DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
+    }
+    static std::size_t ReplyBufferSize(const InfraredLink& link) { return link.replyBuffer_.size(); }
+};
+
+}  // namespace ombrix

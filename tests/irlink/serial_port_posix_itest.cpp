@@ -1,0 +1,197 @@
+#include "irlink/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "tests/irlink/temp_ports_folder_posix.h"
+
+namespace ombrix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The far end of a serial line: the master side of a pty.
+class Pty {
+public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        grantpt(master_);
+        unlockpt(master_);
+        char name[128];
+        ptsname_r(master_, name, sizeof name);
+        device_ = name;
+        termios t{};
+        tcgetattr(master_, &t);
+        cfmakeraw(&t);
+        tcsetattr(master_, TCSANOW, &t);
+    }
+    ~Pty() { Close(); }
+    void Close() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
+    int Fd() const { return master_; }
+    const std::string& Device() const { return device_; }
+    void Send(const Bytes& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // Reads until `count` bytes came or nothing more arrives for a second.
+    Bytes Receive(std::size_t count) {
+        Bytes out;
+        while (out.size() < count) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0) break;
+            std::uint8_t chunk[4096];
+            const ssize_t n = read(master_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            out.insert(out.end(), chunk, chunk + n);
+        }
+        return out;
+    }
+
+private:
+    int master_ = -1;
+    std::string device_;
+};
+
+class SerialPortOnPty : public testing::Test {
+protected:
+    SerialPortOnPty() { std::filesystem::create_symlink(pty.Device(), folder.Entry(3)); }
+
+    bool OpenQuietly(SerialPort& port, std::int32_t n, std::string* console = nullptr) {
+        testing::internal::CaptureStdout();
+        const bool opened = port.Open(n);
+        const std::string text = testing::internal::GetCapturedStdout();
+        if (console) *console = text;
+        return opened;
+    }
+
+    ScopedManualClock clock;
+    TempPortsFolder folder;
+    Pty pty;
+};
+
+Bytes Pattern(std::size_t size) {
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return b;
+}
+
+TEST_F(SerialPortOnPty, OpensAtTheRequestedRateAfterPulsingTheModemLines) {
+    SerialPort port;
+    port.SetBaudRate(380000);
+    std::string console;
+    const ClockTicks before = ClockNow();
+    ASSERT_TRUE(OpenQuietly(port, 3, &console));
+    EXPECT_EQ(ElapsedMilliseconds(before, ClockNow()), 800);  // four 200 ms waits, on the clock seam
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.PortNumber(), 3);
+    EXPECT_NE(console.find("Default Bits/Byte=8\nDefault StopBits=1\nDefault Parity=None\nDefault Baud Rate="),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("Speed set to 380000 bits-per-second.\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find("polling-mode"), std::string::npos) << console;
+}
+
+TEST_F(SerialPortOnPty, WithoutRequestedRateTriesTheWholeList) {
+    SerialPort port;
+    std::string console;
+    ASSERT_TRUE(OpenQuietly(port, 3, &console));
+    EXPECT_NE(console.find("Set up for polling-mode.  I need to be fast!\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Failed to set"), std::string::npos) << console;  // a pty takes any rate
+    EXPECT_NE(console.find("Speed set to 1600000 bits-per-second.\n"), std::string::npos) << console;
+}
+
+TEST_F(SerialPortOnPty, ReadsEverythingPendingAtOnceAndNeverWaits) {
+    SerialPort port;
+    ASSERT_TRUE(OpenQuietly(port, 3));
+    EXPECT_TRUE(port.Read().empty());
+    const Bytes sent = Pattern(1000);
+    pty.Send(sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the pty deliver
+    EXPECT_EQ(port.Read(), sent);  // more than 256 bytes in one call
+    EXPECT_TRUE(port.Read().empty());
+}
+
+TEST_F(SerialPortOnPty, WriteKeepsGoingUntilEveryByteIsOut) {
+    SerialPort port;
+    ASSERT_TRUE(OpenQuietly(port, 3));
+    const Bytes sent = Pattern(300000);  // far more than the pty buffers: writes come back partial
+    Bytes received;
+    std::thread reader([&] { received = pty.Receive(sent.size()); });
+    EXPECT_EQ(port.Write(static_cast<std::int32_t>(sent.size()), sent.data()), static_cast<std::int32_t>(sent.size()));
+    port.Flush();
+    reader.join();
+    EXPECT_EQ(received, sent);
+}
+
+TEST_F(SerialPortOnPty, DeviceGoneMidWriteGivesShortCount) {
+    SerialPort port;
+    ASSERT_TRUE(OpenQuietly(port, 3));
+    const Bytes sent = Pattern(300000);
+    std::thread unplug([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pty.Close();
+    });
+    const std::int32_t written = port.Write(static_cast<std::int32_t>(sent.size()), sent.data());
+    unplug.join();
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<std::int32_t>(sent.size()));
+    EXPECT_EQ(port.Write(1, sent.data()), 0);
+    EXPECT_TRUE(port.Read().empty());
+    port.Flush();
+}
+
+TEST_F(SerialPortOnPty, BusyMissingAndNonSerialPortsDoNotOpen) {
+    std::ofstream(folder.Entry(4)) << "a plain file";
+    std::filesystem::create_symlink("/nowhere", folder.Entry(9));
+    SerialPort first;
+    ASSERT_TRUE(OpenQuietly(first, 3));
+    SerialPort second;
+    EXPECT_FALSE(OpenQuietly(second, 3));  // held by `first`
+    EXPECT_FALSE(OpenQuietly(second, 4));  // not a terminal
+    EXPECT_FALSE(OpenQuietly(second, 9));  // dangling entry
+    EXPECT_FALSE(OpenQuietly(second, 5));  // no entry at all
+    EXPECT_EQ(second.PortNumber(), -1);
+
+    EXPECT_TRUE(OpenQuietly(first, 3));  // reopening closes first, so the lock is free again
+    EXPECT_FALSE(OpenQuietly(first, 4));  // a failing open leaves the port closed
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_EQ(first.PortNumber(), -1);
+    EXPECT_TRUE(OpenQuietly(second, 3));
+}
+
+TEST_F(SerialPortOnPty, EnumeratesOnlyPortsThatOpen) {
+    std::ofstream(folder.Entry(4)) << "a plain file";
+    std::filesystem::create_symlink("/nowhere", folder.Entry(9));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SerialPort::EnumeratePorts(), (std::vector<std::int32_t>{3}));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Testing COM3 (" + folder.Entry(3) + " -> " + pty.Device() + ")\nFound Port 3.\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("Testing COM1 (no device)\n"), std::string::npos);
+    EXPECT_NE(console.find("Testing COM9 (" + folder.Entry(9) + " -> /nowhere)\nTesting COM10"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = console.find("Testing COM", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 31u);
+
+    SerialPort holder;
+    ASSERT_TRUE(OpenQuietly(holder, 3));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(SerialPort::EnumeratePorts().empty());  // busy ports are skipped
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+}  // namespace ombrix

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Windows link tests under Wine against ombrix-irsim, a Linux program, on
+# a pty. For each case: start the simulator with the case's faults behind a
+# symlink that the Wine prefix names as COM12, run the matching tests of the
+# Windows executable, then check what the simulator decoded and reported.
+# Usage: wine_link_itest.sh <windows test executable> <ombrix-irsim>
+set -uo pipefail
+exe=$1
+irsim=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ ! -x "$irsim" ]; then
+  echo "skipped: $irsim is not built (build the linux preset first)"
+  exit 77
+fi
+: "${WINEPREFIX:?run under scripts/with-wine.sh}"
+
+port=12  # from 10 on the name is \\.\COM12
+work=$(mktemp -d /tmp/ombrix-wine-link.XXXXXX)
+link=$work/device
+simpid=""
+cleanup() {
+  [ -n "$simpid" ] && kill "$simpid" 2>/dev/null
+  "$root/scripts/wine-ports.sh" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$root/scripts/wine-ports.sh" "$port=$link"
+
+failures=0
+run_case() {
+  local name=$1 filter=$2 expect=$3
+  shift 3
+  "$irsim" --link "$link" --log "$work/$name.jsonl" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  simpid=$!
+  for _ in $(seq 100); do
+    [ -L "$link" ] && break
+    sleep 0.05
+  done
+  OMBRIX_SIM_PORT=$port wine "$exe" --gtest_color=no --gtest_filter="$filter" >"$work/$name.test" 2>&1
+  local rc=$?
+  kill -TERM "$simpid"
+  wait "$simpid"
+  local simrc=$?
+  simpid=""
+  local why=""
+  [ $rc -eq 0 ] || why="the tests failed"
+  grep -q '^\[  PASSED  \] 1 test' "$work/$name.test" || why="${why:-the test did not run}"
+  [ $simrc -eq 0 ] || why="${why:-ombrix-irsim ended with $simrc}"
+  [ "$(cat "$work/$name.out")" = "$expect" ] || why="${why:-ombrix-irsim decoded '$(cat "$work/$name.out")', not '$expect'}"
+  grep -q 'violation' "$work/$name.err" && why="${why:-ombrix-irsim saw a protocol violation}"
+  if [ -z "$why" ]; then
+    echo "PASS $name"
+  else
+    echo "FAIL $name: $why"
+    grep -v '^Sent [0-9]* bytes$' "$work/$name.test" | tail -40
+    echo "--- ombrix-irsim:"
+    cat "$work/$name.out" "$work/$name.err"
+    failures=$((failures + 1))
+  fi
+}
+
+run_case ports 'WineLink.EnumeratesTheMappedPortOnly' ''
+run_case packed 'WineLink.PackedCodeDeviceFromConnectToClosed' 'press BREAK'
+run_case sampler 'WineLink.SamplingDeviceGetsNoDollarAndASampledFrame' 'press A' --sampler
+run_case split 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --garbage 2
+run_case silent 'WineLink.SilentHandshakeTimesOut' '' --silent-from handshake
+[ $failures -eq 0 ]

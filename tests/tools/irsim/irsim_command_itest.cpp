@@ -1,0 +1,159 @@
+// The ombrix-irsim command as a process of its own, driven through its ports
+// folder entry by the real link.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "irlink/infrared_link.h"
+#include "keyboard/fm77av_key.h"
+#include "tests/irlink/temp_ports_folder_posix.h"
+
+extern char** environ;
+
+namespace ombrix {
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+
+Child Spawn(const std::vector<std::string>& args) {
+    int out[2];
+    int err[2];
+    Child c;
+    if (pipe(out) != 0 || pipe(err) != 0) return c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(OMBRIX_IRSIM_COMMAND));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&c.pid, OMBRIX_IRSIM_COMMAND, &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    c.out = out[0];
+    c.err = err[0];
+    return c;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+int Wait(const Child& c) {
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+TEST(IrsimCommand, HelpAndBadSwitches) {
+    Child help = Spawn({"--help"});
+    ASSERT_GT(help.pid, 0);
+    const std::string usage = ReadAll(help.out);
+    ReadAll(help.err);
+    EXPECT_EQ(Wait(help), 0);
+    EXPECT_NE(usage.find("--silent-from"), std::string::npos);
+
+    Child bad = Spawn({"--port", "32"});
+    ReadAll(bad.out);
+    const std::string why = ReadAll(bad.err);
+    EXPECT_EQ(Wait(bad), 2);
+    EXPECT_NE(why.find("--port"), std::string::npos) << why;
+}
+
+TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
+    TempPortsFolder folder;
+    const std::string log = folder.Root() + "/irsim.jsonl";
+    const std::string extra = folder.Root() + "/extra-link";
+    Child sim = Spawn({"--port", "5", "--link", extra, "--log", log});
+    ASSERT_GT(sim.pid, 0);
+    for (int i = 0; i < 500 && !Exists(folder.Entry(5)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Exists(folder.Entry(5)));
+    EXPECT_TRUE(Exists(extra));
+
+    {
+        ScopedManualClock clock;
+        InfraredLink link;
+        testing::internal::CaptureStdout();
+        auto runUntil = [&](LinkState state) {
+            for (int i = 0; i < 10000 && link.GetState() != state; ++i) {
+                link.Step();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));  // the device answers in real time
+                clock->AdvanceMilliseconds(1);
+            }
+            return link.GetState() == state;
+        };
+        ASSERT_TRUE(link.Connect(5));
+        const bool ready = runUntil(Ready);
+        link.LoadPackedCode(PressPattern(fmkey::BREAK));
+        link.SendPackedCode();
+        const bool completed = runUntil(Ready);
+        link.BeginClose();
+        const bool closed = runUntil(Closed);
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ready && completed && closed) << console;
+        EXPECT_TRUE(link.IsPackedCodeDevice());
+    }
+
+    kill(sim.pid, SIGTERM);
+    const std::string out = ReadAll(sim.out);
+    const std::string err = ReadAll(sim.err);
+    EXPECT_EQ(Wait(sim), 0) << err;
+    EXPECT_EQ(out, "press BREAK\n");
+    EXPECT_NE(err.find("packed-code device (model A277, version S77) on /dev/pts/"), std::string::npos) << err;
+    EXPECT_NE(err.find("stopped"), std::string::npos) << err;
+    EXPECT_FALSE(Exists(folder.Entry(5)));
+    EXPECT_FALSE(Exists(extra));
+
+    std::ifstream in(log);
+    std::stringstream lines;
+    lines << in.rdbuf();
+    const std::string json = lines.str();
+    EXPECT_NE(json.find("\"step\":\"handshake\"}\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"key\":\"BREAK\",\"pressed\":true,\"form\":\"packed\"}\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"step\":\"leave working mode\"}\n"), std::string::npos) << json;
+    EXPECT_EQ(json.find("violation"), std::string::npos) << json;
+}
+
+TEST(IrsimCommand, RefusesToReplaceSomethingThatIsNoSymlink) {
+    TempPortsFolder folder;
+    std::ofstream(folder.Entry(6)) << "someone's file";
+    Child sim = Spawn({"--port", "6"});
+    ReadAll(sim.out);
+    const std::string err = ReadAll(sim.err);
+    EXPECT_EQ(Wait(sim), 1);
+    EXPECT_NE(err.find("not a symlink"), std::string::npos) << err;
+    EXPECT_TRUE(Exists(folder.Entry(6)));
+}
+
+}  // namespace
+}  // namespace ombrix

@@ -1,0 +1,78 @@
+#include "tools/irsim/irsim_options.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/irsim/json_lines.h"
+
+namespace ombrix::irsim {
+namespace {
+
+TEST(IrsimOptions, DefaultsToThePackedCodeDevice) {
+    CommandOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({}, &o, &error));
+    EXPECT_FALSE(o.sim.sampler);
+    EXPECT_EQ(o.port, 0);
+    EXPECT_TRUE(o.links.empty());
+    EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "A277");
+    EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S77");
+}
+
+TEST(IrsimOptions, EverySwitch) {
+    CommandOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--sampler", "--port", "31", "--link", "/tmp/a", "--link", "/tmp/b",
+                                  "--silent-from", "frames", "--split-ok", "--split-replies", "--garbage", "7",
+                                  "--no-c", "--log", "out.jsonl", "--help"},
+                                 &o, &error))
+        << error;
+    EXPECT_TRUE(o.sim.sampler);
+    EXPECT_EQ(o.port, 31);
+    EXPECT_EQ(o.links, (std::vector<std::string>{"/tmp/a", "/tmp/b"}));
+    EXPECT_EQ(o.sim.silentFrom, Stage::Frames);
+    EXPECT_TRUE(o.sim.splitOk && o.sim.splitReplies && o.sim.noCompletion && o.help);
+    EXPECT_EQ(o.sim.garbageBytes, 7);
+    EXPECT_EQ(o.logPath, "out.jsonl");
+    EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
+    EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
+
+    ASSERT_TRUE(ParseCommandLine({"--model", "A277", "--version", "S77", "--sampler"}, &o, &error));
+    EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "A277");
+    EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S77");
+}
+
+TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--port", "0"},       {"--port", "32"},          {"--port", "3x"},        {"--port", "-1"},
+        {"--port"},            {"--garbage", "65"},       {"--garbage", "many"},   {"--silent-from", "later"},
+        {"--silent-from", "none"}, {"--model", ""},       {"--model", std::string(17, 'A')},
+        {"--link", ""},        {"--log"},                 {"--frobnicate"},        {"port"},
+    };
+    for (const auto& args : bad) {
+        CommandOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(args, &o, &error)) << testing::PrintToString(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(IrsimOptions, UsageListsEverySwitch) {
+    const std::string usage = UsageText();
+    for (const char* s : {"--sampler", "--model", "--version", "--port", "--link", "--silent-from", "--split-ok",
+                          "--split-replies", "--garbage", "--no-c", "--log", "--help"}) {
+        EXPECT_NE(usage.find(s), std::string::npos) << s;
+    }
+}
+
+TEST(JsonLines, OneObjectPerRecord) {
+    EXPECT_EQ(EventJson({1.5, KeyEvent{1, fmkey::A}, "packed"}),
+              "{\"t\":1.500000,\"key\":\"A\",\"pressed\":true,\"form\":\"packed\"}");
+    EXPECT_EQ(EventJson({0, KeyEvent{0, fmkey::LEFT_SHIFT}, "sampled"}),
+              "{\"t\":0.000000,\"key\":\"LEFT_SHIFT\",\"pressed\":false,\"form\":\"sampled\"}");
+    EXPECT_EQ(StepJson({2, "wake-up"}), "{\"t\":2.000000,\"step\":\"wake-up\"}");
+    EXPECT_EQ(ViolationJson({0.25, "'$' \"x\"\\\n\x01\xff"}),
+              "{\"t\":0.250000,\"violation\":\"'$' \\\"x\\\"\\\\\\u000a\\u0001\\u00ff\"}");
+}
+
+}  // namespace
+}  // namespace ombrix::irsim

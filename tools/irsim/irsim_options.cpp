@@ -1,0 +1,119 @@
+#include "tools/irsim/irsim_options.h"
+
+#include <cstdlib>
+
+namespace ombrix::irsim {
+namespace {
+
+constexpr int kMaxGarbage = 64;
+constexpr std::size_t kMaxReplyLength = 16;
+
+bool ParseNumber(const std::string& text, long low, long high, long* value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    *value = std::strtol(text.c_str(), nullptr, 10);
+    return *value >= low && *value <= high;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "Usage: ombrix-irsim [switches]\n"
+           "A virtual infrared transmitter on a pseudo-terminal. Prints one line per key\n"
+           "event it decodes (\"press A\", \"release LEFT_SHIFT\"); dialogue steps and\n"
+           "protocol violations go to the error stream.\n"
+           "\n"
+           "Device:\n"
+           "  --sampler            a sampling device (default: the packed-code device)\n"
+           "  --model TEXT         model reply (default A277, sampler V123)\n"
+           "  --version TEXT       version reply (default S77, sampler S01)\n"
+           "Where the host finds it:\n"
+           "  --port N             entry comN (1..31) of the ports folder\n"
+           "                       ($XDG_CONFIG_HOME/ombrix/ports, default ~/.config/ombrix/ports),\n"
+           "                       removed again on exit\n"
+           "  --link PATH          a symlink at PATH to the device (for example a Wine\n"
+           "                       dosdevices/comN entry); may be repeated\n"
+           "Faults:\n"
+           "  --silent-from STAGE  answer nothing from STAGE on: handshake, model, version,\n"
+           "                       frames (no \"C\") or close\n"
+           "  --split-ok           send \"OK\" in two writes\n"
+           "  --split-replies      send every reply in two writes\n"
+           "  --garbage N          N noise bytes (0..64) before each reply\n"
+           "  --no-c               no \"C\" after frames\n"
+           "Output:\n"
+           "  --log FILE           JSON lines: key events, dialogue steps, violations\n"
+           "  --help               this text\n"
+           "Ends on SIGINT or SIGTERM.\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* options, std::string* error) {
+    *options = CommandOptions{};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        auto value = [&]() -> const std::string& { return args[++i]; };
+        if (a == "--help" || a == "-h") {
+            options->help = true;
+        } else if (a == "--sampler") {
+            options->sim.sampler = true;
+        } else if (a == "--split-ok") {
+            options->sim.splitOk = true;
+        } else if (a == "--split-replies") {
+            options->sim.splitReplies = true;
+        } else if (a == "--no-c") {
+            options->sim.noCompletion = true;
+        } else if (a == "--model" || a == "--version" || a == "--port" || a == "--link" || a == "--silent-from" ||
+                   a == "--garbage" || a == "--log") {
+            if (!hasValue) {
+                *error = a + " needs a value";
+                return false;
+            }
+            const std::string& v = value();
+            long n = 0;
+            if (a == "--model" || a == "--version") {
+                if (v.empty() || v.size() > kMaxReplyLength) {
+                    *error = a + " takes 1 to 16 characters";
+                    return false;
+                }
+                (a == "--model" ? options->sim.model : options->sim.version) = v;
+            } else if (a == "--port") {
+                if (!ParseNumber(v, 1, 31, &n)) {
+                    *error = "--port takes a number from 1 to 31, not '" + v + "'";
+                    return false;
+                }
+                options->port = static_cast<std::int32_t>(n);
+            } else if (a == "--link") {
+                if (v.empty()) {
+                    *error = "--link needs a path";
+                    return false;
+                }
+                options->links.push_back(v);
+            } else if (a == "--silent-from") {
+                if (!StageFromName(v, &options->sim.silentFrom) || options->sim.silentFrom == Stage::None) {
+                    *error = "--silent-from takes handshake, model, version, frames or close, not '" + v + "'";
+                    return false;
+                }
+            } else if (a == "--garbage") {
+                if (!ParseNumber(v, 0, kMaxGarbage, &n)) {
+                    *error = "--garbage takes a number from 0 to 64, not '" + v + "'";
+                    return false;
+                }
+                options->sim.garbageBytes = static_cast<int>(n);
+            } else {
+                if (v.empty()) {
+                    *error = "--log needs a file name";
+                    return false;
+                }
+                options->logPath = v;
+            }
+        } else {
+            *error = "unknown switch '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace ombrix::irsim

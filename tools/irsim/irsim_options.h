@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/irsim/virtual_transmitter.h"
+
+namespace ombrix::irsim {
+
+struct CommandOptions {
+    SimOptions sim;
+    std::int32_t port = 0;           // comN entry of the ports folder; 0: none
+    std::vector<std::string> links;  // further symlinks to the device
+    std::string logPath;             // JSON lines; empty: no log
+    bool help = false;
+};
+
+// The switches after the program name. False with a reason for bad input.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* options, std::string* error);
+
+const char* UsageText();
+
+}  // namespace ombrix::irsim

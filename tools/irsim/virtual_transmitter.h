@@ -1,0 +1,150 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "keyboard/fm77av_key.h"
+
+// The device side of the transmitter dialogue on a pseudo-terminal: the host
+// opens the pty's other end (directly, through a ports-folder entry or any
+// symlink) as its serial port.
+namespace ombrix::irsim {
+
+// Stages of the dialogue, in order; a device silent from a stage answers
+// nothing from there on.
+enum class Stage { None, Handshake, Model, Version, Frames, Close };
+
+const char* StageName(Stage stage);
+// Stage of a name ("handshake", "model", "version", "frames", "close").
+bool StageFromName(const std::string& name, Stage* stage);
+
+struct SimOptions {
+    bool sampler = false;  // a sampling device instead of the packed-code device
+    std::string model;     // model reply; empty: "A277", or "V123" for the sampler
+    std::string version;   // version reply; empty: "S77", or "S01" for the sampler
+    Stage silentFrom = Stage::None;
+    bool splitOk = false;        // "OK" goes out as "O", then "K"
+    bool splitReplies = false;   // every reply goes out in two writes
+    int garbageBytes = 0;        // bytes of noise before each reply
+    bool noCompletion = false;   // no "C" after frames
+    std::int64_t splitGapMs = 20;  // time between the two writes of a split reply
+    bool recordHistory = true;     // keep events, steps and violations for queries
+};
+
+struct SimEvent {
+    double t = 0;  // seconds since the simulator started
+    KeyEvent event;
+    std::string form;  // "packed" or "sampled"
+};
+
+struct SimNote {
+    double t = 0;
+    std::string text;
+};
+
+class VirtualTransmitter {
+public:
+    explicit VirtualTransmitter(SimOptions options);
+    ~VirtualTransmitter();
+    VirtualTransmitter(const VirtualTransmitter&) = delete;
+    VirtualTransmitter& operator=(const VirtualTransmitter&) = delete;
+
+    // Creates the pty. False with a reason on failure.
+    bool Open(std::string* error);
+    // Path of the pty end the host opens.
+    const std::string& DevicePath() const { return devicePath_; }
+
+    // A symlink at `path` to the device; removed again at destruction.
+    // An existing symlink there is replaced, anything else refused.
+    bool CreateLink(const std::string& path, std::string* error);
+    // The entry comN of the ports folder (created if missing).
+    bool CreatePortEntry(std::int32_t port, std::string* error);
+    void RemoveLinks();
+
+    // Driven use: handles what the host has sent and sends due replies,
+    // waiting up to timeoutMicros for input. True when bytes moved.
+    bool Poll(int timeoutMicros);
+
+    // Threaded use: Poll in a thread of its own until Stop.
+    void Start();
+    void Stop();
+
+    // The device disappears: the host's end hangs up.
+    void Hangup();
+    // Raw bytes to the host, outside the dialogue (noise, floods).
+    void Inject(const std::vector<std::uint8_t>& bytes);
+
+    // Called on the polling thread as things happen.
+    std::function<void(const SimEvent&)> onEvent;
+    std::function<void(const SimNote&)> onStep;
+    std::function<void(const SimNote&)> onViolation;
+
+    std::vector<SimEvent> Events() const;
+    std::vector<SimNote> Steps() const;
+    std::vector<SimNote> Violations() const;
+    bool HasStep(const std::string& text) const;
+    std::int64_t CountSteps(const std::string& text) const;
+    std::int64_t BytesReceived() const;
+    const std::string& Model() const { return model_; }
+    const std::string& Version() const { return version_; }
+
+    // The clock the simulator reads (ClockNow by default). In threaded use
+    // with a manual clock installed elsewhere, give it a clock of its own.
+    std::function<ClockTicks()> now = [] { return ClockNow(); };
+
+private:
+    enum class Parse { Command, Config1, PackedCode, SampleData };
+    struct PendingWrite {
+        ClockTicks due;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void HandleByte(std::uint8_t b);
+    void HandleCommand(std::uint8_t b);
+    void FinishPackedCode();
+    void FinishSampleData();
+    void EnterStage(Stage stage);
+    void Reply(const std::string& text);
+    void Send(const std::vector<std::uint8_t>& bytes);
+    void FlushOutput();
+    void Step(const std::string& text);
+    void Violation(const std::string& text);
+    void Key(const KeyEvent& event, const char* form);
+    double Seconds() const;
+    bool PollLocked(int timeoutMicros);
+
+    SimOptions options_;
+    std::string model_;
+    std::string version_;
+    int master_ = -1;
+    int slaveHold_ = -1;  // keeps the pty up while the host has it closed
+    std::string devicePath_;
+    std::vector<std::string> links_;
+    ClockTicks start_ = 0;
+
+    Parse parse_ = Parse::Command;
+    std::vector<std::uint8_t> frame_;
+    int zeros_ = 0;
+    bool workingMode_ = false;
+    bool silent_ = false;
+    std::deque<PendingWrite> pending_;
+    std::deque<std::uint8_t> output_;
+    std::int64_t bytesReceived_ = 0;
+
+    std::vector<SimEvent> events_;
+    std::vector<SimNote> steps_;
+    std::vector<SimNote> violations_;
+
+    mutable std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace ombrix::irsim
