@@ -23,7 +23,8 @@ std::string SelectFile();
 std::vector<std::uint8_t> GetClipboardText();
 
 // Called repeatedly while a file chooser runs in another process (Linux), so
-// the main window keeps handling its events. Null: nothing is pumped.
+// the main window keeps handling its events; TavnPumpEvents unless replaced.
+// Null: nothing is pumped. On Windows the modal dialog pumps by itself.
 void SetDialogEventPump(void (*pump)());
 
 }  // namespace ombrix

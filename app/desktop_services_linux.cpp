@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/clipboard_bytes.h"
+#include "window/tavn.h"
 
 extern char** environ;
 
@@ -22,7 +23,7 @@ namespace ombrix {
 
 namespace {
 
-void (*g_dialogPump)() = nullptr;
+void (*g_dialogPump)() = &TavnPumpEvents;
 
 // A chooser's answer is one path; anything longer is not a path we can use.
 constexpr std::size_t kMaxOutput = 64 * 1024;
