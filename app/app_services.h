@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the application takes from the window framework, the desktop and the
+// serial port enumeration. main.cpp wires the real functions; tests give fakes.
+namespace ombrix {
+
+struct HostInput {
+    // Oldest queued host key code or character code; 0 when none.
+    std::function<int()> nextKey;
+    std::function<int()> nextChar;
+    // Oldest mouse event: its kind (TavnMouseEvent), buttons and client position.
+    std::function<int(int* left, int* middle, int* right, int* x, int* y)> nextMouseEvent;
+    // Whether a host key is held (1) or not (0).
+    std::function<int(int hostKey)> isKeyDown;
+};
+
+struct AppServices {
+    HostInput input;
+    // Chosen file's path, empty when cancelled.
+    std::function<std::string()> selectFile;
+    // Clipboard text as bytes, ended by one zero byte.
+    std::function<std::vector<std::uint8_t>()> clipboardText;
+    // Port numbers that open, ascending.
+    std::function<std::vector<std::int32_t>()> enumeratePorts;
+    // Where the serial traffic is saved (relative: the working directory).
+    std::string comLogPath = "comlog.bin";
+};
+
+}  // namespace ombrix

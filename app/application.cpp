@@ -1,0 +1,83 @@
+#include "app/application.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/port_search.h"
+
+namespace ombrix {
+
+Application::Application(AppServices services_) : services(std::move(services_)) {
+    SetKeyStateQuery([this](HostKey key) { return IsHostKeyDown(key); });
+}
+
+bool Application::IsHostKeyDown(int hostKey) const {
+    return services.input.isKeyDown && services.input.isKeyDown(hostKey) != 0;
+}
+
+void Application::FindPortsAndConnect() {
+    quitRequested = false;
+    ignoreNextClick = false;
+    autoPortSearch = true;
+    ports = services.enumeratePorts ? services.enumeratePorts() : std::vector<std::int32_t>{};
+    currentPort = ports.empty() ? -1 : ports.back();
+    if (ports.empty()) {
+        MarkDeviceNotFound();
+    } else {
+        Connect(currentPort);
+    }
+    lastShownPort = -1;
+    lastShownInputMode = 0;
+    lastShownAutoTyping = false;
+    lastShownState = 2147483647;
+    lastShownCondition = 2147483647;
+    lastShownRomaji.clear();
+}
+
+bool Application::OnCloseWindow() {
+    RequestExit();
+    return false;
+}
+
+bool Application::CloseWindowHandler(void* context) {
+    return static_cast<Application*>(context)->OnCloseWindow();
+}
+
+void Application::RequestExit() {
+    const LinkState state = GetLinkState();
+    if (state != Ready && state != ClosingConnection) {
+        quitRequested = true;
+        return;
+    }
+    CloseConnection();
+    // A repeated request restarts the exchange but not the wait.
+    if (!exitWaitRunning) {
+        exitWaitRunning = true;
+        exitWaitStart = ClockNow();
+    }
+}
+
+void Application::StepController() {
+    Step();
+    const LinkState state = GetLinkState();
+    if (autoPortSearch && state == DeviceIoError) {
+        const std::int32_t next = NextLowerPort(ports, currentPort);
+        if (next < 0) {
+            autoPortSearch = false;
+        } else {
+            Connect(next);
+            currentPort = next;
+        }
+    } else if (state == Ready) {
+        autoPortSearch = false;
+    }
+    if (GetLinkState() == Closed) {
+        quitRequested = true;
+    } else if (exitWaitRunning && ElapsedMilliseconds(exitWaitStart, ClockNow()) > kExitWaitMs) {
+        std::printf("The device did not confirm the close within %d s; leaving without it.\n",
+                    static_cast<int>(kExitWaitMs / 1000));
+        quitRequested = true;
+    }
+}
+
+}  // namespace ombrix

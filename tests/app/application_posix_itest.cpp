@@ -1,0 +1,329 @@
+// The Application against virtual transmitters on ptys, on a manual clock:
+// each turn is the loop's input, controller and refresh steps, the devices'
+// answers, then one millisecond.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/application.h"
+#include "application_test_support.h"
+#include "base/clock.h"
+#include "irlink/serial_port.h"
+#include "keyboard/translation.h"
+#include "tools/irsim/virtual_transmitter.h"
+#include "window/host_key.h"
+
+namespace ombrix {
+namespace {
+
+namespace fs = std::filesystem;
+using irsim::SimOptions;
+using irsim::Stage;
+using irsim::VirtualTransmitter;
+using Events = std::vector<KeyEvent>;
+
+KeyEvent Down(Fm77avKey key) { return KeyEvent{1, key}; }
+KeyEvent Up(Fm77avKey key) { return KeyEvent{0, key}; }
+
+// The strokes the character table gives for a text; "\r" is RETURN.
+Events StrokesFor(const std::string& text) {
+    Events events;
+    for (unsigned char c : text) {
+        if (c == '\r') {
+            events.insert(events.end(), {Down(fmkey::RETURN), Up(fmkey::RETURN)});
+            continue;
+        }
+        const KeyStroke s = CharToKey(c);
+        if (s.key == fmkey::NONE) continue;
+        if (s.shift) events.push_back(Down(fmkey::LEFT_SHIFT));
+        if (s.ctrl) events.push_back(Down(fmkey::CTRL));
+        if (s.graph) events.push_back(Down(fmkey::GRAPH));
+        events.push_back(Down(s.key));
+        events.push_back(Up(s.key));
+        if (s.shift) events.push_back(Up(fmkey::LEFT_SHIFT));
+        if (s.ctrl) events.push_back(Up(fmkey::CTRL));
+        if (s.graph) events.push_back(Up(fmkey::GRAPH));
+    }
+    return events;
+}
+
+// A private XDG_CONFIG_HOME whose ports folder lists only the simulators.
+class TempConfigHome {
+public:
+    TempConfigHome() {
+        char pattern[] = "/tmp/ombrix-app-itest.XXXXXX";
+        root_ = mkdtemp(pattern);
+        if (const char* old = getenv("XDG_CONFIG_HOME")) previous_ = old, hadPrevious_ = true;
+        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        fs::create_directories(root_ + "/ombrix/ports");
+    }
+    ~TempConfigHome() {
+        if (hadPrevious_) {
+            setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    const std::string& Root() const { return root_; }
+
+private:
+    std::string root_, previous_;
+    bool hadPrevious_ = false;
+};
+
+class WithDevices : public ::testing::Test {
+protected:
+    // One simulator per port; the ports folder names them.
+    void AddDevice(std::int32_t port, SimOptions options = {}) {
+        auto sim = std::make_unique<VirtualTransmitter>(options);
+        std::string error;
+        ASSERT_TRUE(sim->Open(&error)) << error;
+        ASSERT_TRUE(sim->CreatePortEntry(port, &error)) << error;
+        sims[port] = std::move(sim);
+    }
+
+    void Start() {
+        AppServices services = host.Services();
+        services.enumeratePorts = SerialPort::EnumeratePorts;
+        services.comLogPath = config.Root() + "/comlog.bin";
+        app = std::make_unique<Application>(services);
+        ::testing::internal::CaptureStdout();
+        app->FindPortsAndConnect();
+        app->BuildPanel();
+        console += ::testing::internal::GetCapturedStdout();
+    }
+
+    void Turn() {
+        ::testing::internal::CaptureStdout();
+        app->ProcessUserInput();
+        app->StepController();
+        app->RefreshPanel();
+        console += ::testing::internal::GetCapturedStdout();
+        for (int i = 0; i < 20; ++i) {
+            bool moved = false;
+            for (auto& [port, sim] : sims) moved = sim->Poll(100) || moved;
+            if (!moved) break;
+        }
+        clock->AdvanceMilliseconds(1);
+        if (portsSeen.empty() || portsSeen.back() != Access().currentPort()) portsSeen.push_back(Access().currentPort());
+    }
+
+    bool TurnUntil(const std::function<bool()>& done, int limitMs) {
+        for (int i = 0; i < limitMs; ++i) {
+            if (done()) return true;
+            Turn();
+        }
+        return done();
+    }
+    void Turns(int n) {
+        for (int i = 0; i < n; ++i) Turn();
+    }
+    bool UntilReady() {
+        return TurnUntil([&] { return app->GetLinkState() == Ready; }, 20000);
+    }
+    ApplicationTestAccess Access() { return ApplicationTestAccess(*app); }
+    void ClickOn(const ZizidODO::Widget* w) {
+        host.Click(w->x + 2, w->y + 2);
+        Turns(2);
+    }
+    ZizidODO::Widget* Find(const std::string& label) {
+        for (auto& w : app->Panel().widgets) {
+            if (w->label == label) return w.get();
+        }
+        ADD_FAILURE() << "no widget " << label;
+        return nullptr;
+    }
+    Events Received(std::int32_t port) const {
+        Events events;
+        for (const irsim::SimEvent& e : sims.at(port)->Events()) events.push_back(e.event);
+        return events;
+    }
+
+    ScopedManualClock clock;
+    TempConfigHome config;
+    FakeHost host;
+    std::map<std::int32_t, std::unique_ptr<VirtualTransmitter>> sims;
+    std::unique_ptr<Application> app;
+    std::vector<std::int32_t> portsSeen;
+    std::string console;
+};
+
+SimOptions Silent() {
+    SimOptions options;
+    options.silentFrom = Stage::Handshake;
+    return options;
+}
+
+TEST_F(WithDevices, OnePortReachesReadyWithoutAPortRow) {
+    AddDevice(31);
+    Start();
+    EXPECT_EQ(Access().currentPort(), 31);
+    EXPECT_TRUE(Access().portButtons().empty());
+    EXPECT_EQ(Find("TRANSLATION")->y, 138);
+    ASSERT_TRUE(UntilReady()) << console;
+    Turn();
+    EXPECT_EQ(Access().statusLabel()->label, "Ready");
+    EXPECT_EQ(Access().statusLabel()->g, 128);
+    EXPECT_EQ(Access().conditionLabel()->label, "");
+    EXPECT_EQ(Access().modelLabel()->label, "A277");
+    EXPECT_EQ(Access().versionLabel()->label, "S77");
+    EXPECT_FALSE(Access().autoPortSearch());
+}
+
+TEST_F(WithDevices, WalksDownFromSevenToThreeWhenSevenAndFiveStaySilent) {
+    AddDevice(3);
+    AddDevice(5, Silent());
+    AddDevice(7, Silent());
+    Start();
+    ASSERT_EQ(Access().ports(), (std::vector<std::int32_t>{3, 5, 7}));
+    EXPECT_EQ(Find("TRANSLATION")->y, 172);
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_EQ(portsSeen, (std::vector<std::int32_t>{7, 5, 3}));
+    EXPECT_FALSE(Access().autoPortSearch());
+    // The port buttons followed on the turn of each move.
+    const auto& buttons = Access().portButtons();
+    EXPECT_TRUE(buttons[0]->checked);
+    EXPECT_FALSE(buttons[1]->checked);
+    EXPECT_FALSE(buttons[2]->checked);
+    EXPECT_TRUE(sims[7]->HasStep("wake-up"));
+    EXPECT_TRUE(sims[5]->HasStep("wake-up"));
+}
+
+TEST_F(WithDevices, WalkDownStopsAtTheLowestPort) {
+    AddDevice(3, Silent());
+    AddDevice(5, Silent());
+    Start();
+    ASSERT_TRUE(TurnUntil([&] { return !Access().autoPortSearch(); }, 20000));
+    Turns(3000);
+    EXPECT_EQ(portsSeen, (std::vector<std::int32_t>{5, 3}));
+    EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+    EXPECT_EQ(Access().statusLabel()->label, "Device I/O Error");
+    EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:INITIALIZATION TIME OUT");
+    EXPECT_FALSE(app->IsQuitRequested());
+}
+
+TEST_F(WithDevices, PickingAPortEndsTheSearch) {
+    AddDevice(3);
+    AddDevice(5, Silent());
+    AddDevice(7, Silent());
+    Start();
+    Turns(5);
+    ClickOn(Access().portButtons()[1]);  // "5", while 7 is still being tried
+    EXPECT_FALSE(Access().autoPortSearch());
+    EXPECT_EQ(Access().currentPort(), 5);
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 20000));
+    Turns(3000);
+    EXPECT_EQ(Access().currentPort(), 5);  // no move to 3
+    EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+    EXPECT_TRUE(Access().portButtons()[1]->checked);
+}
+
+TEST_F(WithDevices, ShiftEscWhileReadyClosesTheDeviceThenQuits) {
+    AddDevice(31);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    host.held = {hostkey::SHIFT, hostkey::LEFT_SHIFT};
+    host.keys.push_back(hostkey::ESC);
+    Turn();
+    host.held.clear();
+    EXPECT_FALSE(app->IsQuitRequested());
+    EXPECT_EQ(app->GetLinkState(), ClosingConnection);
+    ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 2000)) << console;
+    EXPECT_EQ(app->GetLinkState(), Closed);
+    EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
+    EXPECT_EQ(console.find("did not confirm"), std::string::npos);
+}
+
+TEST_F(WithDevices, ExitEndsAfterThreeSecondsWhenTheDeviceNeverConfirms) {
+    SimOptions options;
+    options.silentFrom = Stage::Close;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    ClickOn(Find("EXIT(Shift+ESC)"));
+    const ClockTicks asked = ClockNow();
+    // A second request restarts the exchange, not the wait.
+    Turns(1000);
+    EXPECT_TRUE(Application::CloseWindowHandler(app.get()) == false);
+    ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 10000));
+    const std::int64_t waited = ElapsedMilliseconds(asked, ClockNow());
+    EXPECT_GE(waited, 3000);
+    EXPECT_LE(waited, 3010);
+    EXPECT_EQ(app->GetLinkState(), ClosingConnection);
+    EXPECT_NE(console.find("The device did not confirm the close within 3 s"), std::string::npos);
+}
+
+TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
+    AddDevice(31);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    const std::string file = config.Root() + "/listing.txt";
+    std::ofstream(file, std::ios::binary) << "1 ?\r\n";
+    host.chosenFile = file;
+    ClickOn(Find("AUTO-TYPE(BASIC)"));
+    EXPECT_EQ(host.fileDialogs, 1);
+    EXPECT_TRUE(app->IsAutoTyping());
+    Turn();
+    EXPECT_EQ(Access().conditionLabel()->label, "AUTO TYPING...");
+    EXPECT_EQ(Access().conditionLabel()->g, 255);
+    // The release that ended the dialog is not a click; the press re-enables.
+    EXPECT_TRUE(Access().ignoreNextClick());
+    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    Turns(200);
+    EXPECT_EQ(Access().conditionLabel()->label, "");
+    const Events typed = StrokesFor("1 ?\r");
+    EXPECT_EQ(Received(31), typed);
+
+    host.clipboard = {'A', '\r', 0};
+    ClickOn(Find("PASTE"));
+    EXPECT_EQ(host.clipboardReads, 1);
+    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    Turns(200);
+    const Events all = StrokesFor("1 ?\rA\r");
+    EXPECT_EQ(Received(31), all);
+
+    // A cancelled dialog types nothing.
+    host.chosenFile.clear();
+    ClickOn(Find("AUTO-TYPE"));
+    EXPECT_EQ(host.fileDialogs, 2);
+    EXPECT_FALSE(app->IsAutoTyping());
+}
+
+TEST_F(WithDevices, SavedLogHoldsTheTrafficOfTheSession) {
+    SimOptions sampler;
+    sampler.sampler = true;  // its frames go 6 -> 8 -> 6, which leaves the status line alone
+    AddDevice(31, sampler);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    host.chars = {'a'};
+    Turns(200);
+    ClickOn(Find("Save COM Log for Debugging"));
+    EXPECT_EQ(Access().statusLabel()->label, "Saved comlog.bin");
+    std::vector<std::uint8_t> expected;
+    app->CopyTrafficLog(expected);
+    std::ifstream in(config.Root() + "/comlog.bin", std::ios::binary);
+    const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(saved, expected);
+    ASSERT_GE(saved.size(), 6u);
+    EXPECT_EQ(saved[4], 'P');
+    EXPECT_EQ(saved[5], 31);
+    std::int64_t sent = 0;
+    for (std::size_t i = 0; i + 1 < saved.size(); i += 2) sent += saved[i] == 'S';
+    EXPECT_EQ(sent, sims[31]->BytesReceived());
+    // The message survives the transmissions that follow.
+    host.chars = {'b'};
+    Turns(200);
+    EXPECT_EQ(Received(31).size(), 4u);
+    EXPECT_EQ(Access().statusLabel()->label, "Saved comlog.bin");
+}
+
+}  // namespace
+}  // namespace ombrix

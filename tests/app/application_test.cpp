@@ -1,0 +1,364 @@
+// The Application without a transmitter: layout, refresh, input handling and
+// the exit request in the states a missing device leaves.
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "application_test_support.h"
+#include "base/clock.h"
+#include "keyboard/fm77av_key.h"
+#include "window/host_key.h"
+
+namespace ombrix {
+namespace {
+
+using ZizidODO::CheckBox;
+using ZizidODO::PushButton;
+using ZizidODO::Text;
+using ZizidODO::Widget;
+
+enum Kind { kText, kPush, kCheck };
+
+struct Row {
+    Kind kind;
+    int x, y, w;
+    std::string text;
+    bool checked = false;
+};
+
+Kind KindOf(const Widget& w) {
+    if (dynamic_cast<const CheckBox*>(&w)) return kCheck;
+    if (dynamic_cast<const PushButton*>(&w)) return kPush;
+    return kText;
+}
+
+std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
+    const int a = ports.size() >= 2 ? 172 : 138;
+    std::vector<Row> rows = {
+        {kText, 8, 8, 400, "Ombrix"},
+        {kText, 8, 40, 400, "An infrared keyboard for the FM77AV"},
+        {kText, 8, 72, 400, "STATUS"},
+        {kText, 8, 104, 400, "CONDITION:OK"},
+    };
+    if (ports.size() >= 2) {
+        rows.push_back({kText, 8, 138, 64, "PORT:"});
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            rows.push_back({kCheck, 96 + 40 * static_cast<int>(i), 138, 32, std::to_string(ports[i]), ports[i] == current});
+        }
+    }
+    const std::vector<Row> rest = {
+        {kCheck, 8, a, 240, "TRANSLATION", true},
+        {kCheck, 258, a, 160, "DIRECT"},
+        {kCheck, 428, a, 140, "RKANA"},
+        {kPush, 8, a + 34, 300, "EXIT(Shift+ESC)"},
+        {kPush, 328, a + 34, 300, "77AV SECRET MSG"},
+        {kPush, 8, a + 68, 128, "CAPS"},
+        {kPush, 144, a + 68, 128, "KANA"},
+        {kText, 580, a + 68, 72, ""},
+        {kCheck, 8, a + 102, 112, "PAUSE"},
+        {kCheck, 128, a + 102, 150, "AUTO-STOP"},
+        {kCheck, 286, a + 102, 150, "AUTO-FIRE"},
+        {kPush, 8, a + 136, 150, "AUTO-TYPE"},
+        {kPush, 176, a + 136, 260, "AUTO-TYPE(BASIC)"},
+        {kPush, 440, a + 136, 112, "PASTE"},
+        {kText, 8, a + 170, 112, "ZXC:"},
+        {kCheck, 112, a + 170, 200, "L-M-R SPACE"},
+        {kText, 8, a + 204, 112, "ARROW:"},
+        {kCheck, 128, a + 204, 112, "ARROW", true},
+        {kCheck, 256, a + 204, 112, "2468"},
+        {kCheck, 384, a + 204, 160, "12346789"},
+        {kText, 8, a + 238, 80, ""},
+        {kText, 88, a + 238, 80, ""},
+        {kPush, 8, a + 340, 440, "Save COM Log for Debugging"},
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
+}
+
+class NoDevice : public ::testing::Test {
+protected:
+    void Start() {
+        app = std::make_unique<Application>(host.Services());
+        app->FindPortsAndConnect();
+        app->BuildPanel();
+    }
+    // Builds the panel for a given port list without connecting anywhere.
+    void BuildWithPorts(const std::vector<int>& ports, int current) {
+        app = std::make_unique<Application>(host.Services());
+        Access().ports() = ports;
+        Access().currentPort() = current;
+        app->BuildPanel();
+    }
+    void Turn() {
+        app->ProcessUserInput();
+        app->StepController();
+        app->RefreshPanel();
+    }
+    void Turns(int n) {
+        for (int i = 0; i < n; ++i) Turn();
+    }
+    ApplicationTestAccess Access() { return ApplicationTestAccess(*app); }
+    void ClickOn(const Widget* w) {
+        host.Click(w->x + w->w / 2, w->y + w->h / 2);
+        Turns(2);
+    }
+
+    ScopedManualClock clock;
+    FakeHost host;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
+    const struct {
+        std::vector<int> ports;
+        int current;
+    } cases[] = {{{}, -1}, {{4}, 4}, {{3, 5, 7}, 7}, {{1, 2}, 1}};
+    for (const auto& c : cases) {
+        BuildWithPorts(c.ports, c.current);
+        const std::vector<Row> want = ExpectedRows(c.ports, c.current);
+        const auto& widgets = app->Panel().widgets;
+        ASSERT_EQ(widgets.size(), want.size()) << c.ports.size() << " ports";
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const Widget& w = *widgets[i];
+            const std::string where = std::to_string(c.ports.size()) + " ports, row " + std::to_string(i + 1);
+            EXPECT_EQ(KindOf(w), want[i].kind) << where;
+            EXPECT_EQ(w.x, want[i].x) << where;
+            EXPECT_EQ(w.y, want[i].y) << where;
+            EXPECT_EQ(w.w, want[i].w) << where;
+            EXPECT_EQ(w.h, 32) << where;
+            EXPECT_EQ(w.label, want[i].text) << where;
+            EXPECT_FALSE(w.hidden) << where;
+            const int blue = (i == 3) ? 0 : 255;  // the condition line starts green
+            EXPECT_EQ(w.b, blue) << where;
+            if (const auto* box = dynamic_cast<const CheckBox*>(&w)) {
+                EXPECT_EQ(box->checked, want[i].checked) << where;
+            }
+        }
+        EXPECT_TRUE(app->Panel().needRedraw);
+        EXPECT_EQ(Access().portButtons().size(), c.ports.size() >= 2 ? c.ports.size() : 0u);
+    }
+}
+
+TEST_F(NoDevice, GroupsAndListsAreWired) {
+    BuildWithPorts({3, 5, 7}, 7);
+    auto acc = Access();
+    for (CheckBox* b : acc.portButtons()) EXPECT_EQ(b->group, acc.portButtons());
+    for (CheckBox* b : acc.inputModeBoxes()) EXPECT_EQ(b->group, acc.inputModeBoxes());
+    const std::vector<CheckBox*> arrows{acc.arrowCursorBox(), acc.arrowNumpadBox(), acc.arrowDiagonalBox()};
+    for (CheckBox* b : arrows) EXPECT_EQ(b->group, arrows);
+    EXPECT_TRUE(acc.pauseBox()->group.empty());
+    EXPECT_TRUE(acc.zxcSpacesBox()->group.empty());
+    ASSERT_EQ(acc.directOnlyWidgets().size(), 6u);
+    const char* names[] = {"ZXC:", "L-M-R SPACE", "ARROW:", "ARROW", "2468", "12346789"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(acc.directOnlyWidgets()[i]->label, names[i]);
+}
+
+TEST_F(NoDevice, FirstRefreshShowsTheMissingDeviceAndHidesDirectOnlyWidgets) {
+    Start();
+    EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+    Turn();
+    auto acc = Access();
+    EXPECT_EQ(acc.statusLabel()->label, "Device I/O Error");
+    EXPECT_EQ(acc.statusLabel()->r, 255);
+    EXPECT_EQ(acc.conditionLabel()->label, "CONDITION:IR-DEVICE NOT FOUND");
+    EXPECT_EQ(acc.conditionLabel()->g, 0);
+    EXPECT_TRUE(acc.translationBox()->checked);
+    for (Widget* w : acc.directOnlyWidgets()) EXPECT_TRUE(w->hidden) << w->label;
+    EXPECT_FALSE(app->IsQuitRequested());
+
+    // Nothing changes: nothing is rewritten, nothing to redraw.
+    app->Panel().needRedraw = false;
+    Turns(50);
+    EXPECT_FALSE(app->Panel().needRedraw);
+}
+
+TEST_F(NoDevice, DirectOnlyWidgetsFollowTheMode) {
+    Start();
+    Turn();
+    auto acc = Access();
+    acc.arrowNumpadBox()->SetCheck(true);
+    acc.arrowCursorBox()->SetCheck(false);
+    ClickOn(acc.inputModeBoxes()[1]);  // DIRECT
+    EXPECT_EQ(app->GetInputMode(), kModeDirect);
+    for (Widget* w : acc.directOnlyWidgets()) EXPECT_FALSE(w->hidden) << w->label;
+    EXPECT_TRUE(acc.arrowNumpadBox()->checked);  // marks kept while hidden
+
+    ClickOn(acc.inputModeBoxes()[2]);  // RKANA
+    for (Widget* w : acc.directOnlyWidgets()) EXPECT_TRUE(w->hidden) << w->label;
+
+    // Mode 4 (after a failed connect): no box checked, widgets hidden.
+    app->SetInputMode(kModeNone);
+    Turn();
+    for (CheckBox* b : acc.inputModeBoxes()) EXPECT_FALSE(b->checked) << b->label;
+    for (Widget* w : acc.directOnlyWidgets()) EXPECT_TRUE(w->hidden);
+    app->SetInputMode(kModeDirect);
+    Turn();
+    EXPECT_TRUE(acc.inputModeBoxes()[1]->checked);
+    EXPECT_FALSE(acc.zxcSpacesBox()->hidden);
+}
+
+TEST_F(NoDevice, ClicksOnOverlapHiddenAndEmptyPlaces) {
+    Start();
+    Turn();
+    auto acc = Access();
+    // Hidden in TRANSLATION: a click on "L-M-R SPACE" does nothing.
+    ClickOn(acc.zxcSpacesBox());
+    EXPECT_FALSE(acc.zxcSpacesBox()->checked);
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::Z);
+    // Outside every widget.
+    app->Panel().needRedraw = false;
+    host.Click(630, 20);
+    host.Click(-5, -5);
+    Turns(4);
+    EXPECT_FALSE(app->Panel().needRedraw);
+    EXPECT_EQ(app->Panel().GetLastClicked(), nullptr);
+
+    app->SetInputMode(kModeDirect);
+    Turn();
+    // Where "ZXC:" overlaps the box, the box (created later) takes the click.
+    host.Click(115, acc.zxcSpacesBox()->y + 5);
+    Turns(2);
+    EXPECT_TRUE(acc.zxcSpacesBox()->checked);
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::C), fmkey::RIGHT_SPACE);
+    ClickOn(acc.zxcSpacesBox());
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::Z);
+
+    ClickOn(acc.arrowNumpadBox());
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
+    ClickOn(acc.arrowDiagonalBox());
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
+    ClickOn(acc.arrowCursorBox());
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::UP);
+    EXPECT_TRUE(acc.arrowCursorBox()->checked);
+    EXPECT_FALSE(acc.arrowDiagonalBox()->checked);
+}
+
+TEST_F(NoDevice, PauseTogglesTheTitle) {
+    Start();
+    Turn();
+    auto acc = Access();
+    ClickOn(acc.pauseBox());
+    EXPECT_TRUE(app->IsPaused());
+    EXPECT_EQ(acc.titleLabel()->label, "Ombrix (PAUSED)");
+    ClickOn(acc.pauseBox());
+    EXPECT_FALSE(app->IsPaused());
+    EXPECT_EQ(acc.titleLabel()->label, "Ombrix");
+}
+
+TEST_F(NoDevice, ReleaseAfterADialogIsSwallowedUntilAPress) {
+    Start();
+    Turn();
+    auto acc = Access();
+    const Widget* box = acc.autoStopBox();
+    const int x = box->x + 4, y = box->y + 4;
+
+    acc.ignoreNextClick() = true;
+    host.mouse.push_back({TavnMouseLeftUp, x, y});  // the release that ends the dialog
+    Turn();
+    EXPECT_FALSE(acc.autoStopBox()->checked);
+    EXPECT_FALSE(acc.ignoreNextClick());
+    host.mouse.push_back({TavnMouseLeftUp, x, y});  // the next release counts
+    Turn();
+    EXPECT_TRUE(acc.autoStopBox()->checked);
+
+    acc.ignoreNextClick() = true;
+    host.Click(x, y);  // a press in between re-enables clicks
+    Turns(2);
+    EXPECT_FALSE(acc.autoStopBox()->checked);
+    // Moves and other buttons neither click nor clear the flag.
+    acc.ignoreNextClick() = true;
+    host.mouse.push_back({TavnMouseMove, x, y});
+    host.mouse.push_back({TavnMouseRightUp, x, y});
+    Turns(2);
+    EXPECT_TRUE(acc.ignoreNextClick());
+}
+
+TEST_F(NoDevice, AutoTypeAndPasteDoNothingUnlessReady) {
+    Start();
+    Turn();
+    host.chosenFile = "whatever.txt";
+    for (const char* name : {"AUTO-TYPE", "AUTO-TYPE(BASIC)", "PASTE"}) {
+        for (auto& w : app->Panel().widgets) {
+            if (w->label == name) ClickOn(w.get());
+        }
+    }
+    EXPECT_EQ(host.fileDialogs, 0);
+    EXPECT_EQ(host.clipboardReads, 0);
+    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(Access().ignoreNextClick());
+}
+
+TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
+    const struct {
+        std::vector<int> held;
+        bool quits;
+    } rows[] = {{{hostkey::SHIFT}, true}, {{hostkey::CTRL}, true}, {{}, false}, {{hostkey::ALT}, false}};
+    for (const auto& row : rows) {
+        host = FakeHost{};
+        Start();
+        Turn();
+        host.held.insert(row.held.begin(), row.held.end());
+        host.keys.push_back(hostkey::ESC);
+        Turn();
+        EXPECT_EQ(app->IsQuitRequested(), row.quits) << row.held.size();
+    }
+    Start();
+    Turn();
+    for (auto& w : app->Panel().widgets) {
+        if (w->label == "EXIT(Shift+ESC)") ClickOn(w.get());
+    }
+    EXPECT_TRUE(app->IsQuitRequested());
+
+    Start();
+    EXPECT_FALSE(Application::CloseWindowHandler(app.get()));
+    EXPECT_TRUE(app->IsQuitRequested());
+}
+
+TEST_F(NoDevice, SavingTheLogWritesItsMessageOnTheStatusLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "ombrix-app-comlog-test";
+    fs::create_directories(dir);
+    const struct {
+        fs::path path;
+        std::string message;
+    } rows[] = {{dir / "comlog.bin", "Saved comlog.bin"}, {dir / "no" / "comlog.bin", "Cannot open log file."}};
+    for (const auto& row : rows) {
+        host = FakeHost{};
+        host.comLogPath = row.path.string();
+        Start();
+        Turn();
+        for (auto& w : app->Panel().widgets) {
+            if (w->label == "Save COM Log for Debugging") ClickOn(w.get());
+        }
+        EXPECT_EQ(Access().statusLabel()->label, row.message);
+        Turns(10);  // no state change: the message stays
+        EXPECT_EQ(Access().statusLabel()->label, row.message);
+    }
+    EXPECT_TRUE(fs::exists(dir / "comlog.bin"));
+    EXPECT_EQ(fs::file_size(dir / "comlog.bin"), 0u);  // nothing was ever sent
+    fs::remove_all(dir);
+}
+
+TEST_F(NoDevice, RomajiLabelShowsPendingLetters) {
+    Start();
+    Turn();
+    app->SetInputMode(kModeRkana);
+    host.chars = {'k'};
+    Turn();
+    EXPECT_EQ(Access().romajiLabel()->label, "k");
+    app->Panel().needRedraw = false;
+    Turns(3);
+    EXPECT_FALSE(app->Panel().needRedraw);
+    host.keys = {hostkey::BS};
+    Turn();
+    EXPECT_EQ(Access().romajiLabel()->label, "");
+}
+
+}  // namespace
+}  // namespace ombrix
