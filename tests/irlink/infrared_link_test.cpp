@@ -79,6 +79,16 @@ TEST(InfraredLink, ClosingWithoutPortKeepsTrying) {
     EXPECT_TRUE(link.CopyTrafficLog().empty());
 }
 
+TEST(InfraredLink, StepReportsStatesOutsideTheTable) {
+    InfraredLink link;
+    testing::internal::CaptureStdout();
+    for (std::int32_t value : {-1, 13, 7}) {
+        Access::ForceState(link, value);
+        link.Step();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Undefined state.\nUndefined state.\n");  // 7 is unused, not undefined
+}
+
 TEST(InfraredLink, DumpBytesShowsHexDecimalAndPrintables) {
     testing::internal::CaptureStdout();
     Access::DumpBytes(B("OK"));
