@@ -290,6 +290,26 @@ TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {
     }
 }
 
+TEST_F(LinkToSim, DeviceThatVanishesAfterAFrameFailsTheNextWrite) {
+    SimOptions options;
+    options.sampler = true;
+    options.vanishAfterFrames = 1;
+    StartSim(options);
+    ConnectToReady();
+    testing::internal::CaptureStdout();
+    link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    ASSERT_TRUE(RunUntil([&] { return sim->HasStep("device vanished"); }, 100));
+    EXPECT_EQ(link.GetState(), Ready);
+    link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    Turn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetState(), DeviceIoError);
+    EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+    EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{1, fmkey::A}}));
+}
+
 TEST_F(LinkToSim, FloodingDeviceKeepsMemoryBoundedAndLoopMoving) {
     SimOptions options;
     options.silentFrom = Stage::Version;

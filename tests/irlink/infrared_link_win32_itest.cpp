@@ -110,6 +110,22 @@ TEST_F(WineLink, SamplingDeviceGetsNoDollarAndASampledFrame) {
     testing::internal::GetCapturedStdout();
 }
 
+// The simulator runs with --sampler --vanish-after 1.
+TEST_F(WineLink, DeviceThatVanishesFailsTheNextWrite) {
+    ConnectToReady();
+    testing::internal::CaptureStdout();
+    link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    RunUntil([] { return false; }, 300);  // the frame arrives, the device goes
+    EXPECT_EQ(link.GetState(), Ready);
+    link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
+    ASSERT_TRUE(link.StartTransmitting());
+    RunUntil([] { return false; }, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(link.GetState(), DeviceIoError) << out;
+    EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+}
+
 TEST_F(WineLink, SplitRepliesAfterGarbageStillReachReady) {
     ConnectToReady();
     EXPECT_EQ(link.GetDeviceModel(), "A277");

@@ -42,6 +42,7 @@ const char* UsageText() {
            "  --split-replies      send every reply in two writes\n"
            "  --garbage N          N noise bytes (0..64) before each reply\n"
            "  --no-c               no \"C\" after frames\n"
+           "  --vanish-after N     disappear (hang up the line) after N frames\n"
            "Output:\n"
            "  --log FILE           JSON lines: key events, dialogue steps, violations\n"
            "  --help               this text\n"
@@ -65,7 +66,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
         } else if (a == "--no-c") {
             options->sim.noCompletion = true;
         } else if (a == "--model" || a == "--version" || a == "--port" || a == "--link" || a == "--silent-from" ||
-                   a == "--garbage" || a == "--log") {
+                   a == "--garbage" || a == "--vanish-after" || a == "--log") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -101,6 +102,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                     return false;
                 }
                 options->sim.garbageBytes = static_cast<int>(n);
+            } else if (a == "--vanish-after") {
+                if (!ParseNumber(v, 1, 1000000, &n)) {
+                    *error = "--vanish-after takes a number of frames from 1 on, not '" + v + "'";
+                    return false;
+                }
+                options->sim.vanishAfterFrames = static_cast<int>(n);
             } else {
                 if (v.empty()) {
                     *error = "--log needs a file name";

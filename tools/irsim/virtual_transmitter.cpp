@@ -173,13 +173,13 @@ bool VirtualTransmitter::PollLocked(int timeoutMicros) {
 
     bool moved = false;
     std::uint8_t buffer[4096];
-    for (;;) {
+    while (master_ >= 0) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         moved = true;
         bytesReceived_ += n;
-        for (ssize_t i = 0; i < n; ++i) HandleByte(buffer[i]);
+        for (ssize_t i = 0; i < n && master_ >= 0; ++i) HandleByte(buffer[i]);
     }
     const ClockTicks t = now();
     while (!pending_.empty() && pending_.front().due <= t) {
@@ -205,6 +205,10 @@ void VirtualTransmitter::Stop() {
 
 void VirtualTransmitter::Hangup() {
     std::lock_guard<std::mutex> lock(mutex_);
+    HangupLocked();
+}
+
+void VirtualTransmitter::HangupLocked() {
     if (slaveHold_ >= 0) close(slaveHold_);
     if (master_ >= 0) close(master_);
     slaveHold_ = master_ = -1;
@@ -328,6 +332,14 @@ void VirtualTransmitter::FinishPackedCode() {
         Violation(text + decoded.problem);
     }
     if (!options_.sampler && !options_.noCompletion) Reply("C");
+    CountFrame();
+}
+
+void VirtualTransmitter::CountFrame() {
+    if (options_.vanishAfterFrames > 0 && ++frames_ == options_.vanishAfterFrames) {
+        Step("device vanished");
+        HangupLocked();
+    }
 }
 
 void VirtualTransmitter::FinishSampleData() {
@@ -344,6 +356,7 @@ void VirtualTransmitter::FinishSampleData() {
         Violation("sample data: " + decoded.problem);
     }
     if (!options_.sampler && !options_.noCompletion) Reply("C");
+    CountFrame();
 }
 
 void VirtualTransmitter::EnterStage(Stage stage) {

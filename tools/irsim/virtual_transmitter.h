@@ -34,6 +34,7 @@ struct SimOptions {
     bool splitReplies = false;   // every reply goes out in two writes
     int garbageBytes = 0;        // bytes of noise before each reply
     bool noCompletion = false;   // no "C" after frames
+    int vanishAfterFrames = 0;   // the device disappears after this many frames; 0: never
     std::int64_t splitGapMs = 20;  // time between the two writes of a split reply
     bool recordHistory = true;     // keep events, steps and violations for queries
 };
@@ -119,6 +120,8 @@ private:
     void Key(const KeyEvent& event, const char* form);
     double Seconds() const;
     bool PollLocked(int timeoutMicros);
+    void HangupLocked();
+    void CountFrame();
 
     SimOptions options_;
     std::string model_;
@@ -137,6 +140,7 @@ private:
     std::deque<PendingWrite> pending_;
     std::deque<std::uint8_t> output_;
     std::int64_t bytesReceived_ = 0;
+    int frames_ = 0;
 
     std::vector<SimEvent> events_;
     std::vector<SimNote> steps_;

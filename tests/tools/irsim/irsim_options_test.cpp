@@ -23,7 +23,7 @@ TEST(IrsimOptions, EverySwitch) {
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--sampler", "--port", "31", "--link", "/tmp/a", "--link", "/tmp/b",
                                   "--silent-from", "frames", "--split-ok", "--split-replies", "--garbage", "7",
-                                  "--no-c", "--log", "out.jsonl", "--help"},
+                                  "--no-c", "--vanish-after", "3", "--log", "out.jsonl", "--help"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
@@ -32,6 +32,7 @@ TEST(IrsimOptions, EverySwitch) {
     EXPECT_EQ(o.sim.silentFrom, Stage::Frames);
     EXPECT_TRUE(o.sim.splitOk && o.sim.splitReplies && o.sim.noCompletion && o.help);
     EXPECT_EQ(o.sim.garbageBytes, 7);
+    EXPECT_EQ(o.sim.vanishAfterFrames, 3);
     EXPECT_EQ(o.logPath, "out.jsonl");
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
@@ -46,7 +47,7 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
         {"--port", "0"},       {"--port", "32"},          {"--port", "3x"},        {"--port", "-1"},
         {"--port"},            {"--garbage", "65"},       {"--garbage", "many"},   {"--silent-from", "later"},
         {"--silent-from", "none"}, {"--model", ""},       {"--model", std::string(17, 'A')},
-        {"--link", ""},        {"--log"},                 {"--frobnicate"},        {"port"},
+        {"--link", ""},        {"--log"},                 {"--vanish-after", "0"},                 {"--frobnicate"},        {"port"},
     };
     for (const auto& args : bad) {
         CommandOptions o;
@@ -59,7 +60,7 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
 TEST(IrsimOptions, UsageListsEverySwitch) {
     const std::string usage = UsageText();
     for (const char* s : {"--sampler", "--model", "--version", "--port", "--link", "--silent-from", "--split-ok",
-                          "--split-replies", "--garbage", "--no-c", "--log", "--help"}) {
+                          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--log", "--help"}) {
         EXPECT_NE(usage.find(s), std::string::npos) << s;
     }
 }
