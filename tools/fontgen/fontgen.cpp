@@ -1,0 +1,352 @@
+// Renders a monospace TrueType font into the 13 fixed-cell glyph sets of the
+// bitmap font renderer and writes them as C++ sources (render/glyphs_WxH.cpp).
+// The output depends only on the font file and the FreeType version.
+//
+//   fontgen [--font FILE] [--out DIR] [--preview FILE.png] [--scale N]
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/fontgen/png_writer.h"
+
+namespace {
+
+constexpr int kFirst = 0x21;
+constexpr int kLast = 0x7E;
+constexpr int kCount = kLast - kFirst + 1;
+constexpr int kRowBytes = 4;
+
+struct CellSize {
+    int w;
+    int h;
+};
+
+constexpr CellSize kCells[] = {{6, 7},   {6, 8},   {7, 10},  {8, 12},  {10, 14}, {12, 16}, {16, 20},
+                               {16, 24}, {20, 28}, {20, 32}, {24, 40}, {28, 44}, {32, 48}};
+
+// Glyphs whose bitmaps are fixed by hand rather than rendered: cell size,
+// character, first byte of each row from the bottom row up.
+struct FixedGlyph {
+    CellSize cell;
+    char code;
+    std::uint8_t rows[12];
+};
+
+constexpr FixedGlyph kFixedGlyphs[] = {
+    {{8, 12}, 'T', {0x00, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xFE}},
+    {{8, 12}, 'g', {0xFC, 0x02, 0x7E, 0xC2, 0x82, 0x82, 0x82, 0x86, 0x7A, 0x00, 0x00, 0x00}},
+};
+
+struct GlyphImage {
+    int left = 0;     // columns from the pen position to the first column
+    int top = 0;      // rows from the baseline up to the top edge
+    int width = 0;
+    int rows = 0;
+    int advance = 0;  // pixels
+    std::vector<std::uint8_t> ink;  // rows top down, 1 = lit
+};
+
+class Font {
+public:
+    explicit Font(const std::string& path) {
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return;
+        }
+        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) face_ = nullptr;
+    }
+    ~Font() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    bool ok() const { return face_ != nullptr; }
+
+    // Hinted monochrome rendering of one character at x by y pixels per em.
+    bool Render(int code, int xPpem, int yPpem, GlyphImage& out) const {
+        if (FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(xPpem), static_cast<FT_UInt>(yPpem)) != 0)
+            return false;
+        if (FT_Load_Char(face_, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            return false;
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        out.left = slot->bitmap_left;
+        out.top = slot->bitmap_top;
+        out.width = static_cast<int>(bm.width);
+        out.rows = static_cast<int>(bm.rows);
+        out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        out.ink.assign(static_cast<std::size_t>(out.width) * out.rows, 0);
+        for (int r = 0; r < out.rows; ++r) {
+            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+            for (int c = 0; c < out.width; ++c) {
+                bool lit = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c / 8] >> (7 - c % 8)) & 1) != 0
+                                                              : src[c] >= 128;
+                out.ink[static_cast<std::size_t>(r) * out.width + c] = lit ? 1 : 0;
+            }
+        }
+        return true;
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// Letters and digits must fit the cell as rendered; other glyphs (brackets,
+// bars, underscore...) are moved into the cell when they stick out.
+bool IsCore(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Extent of the ink of the core glyphs at one size.
+struct Extent {
+    int maxTop = -1000;
+    int minBottom = 1000;
+    int minLeft = 1000;   // relative to the pen position
+    int maxRight = -1000;
+    int maxWidth = 0;
+    int advance = 0;
+};
+
+bool Measure(const Font& font, int xPpem, int yPpem, Extent& e) {
+    e = Extent{};
+    for (int c = kFirst; c <= kLast; ++c) {
+        GlyphImage g;
+        if (!font.Render(c, xPpem, yPpem, g)) return false;
+        e.advance = std::max(e.advance, g.advance);
+        if (g.rows == 0 || g.width == 0 || !IsCore(c)) continue;
+        e.maxTop = std::max(e.maxTop, g.top);
+        e.minBottom = std::min(e.minBottom, g.top - g.rows);
+        e.minLeft = std::min(e.minLeft, g.left);
+        e.maxRight = std::max(e.maxRight, g.left + g.width);
+        e.maxWidth = std::max(e.maxWidth, g.width);
+    }
+    return true;
+}
+
+// The core glyphs fit the cell vertically; horizontally the advance fits and
+// the widest glyph leaves a blank column between neighbours.
+bool Fits(const Extent& e, CellSize cell) {
+    return e.maxTop - e.minBottom <= cell.h && e.advance <= cell.w && e.maxWidth <= cell.w - 1;
+}
+
+struct Scale {
+    int xPpem = 0;
+    int yPpem = 0;
+    Extent extent;
+};
+
+// The largest vertical size whose ink fits the cell height, then the largest
+// horizontal size that fits the width at that height.
+bool ChooseScale(const Font& font, CellSize cell, Scale& s) {
+    for (int y = cell.h * 2; y >= 1; --y) {
+        Extent e;
+        if (!Measure(font, y, y, e)) return false;
+        if (e.maxTop - e.minBottom > cell.h) continue;
+        for (int x = cell.w * 3; x >= 1; --x) {
+            if (!Measure(font, x, y, e)) return false;
+            if (Fits(e, cell)) {
+                s = {x, y, e};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct GlyphSet {
+    CellSize cell;
+    Scale scale;
+    std::vector<std::uint8_t> bits;  // kCount glyphs, cell.h rows each, bottom row first
+
+    std::uint8_t* Row(int code, int row) {
+        return &bits[(static_cast<std::size_t>(code - kFirst) * cell.h + row) * kRowBytes];
+    }
+    const std::uint8_t* Row(int code, int row) const {
+        return &bits[(static_cast<std::size_t>(code - kFirst) * cell.h + row) * kRowBytes];
+    }
+    bool Lit(int code, int column, int row) const { return (Row(code, row)[column / 8] >> (7 - column % 8)) & 1; }
+};
+
+bool BuildSet(const Font& font, CellSize cell, GlyphSet& set) {
+    set.cell = cell;
+    if (!ChooseScale(font, cell, set.scale)) return false;
+    const Extent& e = set.scale.extent;
+    set.bits.assign(static_cast<std::size_t>(kCount) * cell.h * kRowBytes, 0);
+    // Spare rows are shared out below and above, the odd one below (which puts
+    // the 8 x 12 set's baseline where its fixed 'g' has it); the advance is
+    // centred in the cell.
+    const int baseline = -e.minBottom + (cell.h - (e.maxTop - e.minBottom) + 1) / 2;
+    const int pen = (cell.w - e.advance) / 2;
+    for (int c = kFirst; c <= kLast; ++c) {
+        GlyphImage g;
+        if (!font.Render(c, set.scale.xPpem, set.scale.yPpem, g)) return false;
+        // Top row and first column in the cell, moved inward where the glyph
+        // sticks out (a glyph taller or wider than the cell loses both ends).
+        int topRow = baseline + g.top - 1;
+        int firstColumn = pen + g.left;
+        topRow = std::clamp(topRow, std::min(cell.h - 1, g.rows - 1), cell.h - 1);
+        if (g.rows > cell.h) topRow = cell.h - 1 + (g.rows - cell.h) / 2;
+        firstColumn = std::clamp(firstColumn, 0, std::max(0, cell.w - g.width));
+        if (g.width > cell.w) firstColumn = -(g.width - cell.w) / 2;
+        for (int r = 0; r < g.rows; ++r) {
+            const int row = topRow - r;
+            for (int k = 0; k < g.width; ++k) {
+                const int column = firstColumn + k;
+                if (!g.ink[static_cast<std::size_t>(r) * g.width + k]) continue;
+                if (row < 0 || row >= cell.h || column < 0 || column >= cell.w) continue;
+                set.Row(c, row)[column / 8] |= static_cast<std::uint8_t>(0x80 >> (column % 8));
+            }
+        }
+    }
+    for (const FixedGlyph& f : kFixedGlyphs) {
+        if (f.cell.w != cell.w || f.cell.h != cell.h) continue;
+        for (int row = 0; row < cell.h; ++row) {
+            std::uint8_t* dst = set.Row(f.code, row);
+            std::memset(dst, 0, kRowBytes);
+            dst[0] = f.rows[row];
+        }
+    }
+    return true;
+}
+
+std::string CellName(CellSize cell) { return std::to_string(cell.w) + "x" + std::to_string(cell.h); }
+
+std::string CharComment(int c) {
+    if (c == '\\') return "'\\\\'";
+    return std::string("'") + static_cast<char>(c) + "'";
+}
+
+bool WriteSource(const std::string& dir, const GlyphSet& set) {
+    const std::string name = CellName(set.cell);
+    const std::string path = dir + "/glyphs_" + name + ".cpp";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "fontgen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::fprintf(f,
+                 "// Generated by tools/fontgen from DejaVu Sans Mono (licence: glyphs_font_license.txt);\n"
+                 "// rendered at %d x %d pixels per em. Do not edit; run fontgen again.\n"
+                 "#include \"render/glyph_bits.h\"\n\n"
+                 "const unsigned char kVekGlyphBits%s[kVekGlyphCount * %d * 4] = {\n",
+                 set.scale.xPpem, set.scale.yPpem, name.c_str(), set.cell.h);
+    for (int c = kFirst; c <= kLast; ++c) {
+        std::fprintf(f, "    /* %-4s */", CharComment(c).c_str());
+        for (int row = 0; row < set.cell.h; ++row) {
+            const std::uint8_t* bytes = set.Row(c, row);
+            for (int b = 0; b < kRowBytes; ++b) std::fprintf(f, " 0x%02X,", bytes[b]);
+        }
+        std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "};\n");
+    bool ok = std::ferror(f) == 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// A sheet of every set: two lines of glyphs on alternating cell shades, then a
+// sample sentence, each set below the previous one.
+bool WritePreview(const std::string& path, const std::vector<GlyphSet>& sets, int scale) {
+    static const char* const kSample = "The quick brown fox jumps over the lazy dog. 0O 1lI |\\/ g,;:";
+    constexpr int kPerLine = 47;
+    constexpr int kGap = 6;
+    int width = 0, height = kGap;
+    for (const GlyphSet& s : sets) {
+        width = std::max(width, std::max<int>(kPerLine, static_cast<int>(std::strlen(kSample))) * s.cell.w);
+        height += 3 * s.cell.h + kGap;
+    }
+    width += 2 * kGap;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 255);
+    auto put = [&](int x, int y, std::uint8_t v) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        p[0] = p[1] = p[2] = v;
+    };
+    // (x, top): the cell's top-left pixel in the sheet.
+    auto drawCell = [&](const GlyphSet& s, int code, int x, int top, bool shaded, bool odd) {
+        for (int row = 0; row < s.cell.h; ++row) {
+            for (int col = 0; col < s.cell.w; ++col) {
+                std::uint8_t v = shaded ? (odd ? 0xD8 : 0xEC) : 0xFF;
+                if (code >= kFirst && code <= kLast && s.Lit(code, col, row)) v = 0;
+                put(x + col, top + s.cell.h - 1 - row, v);
+            }
+        }
+    };
+    int top = kGap;
+    for (const GlyphSet& s : sets) {
+        for (int i = 0; i < kCount; ++i) {
+            const int line = i / kPerLine, pos = i % kPerLine;
+            drawCell(s, kFirst + i, kGap + pos * s.cell.w, top + line * s.cell.h, true, (pos + line) % 2 != 0);
+        }
+        for (int i = 0; kSample[i]; ++i)
+            drawCell(s, static_cast<unsigned char>(kSample[i]), kGap + i * s.cell.w, top + 2 * s.cell.h, false, false);
+        top += 3 * s.cell.h + kGap;
+    }
+    if (scale > 1) {
+        std::vector<std::uint8_t> big(rgb.size() * scale * scale);
+        for (int y = 0; y < height * scale; ++y)
+            for (int x = 0; x < width * scale; ++x)
+                std::memcpy(&big[(static_cast<std::size_t>(y) * width * scale + x) * 3],
+                            &rgb[(static_cast<std::size_t>(y / scale) * width + x / scale) * 3], 3);
+        return WritePng(path, width * scale, height * scale, big);
+    }
+    return WritePng(path, width, height, rgb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    std::string outDir, previewPath;
+    int scale = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--font" && hasValue) {
+            fontPath = argv[++i];
+        } else if (arg == "--out" && hasValue) {
+            outDir = argv[++i];
+        } else if (arg == "--preview" && hasValue) {
+            previewPath = argv[++i];
+        } else if (arg == "--scale" && hasValue) {
+            scale = std::clamp(std::atoi(argv[++i]), 1, 8);
+        } else {
+            std::fprintf(stderr, "usage: fontgen [--font FILE] [--out DIR] [--preview FILE.png] [--scale N]\n");
+            return 2;
+        }
+    }
+    Font font(fontPath);
+    if (!font.ok()) {
+        std::fprintf(stderr, "fontgen: cannot open font %s\n", fontPath.c_str());
+        return 1;
+    }
+    std::vector<GlyphSet> sets;
+    for (CellSize cell : kCells) {
+        GlyphSet set;
+        if (!BuildSet(font, cell, set)) {
+            std::fprintf(stderr, "fontgen: no size of the font fits %s\n", CellName(cell).c_str());
+            return 1;
+        }
+        std::printf("%-6s %2d x %2d ppem, ink rows %d..%d, columns %d..%d, advance %d\n", CellName(cell).c_str(),
+                    set.scale.xPpem, set.scale.yPpem, set.scale.extent.minBottom, set.scale.extent.maxTop - 1,
+                    set.scale.extent.minLeft, set.scale.extent.maxRight - 1, set.scale.extent.advance);
+        sets.push_back(std::move(set));
+    }
+    for (const GlyphSet& s : sets)
+        if (!outDir.empty() && !WriteSource(outDir, s)) return 1;
+    if (!previewPath.empty() && !WritePreview(previewPath, sets, scale)) {
+        std::fprintf(stderr, "fontgen: cannot write %s\n", previewPath.c_str());
+        return 1;
+    }
+    return 0;
+}
