@@ -105,12 +105,17 @@ void VekPlain2DUseWindowCoordinates(Plain2DRenderer* r, int topLeftOrigin) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float w = viewport[2] > 0 ? static_cast<float>(viewport[2]) : 1.0f;
     const float h = viewport[3] > 0 ? static_cast<float>(viewport[3]) : 1.0f;
+    // A shift of 3/8 pixel (right, and away from the origin edge) keeps
+    // whole coordinates off pixel boundaries: a line along x = 0 then lies in
+    // the leftmost pixel column instead of on the viewport's edge, where
+    // rasterisers may drop it, and no fill or line depends on how the GL breaks
+    // ties. Filled shapes cover the same pixels as without the shift.
     float m[16] = {};
     m[0] = 2.0f / w;
     m[5] = topLeftOrigin ? -2.0f / h : 2.0f / h;
     m[10] = 1.0f;
-    m[12] = -1.0f;
-    m[13] = topLeftOrigin ? 1.0f : -1.0f;
+    m[12] = -1.0f + 0.75f / w;
+    m[13] = topLeftOrigin ? 1.0f - 0.75f / h : -1.0f + 0.75f / h;
     m[15] = 1.0f;
     glUniformMatrix4fv(r->transformPos, 1, GL_FALSE, m);
     VekCopyMatrix4(r->transform, m);
