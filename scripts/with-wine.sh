@@ -13,4 +13,10 @@ wineboot --init >/dev/null 2>&1 || true
 wineserver -w 2>/dev/null || true
 # Keep Wine's own serial ports (a real UART among them) out of COM1..COM31.
 "$(dirname "$0")/wine-ports.sh"
+# One persistent server with Wine's services and desktop already running and
+# detached from our output: processes that a test would otherwise start keep
+# the test's output pipe open after it ends, and CTest waits for it.
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null || true
 "$@"
