@@ -50,8 +50,6 @@ int main() {
     TavnOpenMainWindow(0, 0, 640, 480, true);
     TavnGoToProgramDirectory();
     InitRenderers();
-    // The file chooser of another process must not freeze the window.
-    ombrix::SetDialogEventPump(TavnPumpEvents);
 
     auto app = std::make_unique<ombrix::Application>(WindowServices());
     app->FindPortsAndConnect();
@@ -62,7 +60,6 @@ int main() {
 
     ReleaseRenderers();
     TavnSetCloseHandler(nullptr, nullptr);
-    ombrix::SetDialogEventPump(nullptr);
     app.reset();
     return 0;
 }

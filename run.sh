@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Ombrix for Linux and starts it. When the
+# ports folder names no transmitter, a virtual one (ombrix-irsim) is started
+# on COM31 first: the program reaches "Ready", and the terminal shows every
+# FM77AV key it sends ("press A", "release A"). The simulator stops when
+# Ombrix exits.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh run
+
+build=build/run
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF -DOMBRIX_WERROR=ON >/dev/null
+cmake --build "$build" --target ombrix ombrix-irsim
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display; start Ombrix from a graphical session." >&2
+  exit 1
+fi
+
+ports=${XDG_CONFIG_HOME:-$HOME/.config}/ombrix/ports
+have_port=no
+for entry in "$ports"/com*; do
+  # A dangling entry (a device that is unplugged, or a stale simulator) is no port.
+  if [ -e "$entry" ]; then have_port=yes; break; fi
+done
+
+sim_pid=
+stop_sim() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+}
+if [ "$have_port" = no ]; then
+  echo "No transmitter in $ports: starting the virtual one on COM31."
+  # Its own session: Ctrl+C in this terminal reaches Ombrix, which then
+  # closes the connection with the simulator before both stop.
+  setsid "$build/tools/irsim/ombrix-irsim" --port 31 &
+  sim_pid=$!
+  trap stop_sim EXIT
+  for _ in $(seq 100); do [ -e "$ports/com31" ] && break; sleep 0.05; done
+fi
+
+status=0
+"$build/app/ombrix" || status=$?
+exit "$status"

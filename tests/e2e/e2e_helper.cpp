@@ -1,0 +1,113 @@
+// What the end-to-end checks compare against, printed in ombrix-irsim's form
+// ("press A", "release LEFT_SHIFT"):
+//   e2e_helper strokes TEXT    the strokes the character table gives for TEXT
+//                              (a line feed stands for the RETURN key)
+//   e2e_helper syllable TEXT   the strokes of one romaji syllable
+//   e2e_helper comlog FILE     the frames among the sent bytes of a saved log
+//   e2e_helper port FILE       the port numbers of the log's port records
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "keyboard/fm77av_key.h"
+#include "keyboard/translation.h"
+#include "tools/irsim/frame_decoder.h"
+
+namespace {
+
+using namespace ombrix;
+
+void Print(bool pressed, Fm77avKey key) { std::printf("%s %s\n", pressed ? "press" : "release", Fm77avKeyNameOf(key)); }
+
+void PrintStroke(const KeyStroke& s) {
+    if (s.key == fmkey::NONE) return;
+    if (s.shift) Print(true, fmkey::LEFT_SHIFT);
+    if (s.ctrl) Print(true, fmkey::CTRL);
+    if (s.graph) Print(true, fmkey::GRAPH);
+    Print(true, s.key);
+    Print(false, s.key);
+    if (s.shift) Print(false, fmkey::LEFT_SHIFT);
+    if (s.ctrl) Print(false, fmkey::CTRL);
+    if (s.graph) Print(false, fmkey::GRAPH);
+}
+
+std::vector<std::uint8_t> ReadFile(const char* path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    *ok = static_cast<bool>(in);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The host's side of the dialogue, parsed as the device parses it.
+int DecodeSent(const std::vector<std::uint8_t>& log) {
+    std::vector<std::uint8_t> sent;
+    for (std::size_t i = 0; i + 1 < log.size(); i += 2) {
+        if (log[i] == 'S') sent.push_back(log[i + 1]);
+    }
+    int problems = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i] == 0x05) {
+            ++i;  // configuration byte and its 00
+        } else if (sent[i] == 0x81 && i + 4 < sent.size()) {
+            const irsim::DecodedFrame f = irsim::DecodePackedCode(&sent[i + 1]);
+            i += 4;
+            if (f.ok) Print(f.event.pressed != 0, f.event.key);
+            else ++problems;
+        } else if (sent[i] == 0x03) {
+            std::vector<std::uint16_t> values;
+            std::size_t j = i + 1;
+            for (; j + 1 < sent.size(); j += 2) {
+                const std::uint16_t v = static_cast<std::uint16_t>(sent[j] << 8 | sent[j + 1]);
+                values.push_back(v);
+                if (v == 0xFFFF) break;
+            }
+            i = j + 1;
+            const irsim::DecodedFrame f = irsim::DecodeSampleValues(values);
+            if (f.ok) Print(f.event.pressed != 0, f.event.key);
+            else ++problems;
+        }
+    }
+    return problems == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: e2e_helper strokes|syllable|comlog|port ARG\n");
+        return 2;
+    }
+    const std::string what = argv[1];
+    if (what == "strokes") {
+        for (const char* p = argv[2]; *p; ++p) {
+            if (*p == '\n') {
+                PrintStroke({fmkey::RETURN});
+            } else {
+                PrintStroke(CharToKey(static_cast<unsigned char>(*p)));
+            }
+        }
+        return 0;
+    }
+    if (what == "syllable") {
+        const RomajiRow row = RomajiLookup(argv[2]);
+        for (const KeyStroke& s : row.strokes) PrintStroke(s);
+        return row.strokes[0].key == fmkey::NONE ? 1 : 0;
+    }
+    bool ok = false;
+    const std::vector<std::uint8_t> log = ReadFile(argv[2], &ok);
+    if (!ok) {
+        std::fprintf(stderr, "e2e_helper: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    if (what == "comlog") return DecodeSent(log);
+    if (what == "port") {
+        for (std::size_t i = 0; i + 1 < log.size(); i += 2) {
+            if (log[i] == 'P') std::printf("%d\n", log[i + 1]);
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "e2e_helper: unknown request %s\n", argv[1]);
+    return 2;
+}

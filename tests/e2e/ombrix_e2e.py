@@ -1,0 +1,519 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the real program under an X server, typed at and
+clicked with xdotool, against ombrix-irsim on ptys.
+
+Usage: ombrix_e2e.py CASE --program PATH --irsim PATH --helper PATH [--wine]
+
+Cases: panel (start-up, screenshot, TRANSLATION, DIRECT, RKANA, comlog.bin),
+desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), exit
+(Shift+ESC closing exchange; the close box in Device I/O Error; no port),
+walkdown (ports 3, 5, 7 silent on 7 and 5).
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+CLOSE_REQUEST = os.path.join(ROOT, "tests", "window", "x_close_request.py")
+
+BLUE = (0, 0, 255)
+YELLOW = (255, 255, 0)
+WHITE = (255, 255, 255)
+GREEN = (0, 128, 0)
+RED = (255, 0, 0)
+
+failures = []
+
+
+def ok(what):
+    print("ok:", what, flush=True)
+
+
+def fail(what):
+    print("FAIL:", what, flush=True)
+    failures.append(what)
+
+
+def check(cond, what, detail=""):
+    if cond:
+        ok(what)
+    else:
+        fail(what + (": " + detail if detail else ""))
+    return cond
+
+
+def wait_for(cond, seconds, step=0.1):
+    end = time.monotonic() + seconds
+    while True:
+        value = cond()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(step)
+
+
+class Image:
+    def __init__(self, data):
+        # Binary PPM (P6), maxval 255.
+        parts = []
+        pos = 0
+        while len(parts) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            parts.append(data[pos:end])
+            pos = end
+        self.width, self.height = int(parts[1]), int(parts[2])
+        if parts[3] != b"255":
+            raise ValueError("not an 8-bit PPM")
+        self.pixels = data[pos + 1:]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def count(self, rect, colour):
+        x, y, w, h = rect
+        n = 0
+        for yy in range(max(y, 0), min(y + h, self.height)):
+            for xx in range(max(x, 0), min(x + w, self.width)):
+                if self.at(xx, yy) == colour:
+                    n += 1
+        return n
+
+    def count_not(self, rect, colour):
+        x, y, w, h = rect
+        area = (min(x + w, self.width) - max(x, 0)) * (min(y + h, self.height) - max(y, 0))
+        return area - self.count(rect, colour)
+
+
+class Session:
+    def __init__(self, args):
+        self.args = args
+        self.wine = args.wine
+        self.work = tempfile.mkdtemp(prefix="ombrix-e2e.")
+        self.bin = os.path.join(self.work, "bin")
+        os.makedirs(self.bin)
+        # The program's folder is its working directory: comlog.bin lands here.
+        self.program = os.path.join(self.bin, os.path.basename(args.program))
+        shutil.copy2(args.program, self.program)
+        self.env = dict(os.environ)
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
+        self.ports = os.path.join(self.env["XDG_CONFIG_HOME"], "ombrix", "ports")
+        os.makedirs(self.ports)
+        self.sims = {}
+        self.proc = None
+        self.out = None
+        self.win = None
+        self.helpers = []
+
+    # Simulators ----------------------------------------------------------
+    def start_sim(self, port, *switches):
+        out = os.path.join(self.work, "sim%d.out" % port)
+        err = os.path.join(self.work, "sim%d.err" % port)
+        device = os.path.join(self.work, "dev%d" % port)
+        where = ["--link", device] if self.wine else ["--port", str(port)]
+        proc = subprocess.Popen([self.args.irsim] + where + list(switches), env=self.env,
+                                stdout=open(out, "w"), stderr=open(err, "w"))
+        entry = device if self.wine else os.path.join(self.ports, "com%d" % port)
+        if not wait_for(lambda: os.path.lexists(entry), 10):
+            fail("ombrix-irsim on COM%d did not start" % port)
+        self.sims[port] = (proc, out, err, device)
+
+    def map_ports(self):
+        """Under Wine the prefix names the simulators' links as COM ports."""
+        if not self.wine:
+            return
+        mappings = ["%d=%s" % (p, s[3]) for p, s in sorted(self.sims.items())]
+        subprocess.run([os.path.join(ROOT, "scripts", "wine-ports.sh")] + mappings, check=True)
+
+    def sim_lines(self, port):
+        with open(self.sims[port][1]) as f:
+            return [l.strip() for l in f if l.startswith(("press ", "release "))]
+
+    def sim_notes(self, port):
+        with open(self.sims[port][2]) as f:
+            return f.read()
+
+    # The program ---------------------------------------------------------
+    def start_program(self):
+        self.map_ports()
+        self.out = os.path.join(self.work, "ombrix.out")
+        cmd = (["wine"] if self.wine else []) + [self.program]
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),
+                                     stderr=subprocess.STDOUT)
+        self.win = self.find_window("^Main Window$", 60)
+        if not self.win:
+            fail("no window named Main Window")
+            print(self.console()[-3000:])
+            raise SystemExit(1)
+        self.focus(self.win)
+
+    def find_window(self, name, seconds):
+        def search():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               capture_output=True, text=True)
+            ids = r.stdout.split()
+            return ids[0] if ids else None
+        return wait_for(search, seconds, 0.2)
+
+    def focus(self, win):
+        subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True, timeout=10)
+        time.sleep(0.3)
+
+    def console(self):
+        with open(self.out, errors="replace") as f:
+            return f.read()
+
+    def exit_code(self, seconds):
+        try:
+            return self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    # Input and screen ----------------------------------------------------
+    def shot(self):
+        r = subprocess.run(["import", "-window", self.win, "-depth", "8", "ppm:-"], capture_output=True, timeout=20)
+        return Image(r.stdout) if r.returncode == 0 and r.stdout else None
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", self.win, str(x), str(y)], check=True)
+        time.sleep(0.1)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        time.sleep(0.3)
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + list(args), check=True)
+
+    def wait_status(self, colour, seconds=30):
+        def seen():
+            img = self.shot()
+            return img if img and img.count(STATUS_RECT, colour) >= 20 else None
+        return wait_for(seen, seconds, 0.2)
+
+    def wait_sim(self, port, count, seconds=30):
+        return wait_for(lambda: len(self.sim_lines(port)) >= count, seconds)
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for proc, *_ in self.sims.values():
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+        for p in self.helpers:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        if self.wine:
+            subprocess.run([os.path.join(ROOT, "scripts", "wine-ports.sh")], capture_output=True)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+STATUS_RECT = (8, 72, 400, 32)
+CONDITION_RECT = (8, 104, 400, 32)
+
+
+def strokes(helper, text):
+    r = subprocess.run([helper, "strokes", text], capture_output=True, text=True, check=True)
+    return [l for l in r.stdout.splitlines() if l.startswith(("press ", "release "))]
+
+
+def syllable(helper, text):
+    r = subprocess.run([helper, "syllable", text], capture_output=True, text=True)
+    return [l for l in r.stdout.splitlines() if l.startswith(("press ", "release "))]
+
+
+def collapse(lines):
+    """Runs of the same line (a held key's repeated press) as one."""
+    out = []
+    for l in lines:
+        if not out or out[-1] != l:
+            out.append(l)
+    return out
+
+
+def frame_ok(img, rect):
+    """A blue outline: blue pixels along each edge (one pixel of slack)."""
+    x, y, w, h = rect
+    edges = [(x + 4, y - 1, w - 8, 3), (x + 4, y + h - 1, w - 8, 3), (x - 1, y + 4, 3, h - 8),
+             (x + w - 1, y + 4, 3, h - 8)]
+    for e in edges:
+        length = max(e[2], e[3])
+        if img.count(e, BLUE) < length * 0.9:
+            return False
+    return True
+
+
+def type_and_expect(s, port, text, expected, what):
+    mark = len(s.sim_lines(port))
+    s.xdo("type", "--delay", "40", text)
+    s.wait_sim(port, mark + len(expected))
+    time.sleep(0.3)
+    got = s.sim_lines(port)[mark:]
+    check(got == expected, what, "expected %s, got %s" % (expected, got))
+
+
+# Cases ---------------------------------------------------------------------
+
+def case_panel(s, helper):
+    s.start_sim(31)
+    s.start_program()
+    img = s.wait_status(GREEN)
+    if not check(img is not None, "start-up reaches Ready (green status line)", s.console()[-2000:]):
+        return
+    ok("launch to Ready in %.2f s" % (time.monotonic() - s.started))
+    check((img.width, img.height) == (640, 480), "client area is 640 x 480", "%dx%d" % (img.width, img.height))
+    # With one port the rows start at 138: blue frames at the given rectangles.
+    for name, rect in [("EXIT", (8, 172, 300, 32)), ("77AV SECRET MSG", (328, 172, 300, 32)),
+                       ("CAPS", (8, 206, 128, 32)), ("KANA", (144, 206, 128, 32)),
+                       ("PAUSE", (8, 240, 112, 32)), ("AUTO-STOP", (128, 240, 150, 32)),
+                       ("AUTO-FIRE", (286, 240, 150, 32)), ("AUTO-TYPE", (8, 274, 150, 32)),
+                       ("AUTO-TYPE(BASIC)", (176, 274, 260, 32)), ("PASTE", (440, 274, 112, 32)),
+                       ("DIRECT", (258, 138, 160, 32)), ("RKANA", (428, 138, 140, 32))]:
+        check(frame_ok(img, rect), "blue frame of %s at %s" % (name, rect))
+    tr = (8, 138, 240, 32)
+    inner = (tr[0] + 2, tr[1] + 2, tr[2] - 4, tr[3] - 4)
+    blue, yellow = img.count(inner, BLUE), img.count(inner, YELLOW)
+    check(blue > 0.6 * inner[2] * inner[3] and yellow > 30, "TRANSLATION box filled blue with yellow text",
+          "%d blue, %d yellow" % (blue, yellow))
+    check(img.count((260, 140, 156, 28), BLUE) > 30 and img.count((260, 140, 156, 28), WHITE) > 3000,
+          "DIRECT box unchecked: white with blue text")
+    check(img.count(STATUS_RECT, GREEN) > 30, "status line green")
+    check(img.count_not(CONDITION_RECT, WHITE) == 0, "condition line blank while OK")
+    check(img.count((8, 8, 400, 32), BLUE) > 30, "title in blue")
+    check(img.count_not((0, 309, 640, 64), WHITE) == 0, "DIRECT-only rows hidden in TRANSLATION")
+    check(img.count((16, 478, 420, 2), BLUE) > 300, "top edge of the Save button at y 478")
+
+    # TRANSLATION: upper case, digits and punctuation.
+    text = "Hello, World 42!?"
+    type_and_expect(s, 31, text, strokes(helper, text), "TRANSLATION typing matches the character table")
+    mark = len(s.sim_lines(31))
+    s.xdo("key", "Return")
+    s.wait_sim(31, mark + 2)
+    check(s.sim_lines(31)[mark:] == ["press RETURN", "release RETURN"], "Enter sends RETURN once")
+
+    # DIRECT by a click: holding and releasing a key.
+    s.click(300, 150)
+    img = s.shot()
+    check(img.count((260, 140, 156, 28), BLUE) > 2000, "DIRECT box checked after the click")
+    check(frame_ok(img, (112, 308, 200, 32)), "L-M-R SPACE shown in DIRECT")
+
+    def hold(keys, seconds=0.3):
+        mark = len(s.sim_lines(31))
+        for k in keys:
+            s.xdo("keydown", k)
+            time.sleep(seconds)
+        for k in reversed(keys):
+            s.xdo("keyup", k)
+            time.sleep(seconds)
+        time.sleep(0.3)
+        return s.sim_lines(31)[mark:]
+
+    got = hold(["a"])
+    check(len(got) >= 3 and got[-1] == "release A" and all(l == "press A" for l in got[:-1]),
+          "DIRECT: held A repeats its press, then one release", str(got))
+    s.click(200, 324)  # L-M-R SPACE
+    got = hold(["z"])
+    check(got and got[0] == "press LEFT_SPACE" and got[-1] == "release LEFT_SPACE", "ZXC: Z is the left space",
+          str(got[:3]) + "..." + str(got[-2:]))
+    s.click(300, 358)  # 2468
+    got = hold(["Up"])
+    check(got and got[0] == "press NUM_8" and got[-1] == "release NUM_8", "ARROW 2468: Up is NUM_8", str(got[-3:]))
+    s.click(460, 358)  # 12346789
+    got = hold(["Left", "Up"])
+    # The scan runs in ascending key order: NUM_4 (95) before NUM_7 (98).
+    want = ["press NUM_4", "release NUM_4", "press NUM_7", "press NUM_4", "release NUM_7", "press NUM_4",
+            "release NUM_4"]
+    check(collapse(got) == want, "diagonals: Left, Left+Up is NUM_7, back to NUM_4", str(collapse(got)))
+    s.click(180, 358)  # ARROW
+
+    # RKANA: a few syllables.
+    s.click(498, 150)
+    expected = syllable(helper, "ka") + syllable(helper, "kk") + syllable(helper, "ka") + syllable(helper, "ni")
+    check(len(expected) > 4, "romaji table gives strokes for ka, kk, ni")
+    type_and_expect(s, 31, "kakkani", expected, "RKANA: ka, kka, ni")
+
+    # comlog.bin: the frames it holds are the ones the simulator decoded.
+    s.click(8 + 220, 478)
+    log = os.path.join(s.bin, "comlog.bin")
+    if check(wait_for(lambda: os.path.exists(log), 5), "comlog.bin saved in the program's folder"):
+        time.sleep(0.3)
+        r = subprocess.run([helper, "comlog", log], capture_output=True, text=True)
+        decoded = [l for l in r.stdout.splitlines() if l.startswith(("press ", "release "))]
+        seen = s.sim_lines(31)
+        check(r.returncode == 0 and decoded == seen, "comlog.bin frames equal what the simulator saw",
+              "%d decoded, %d seen" % (len(decoded), len(seen)))
+        ports = subprocess.run([helper, "port", log], capture_output=True, text=True).stdout.split()
+        check(ports == ["31"], "comlog.bin names COM31", str(ports))
+    check("violation" not in s.sim_notes(31), "no protocol violation seen by the simulator")
+
+
+def case_desktop(s, helper):
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready"):
+        return
+    # PASTE with the clipboard set.
+    clip = os.path.join(s.work, "clip.txt")
+    with open(clip, "wb") as f:
+        f.write(b"Paste 7\r\n")
+    # Wine takes the X clipboard over as its own.
+    expected = strokes(helper, "Paste 7\n")
+    xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", clip], env=s.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.helpers.append(xclip)
+    time.sleep(0.5)
+    mark = len(s.sim_lines(31))
+    s.click(496, 290)
+    s.wait_sim(31, mark + len(expected))
+    time.sleep(0.5)
+    got = s.sim_lines(31)[mark:]
+    check(got == expected, "PASTE types the clipboard text", "expected %s, got %s" % (expected, got))
+
+    # AUTO-TYPE(BASIC) with a file chosen in the dialog.
+    listing = os.path.join(s.work, "listing.txt")
+    with open(listing, "wb") as f:
+        f.write(b"10 PRINT 1\r\n")
+    expected = strokes(helper, "10 PRINT 1\n")
+    mark = len(s.sim_lines(31))
+    s.click(306, 290)
+    dialog = s.find_window("^Select File$", 30)
+    if not check(dialog is not None, "the file dialog opens, titled Select File"):
+        return
+    s.focus(dialog)
+    time.sleep(1.0)
+    path = ("Z:" + listing.replace("/", "\\")) if s.wine else listing
+    if not s.wine:
+        s.xdo("key", "ctrl+l")
+        time.sleep(0.3)
+    s.xdo("type", "--delay", "20", path)
+    time.sleep(0.3)
+    s.xdo("key", "Return")
+    check(wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15), "the dialog closes")
+    s.focus(s.win)
+    s.wait_sim(31, mark + len(expected))
+    time.sleep(0.5)
+    got = s.sim_lines(31)[mark:]
+    check(got == expected, "AUTO-TYPE(BASIC) types the chosen file", "expected %s, got %s" % (expected, got))
+    check(s.proc.poll() is None, "the program still runs")
+
+
+def case_exit(s, helper):
+    # Shift+ESC while Ready: the closing exchange, then exit code 0.
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready"):
+        return
+    s.xdo("key", "shift+Escape")
+    code = s.exit_code(15)
+    check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
+    check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
+    check("did not confirm" not in s.console(), "no wait for a missing confirmation")
+
+
+def case_close_in_error(s, helper):
+    s.start_sim(31, "--silent-from", "handshake")
+    s.start_program()
+    img = s.wait_status(RED, 30)
+    if not check(img is not None, "a silent device ends in Device I/O Error (red status line)"):
+        return
+    check(img.count(CONDITION_RECT, RED) > 30, "condition line red (initialization time out)")
+    subprocess.run([sys.executable, CLOSE_REQUEST, s.win], check=True)
+    code = s.exit_code(10)
+    check(code == 0, "the close box in Device I/O Error ends the program at once, exit code 0", str(code))
+    check("leave working mode" not in s.sim_notes(31), "no closing exchange")
+
+
+def case_no_port(s, helper):
+    if not s.wine:
+        # A ports folder naming only a missing device: no built-in defaults, no port.
+        os.symlink(os.path.join(s.work, "nothing-here"), os.path.join(s.ports, "com1"))
+    s.start_program()
+    img = s.wait_status(RED, 30)
+    if not check(img is not None, "no port: Device I/O Error"):
+        return
+    check(img.count(CONDITION_RECT, RED) > 30, "no port: condition line red (IR-DEVICE NOT FOUND)")
+    check(img.count_not((8, 138, 90, 32), WHITE) > 0 and img.count((8, 138, 240, 32), BLUE) > 2000,
+          "no port row: TRANSLATION at y 138")
+    s.click(300, 188)  # EXIT
+    code = s.exit_code(10)
+    check(code == 0, "EXIT without a device ends at once with exit code 0", str(code))
+
+
+def case_walkdown(s, helper):
+    s.start_sim(3)
+    s.start_sim(5, "--silent-from", "handshake")
+    s.start_sim(7, "--silent-from", "handshake")
+    s.start_program()
+    img = s.wait_status(GREEN, 60)
+    if not check(img is not None, "Ready after the walk-down", s.console()[-2000:]):
+        return
+    for p in (7, 5, 3):
+        check("wake-up" in s.sim_notes(p), "COM%d was tried" % p)
+    check("configuration %" in s.sim_notes(3) and "configuration %" not in s.sim_notes(7) + s.sim_notes(5),
+          "only COM3 reached its working mode")
+    # Port row: "3" checked, "5" and "7" not; the rows below start at 172.
+    check(img.count((98, 140, 28, 28), BLUE) > 500, "port button 3 checked")
+    check(img.count((138, 140, 28, 28), BLUE) < 300 and frame_ok(img, (136, 138, 32, 32)), "port button 5 unchecked")
+    check(img.count((178, 140, 28, 28), BLUE) < 300 and frame_ok(img, (176, 138, 32, 32)), "port button 7 unchecked")
+    check(img.count((10, 174, 236, 28), BLUE) > 2000, "TRANSLATION at y 172")
+    text = "Ok 3"
+    type_and_expect(s, 3, text, strokes(helper, text), "typing reaches the device on COM3")
+
+
+CASES = {"panel": case_panel, "desktop": case_desktop, "exit": case_exit, "close-in-error": case_close_in_error,
+         "no-port": case_no_port, "walkdown": case_walkdown}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("case", choices=sorted(CASES))
+    p.add_argument("--program", required=True)
+    p.add_argument("--irsim", required=True)
+    p.add_argument("--helper", required=True)
+    p.add_argument("--wine", action="store_true")
+    args = p.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("no X server")
+        return 77
+    for path in (args.program, args.irsim, args.helper):
+        if not os.path.exists(path):
+            print("skipped: %s is not built" % path)
+            return 77
+    s = Session(args)
+    try:
+        CASES[args.case](s, args.helper)
+    finally:
+        if failures:
+            print("--- program console (end):")
+            print("\n".join(l for l in s.console().splitlines() if not l.startswith(("Translateing", "Sent ")))[-3000:]
+                  if s.out else "")
+            for port in s.sims:
+                print("--- ombrix-irsim COM%d:" % port)
+                print(s.sim_notes(port)[-1500:])
+        s.close()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
