@@ -45,6 +45,7 @@ struct WindowState {
     bool pumpActive = false;
     Uint32 buttons = 0;  // SDL button mask after the last button event
     bool keyStatesStale = true;
+    bool justFocused = false;  // since the focus came, only key-downs so far
     std::array<bool, 256> virtualKeyDown{};
 };
 
@@ -197,7 +198,14 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+bool IsModifier(SDL_Scancode s) { return s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI; }
+
 void Dispatch(const SDL_Event& e) {
+    // On focus SDL reports the modifiers already held as fresh key-downs; the
+    // platform makes no key-down for them, they only show as held.
+    if (e.type == SDL_KEYDOWN && g.justFocused && IsModifier(e.key.keysym.scancode)) return;
+    g.justFocused = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+                    e.window.windowID == g.windowId;
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID == g.windowId) OnWindowEvent(e.window);
@@ -308,6 +316,7 @@ void TavnPumpEvents() {
         if (e.type >= SDL_USEREVENT && ++userEvents >= kPumpUserEventLimit) break;
     }
     g.keyStatesStale = true;
+    g.justFocused = false;
     if (g_signalCount > g_signalsHandled) {
         g_signalsHandled = g_signalCount;
         RequestClose();

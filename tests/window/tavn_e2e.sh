@@ -7,8 +7,14 @@ probe=$1
 runner=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Without an X server, a private Xvfb for this run.
-if [ -z "${DISPLAY:-}" ]; then
+# The checks move the focus and type into it: they run on an X server of their
+# own, and the Windows build in a Wine prefix of its own on that server.
+if [ -z "${OMBRIX_TAVN_E2E_DISPLAY:-}" ]; then
+  export OMBRIX_TAVN_E2E_DISPLAY=1
+  unset DISPLAY
+  if [ -n "$runner" ]; then
+    exec "$here/../../scripts/with-xvfb.sh" "$here/../../scripts/with-wine.sh" bash "$0" "$@"
+  fi
   exec "$here/../../scripts/with-xvfb.sh" bash "$0" "$@"
 fi
 
@@ -18,6 +24,7 @@ pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "${cover:-}" ] && kill "$cover" 2>/dev/null
+  [ -n "${other:-}" ] && kill "$other" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,7 +36,20 @@ ok() { echo "ok: $*"; }
 # The probe's output without carriage returns (Windows' text-mode console).
 lines() { tr -d '\r' <"$out"; }
 
-run_probe() { if [ -n "$runner" ]; then "$runner" "$probe" "$@"; else "$probe" "$@"; fi; }
+# Waits up to 10 s for the probe to end, then kills it; sets status.
+reap() {
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=killed
+  else
+    wait "$pid"; status=$?
+  fi
+  pid=
+}
+
+run_probe() { if [ -n "$runner" ]; then exec "$runner" "$probe" "$@"; else exec "$probe" "$@"; fi; }
 
 # Waits until the output has at least N lines matching a pattern.
 wait_lines() {
@@ -42,6 +62,25 @@ wait_lines() {
   [ "$(lines | grep -c -- "$pattern")" -ge "$count" ]
 }
 
+# Waits for a line matching a pattern after line N.
+wait_after() {
+  local pattern=$1 mark=$2 seconds=${3:-20}
+  for _ in $(seq $((seconds * 20))); do
+    lines | tail -n +"$((mark + 1))" | grep -q -- "$pattern" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  lines | tail -n +"$((mark + 1))" | grep -q -- "$pattern"
+}
+
+# Gives the main window the focus: Wine activates a window it is not managed
+# for only on a click.
+focus_main() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  if [ -n "$runner" ]; then xdotool mousemove --window "$win" 320 240 click 1; fi
+  sleep 0.3
+}
+
 # The key and char lines after line N, as "key 12 char 97 ...".
 events_after() { lines | tail -n +"$(($1 + 1))" | awk '$1 == "key" || $1 == "char" { printf "%s %s ", $1, $2 }'; }
 
@@ -51,6 +90,7 @@ expect_events() {  # name, line mark, expected
   if [ "$got" = "$3" ]; then ok "$1"; else fail "$1: expected '$3', got '$got'"; fi
 }
 
+cd "$work"
 run_probe >"$out" 2>&1 &
 pid=$!
 
@@ -62,6 +102,9 @@ fi
 lines | grep -q '^frame 640 480 nonwhite 0$' && ok "first frame is white (640 x 480)" || fail "first frame: $(lines | grep '^frame')"
 lines | grep -q '^Depth Bits: ' && lines | grep -q '^Stencil Bits: ' && ok "depth and stencil sizes printed" ||
   fail "no depth/stencil lines"
+
+cwd=$(lines | sed -n 's/^cwd //p' | tr '\\' /)
+case "$cwd" in */tests/window) ok "working directory is the program's" ;; *) fail "working directory: $cwd" ;; esac
 
 win=$(xdotool search --sync --onlyvisible --name '^Main Window$' | head -n1)
 [ -n "$win" ] || { fail "no window named Main Window"; exit 1; }
@@ -89,6 +132,14 @@ lines | grep -q '^key 12 A held=1 shift=1 lshift=1 rshift=0 ctrl=0' && ok "Shift
   fail "key states during Shift+A: $(lines | grep '^key 12' | sed -n 2p)"
 lines | grep -q '^key 14 C held=1 shift=0 lshift=0 rshift=0 ctrl=1 lctrl=1' && ok "Ctrl held during Ctrl+C" ||
   fail "key states during Ctrl+C"
+
+# Text beyond ASCII: Latin-1 in both builds; outside the ANSI code page the
+# Windows build gets '?', the Linux build the UTF-16 unit.
+mark=$(lines | wc -l)
+xdotool type --delay 60 "$(printf '\xc3\xa9\xe3\x81\x82')"
+if [ -n "$runner" ]; then want="char 233 char 63 "; else want="char 233 char 12354 "; fi
+wait_lines '^char 233$' 1; sleep 0.3
+expect_events "non-ASCII characters" "$mark" "$want"
 
 # Alt+F4 is not a key for the program but a close request, which is refused.
 mark=$(lines | wc -l)
@@ -128,28 +179,66 @@ sleep 0.5
 kill "$cover"; wait "$cover" 2>/dev/null; cover=
 wait_lines '^expose$' $((exposes + 1)) && ok "exposure after uncover" || fail "no exposure after uncover"
 
-# The third request is granted: the window goes and the process ends with 0.
+# Linux: SIGINT is a close request too. Under Wine the close box again.
+if [ -n "$runner" ]; then python3 "$here/x_close_request.py" "$win"; else kill -INT "$pid"; fi
+wait_lines '^close 3$' 1 && ok "third request refused" || fail "no third close request"
+sleep 0.2
+kill -0 "$pid" 2>/dev/null || fail "the probe ended after the third request"
+
+# Key states only while the window is in front.
+xmessage -geometry 200x100+700+0 -name ombrix-other "other" >/dev/null 2>&1 &
+other=$!
+other_win=$(xdotool search --sync --onlyvisible --classname ombrix-other | head -n1)
+mark=$(lines | wc -l)
+xdotool windowfocus --sync "$other_win"
+xdotool keydown shift
+sleep 0.5
+lines | tail -n +"$((mark + 1))" | grep -q '^state shift 1' && fail "Shift read as held while another window is in front" ||
+  ok "Shift not held while another window is in front"
+focus_main
+wait_after '^state shift 1$' "$mark" 5 && ok "Shift held once the window is in front" || fail "Shift not seen after focus"
+xdotool keyup shift
+sleep 0.3
+events_after "$mark" | grep -q 'key 58 ' && fail "focus with Shift held queued a Shift key-down" ||
+  ok "no key-down for a modifier held before focus"
+kill "$other"; wait "$other" 2>/dev/null; other=
+
+# The fourth request is granted: the window goes and the process ends with 0.
 python3 "$here/x_close_request.py" "$win"
-wait_lines '^close 3$' 1
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"; status=$?; pid=
+wait_lines '^close 4$' 1
+reap
 [ "$status" = 0 ] && ok "granted close ends with status 0" || fail "granted close: status $status"
+
+cp "$out" "$work/main-run"
+
+# Linux: a second exit signal ends the program even though the handler refuses.
+if [ -z "$runner" ]; then
+  run_probe >"$out" 2>&1 &
+  pid=$!
+  wait_lines '^frame' 1 60
+  kill -INT "$pid"
+  wait_lines '^close 1$' 1 5
+  kill -INT "$pid"
+  reap
+  [ "$status" = 130 ] && lines | grep -q '^close 1$' && ok "second SIGINT ends the program" ||
+    fail "second SIGINT: status $status, $(lines | grep -c '^close') close lines"
+fi
 
 # Fatal errors: a message box captioned "Error!", then status 1.
 for mode in twice single; do
   run_probe "$mode" >"$out" 2>&1 &
   pid=$!
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error!$' | head -n1)
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error!$' | head -n1)
   if [ -n "$box" ]; then
     xdotool windowfocus --sync "$box" 2>/dev/null
     xdotool key Return
   fi
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"; status=$?; pid=
+  reap
   [ -n "$box" ] && [ "$status" = 1 ] && ok "$mode: error box and status 1" || fail "$mode: box '$box', status $status"
 done
 
 if [ "$failures" -ne 0 ]; then
+  echo "--- probe output:"; tr -d '\r' <"$work/main-run" 2>/dev/null
   echo "$failures check(s) failed"
   exit 1
 fi

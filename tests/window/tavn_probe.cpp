@@ -3,7 +3,7 @@
 // events, close requests, exposures and the first frame's pixels. Driven by
 // tavn_e2e.sh with xdotool.
 //
-//   tavn_probe            event mode; the third close request is granted
+//   tavn_probe            event mode; the fourth close request is granted
 //   tavn_probe twice      opens the window twice (fatal error)
 //   tavn_probe single     presents a single-buffered window (fatal error)
 
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "base/clock.h"
@@ -27,7 +28,7 @@ bool OnClose(void*) {
     ++g_closeRequests;
     std::printf("close %d\n", g_closeRequests);
     std::fflush(stdout);
-    return g_closeRequests >= 3;
+    return g_closeRequests >= 4;
 }
 
 // Pixels of the back buffer that are not white, read before the swap.
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "twice") == 0) TavnOpenMainWindow(0, 0, 640, 480, true);
     TavnGoToProgramDirectory();
     TavnSetCloseHandler(OnClose, nullptr);
+    std::printf("cwd %s\n", std::filesystem::current_path().string().c_str());
     int w = 0, h = 0;
     TavnClientSize(&w, &h);
     std::printf("ready %d %d\n", w, h);
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     if (single) TavnSwapBuffers();
 
     bool firstFrame = true;
+    int shiftHeld = 0;
     const ombrix::ClockTicks start = ombrix::ClockNow();
     while (ombrix::ElapsedMilliseconds(start, ombrix::ClockNow()) < 120000) {
         TavnPumpEvents();
@@ -83,6 +86,10 @@ int main(int argc, char** argv) {
         for (int kind = TavnNextMouseEvent(&l, &m, &r, &x, &y); kind != TavnMouseNone;
              kind = TavnNextMouseEvent(&l, &m, &r, &x, &y)) {
             std::printf("mouse %d %d %d %d %d %d\n", kind, l, m, r, x, y);
+        }
+        if (TavnIsKeyDown(hk::SHIFT) != shiftHeld) {
+            shiftHeld = !shiftHeld;
+            std::printf("state shift %d\n", shiftHeld);
         }
         if (TavnTakeExposure()) {
             std::printf("expose\n");
