@@ -1,0 +1,71 @@
+// The Win32 pump against the thread's real message queue (no window needed).
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "window/tavn.h"
+
+namespace {
+
+int Drain(UINT message) {
+    int n = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, message, message, PM_REMOVE)) ++n;
+    return n;
+}
+
+void Post(UINT message, int count) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), message, 0, 0));
+}
+
+TEST(TavnPumpWin32, StopsAfterTenTimerAndAppMessages) {
+    Post(WM_APP, 15);
+    TavnPumpEvents();
+    EXPECT_EQ(Drain(WM_APP), 5);
+
+    Post(WM_APP, 6);
+    Post(WM_TIMER, 6);
+    TavnPumpEvents();
+    EXPECT_EQ(Drain(WM_APP) + Drain(WM_TIMER), 2);
+
+    // Other messages do not count.
+    Post(WM_USER, 40);
+    Post(WM_APP, 3);
+    TavnPumpEvents();
+    EXPECT_EQ(Drain(WM_USER), 0);
+    EXPECT_EQ(Drain(WM_APP), 0);
+}
+
+int g_nestedLeftPending = -1;
+int g_timerCalls = 0;
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    ++g_timerCalls;
+    Post(WM_USER, 3);
+    TavnPumpEvents();  // from inside a handler: must return at once
+    MSG msg;
+    g_nestedLeftPending = PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE | PM_NOYIELD) ? 1 : 0;
+}
+
+TEST(TavnPumpWin32, ReentryFromAHandlerReturnsAtOnce) {
+    SetTimer(nullptr, 0, 1, OnTimer);
+    Sleep(30);
+    TavnPumpEvents();
+    EXPECT_EQ(g_timerCalls, 1);
+    EXPECT_EQ(g_nestedLeftPending, 1);  // the nested call dispatched nothing
+    TavnPumpEvents();                   // the outer pump was still going: nothing left
+    EXPECT_EQ(Drain(WM_USER), 0);
+}
+
+TEST(TavnPumpWin32, EmptyQueuesAndNoWindow) {
+    EXPECT_EQ(TavnNextKey(), 0);
+    EXPECT_EQ(TavnNextChar(), 0);
+    EXPECT_EQ(TavnTakeExposure(), 0);
+    EXPECT_EQ(TavnIsKeyDown(12), 0);  // no window in front
+    EXPECT_EQ(TavnIsKeyDown(-1), 0);
+    EXPECT_EQ(TavnIsKeyDown(111), 0);
+}
+
+}  // namespace
