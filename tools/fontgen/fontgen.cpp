@@ -33,7 +33,9 @@ constexpr CellSize kCells[] = {{6, 7},   {6, 8},   {7, 10},  {8, 12},  {10, 14},
                                {16, 24}, {20, 28}, {20, 32}, {24, 40}, {28, 44}, {32, 48}};
 
 // Glyphs whose bitmaps are fixed by hand rather than rendered: cell size,
-// character, first byte of each row from the bottom row up.
+// character, first byte of each row from the bottom row up. Besides the
+// 8 x 12 'T' and 'g', the diagonal letters of the two 6-pixel-wide sets, which
+// the hinter turns into 'Y'- and 'I'-like shapes at that size.
 struct FixedGlyph {
     CellSize cell;
     char code;
@@ -43,6 +45,14 @@ struct FixedGlyph {
 constexpr FixedGlyph kFixedGlyphs[] = {
     {{8, 12}, 'T', {0x00, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xFE}},
     {{8, 12}, 'g', {0xFC, 0x02, 0x7E, 0xC2, 0x82, 0x82, 0x82, 0x86, 0x7A, 0x00, 0x00, 0x00}},
+    {{6, 7}, 'v', {0x00, 0x20, 0x50, 0x88, 0x88}},
+    {{6, 7}, 'V', {0x00, 0x20, 0x50, 0x88, 0x88, 0x88}},
+    {{6, 7}, 'x', {0x00, 0x48, 0x30, 0x30, 0x48}},
+    {{6, 7}, 'X', {0x00, 0x88, 0x50, 0x20, 0x50, 0x88}},
+    {{6, 8}, 'v', {0x00, 0x00, 0x20, 0x50, 0x88, 0x88}},
+    {{6, 8}, 'V', {0x00, 0x00, 0x20, 0x50, 0x88, 0x88, 0x88}},
+    {{6, 8}, 'x', {0x00, 0x00, 0x48, 0x30, 0x30, 0x48}},
+    {{6, 8}, 'X', {0x00, 0x00, 0x88, 0x50, 0x20, 0x50, 0x88}},
 };
 
 struct GlyphImage {
@@ -214,7 +224,7 @@ bool BuildSet(const Font& font, CellSize cell, GlyphSet& set) {
         for (int row = 0; row < cell.h; ++row) {
             std::uint8_t* dst = set.Row(f.code, row);
             std::memset(dst, 0, kRowBytes);
-            dst[0] = f.rows[row];
+            dst[0] = row < 12 ? f.rows[row] : 0;
         }
     }
     return true;
