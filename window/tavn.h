@@ -21,7 +21,7 @@ enum TavnMouseEvent : int {
 // false refuses the close.
 using TavnCloseHandler = bool (*)(void* context);
 
-// Opens the main window with its client area at (x, y), width x height, and
+// Opens the main window at (x, y) with a client area of width x height, and
 // creates and makes current its OpenGL context (2D defaults applied: white
 // clear colour, pixel coordinates with y down). Opening a second one shows
 // "Error! Window already exists." and ends the process with status 1.

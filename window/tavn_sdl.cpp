@@ -133,6 +133,18 @@ void SetUpContext() {
     TavnApply2DDefaults(w, h);
 }
 
+// The program icon, as the Windows build carries it.
+void SetWindowIcon(SDL_Window* window) {
+    static Uint8 pixels[] = {
+#include "window/icon/ombrix_icon_rgba32.inc"
+    };
+    static_assert(sizeof(pixels) == 32 * 32 * 4);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 unsigned MouseKeyStateBits(Uint32 buttons) {
     const SDL_Keymod mod = SDL_GetModState();
     unsigned bits = 0;
@@ -286,6 +298,7 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
         FatalBox(nullptr, "Error! Could not open a window.", "Error!");
     }
     g.windowId = SDL_GetWindowID(g.mainWindow);
+    SetWindowIcon(g.mainWindow);
     SetUpContext();
     SDL_StartTextInput();
     g.buttons = SDL_GetMouseState(nullptr, nullptr);

@@ -111,6 +111,10 @@ win=$(xdotool search --sync --onlyvisible --name '^Main Window$' | head -n1)
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 0.5
 
+# The program icon (MAINICON in the .exe) reaches the X window.
+xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)' && ok "window carries the program icon" ||
+  fail "no 32 x 32 icon on the window"
+
 # The presented frame, as the screen shows it.
 if import -window "$win" "$work/shot.png" 2>/dev/null; then
   read -r w h minimum < <(convert "$work/shot.png" -format '%w %h %[min]\n' info:)
