@@ -7,8 +7,9 @@
 // stays silent), does nothing and returns the value given below; the fetch is
 // tried again on the next call.
 
-// The platform header may declare glActiveTexture as a library export; the
-// renderer library's own entry point replaces it.
+// Include this header in place of <GL/gl.h>. The platform header may declare
+// glActiveTexture as a library export; the renderer library's own entry point
+// replaces it.
 #define glActiveTexture VekPlatformActiveTextureUnused
 #include <GL/gl.h>
 #undef glActiveTexture
