@@ -222,6 +222,9 @@ void Dispatch(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID == g.windowId) OnWindowEvent(e.window);
             break;
+        case SDL_QUIT:  // e.g. the session ending; closing the window makes none
+            RequestClose();
+            break;
         case SDL_KEYDOWN:
             if (e.key.windowID == g.windowId) OnKeyDown(e.key);
             break;

@@ -7,8 +7,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "window/host_key.h"
@@ -36,6 +38,11 @@ struct WindowState {
     TavnInputQueues queues;
     int exposure = 0;
     bool pumpActive = false;
+    // Key states as of the last pump: the thread's key state changes only as
+    // messages are taken, and one read of all 256 saves a call per key.
+    bool keyStatesStale = true;
+    bool inFront = false;
+    BYTE keyStates[256] = {};
 };
 
 WindowState g;
@@ -244,6 +251,7 @@ void TavnPumpEvents() {
             if (++timerAndApp >= kPumpTimerAppLimit) break;
         }
     }
+    g.keyStatesStale = true;
     g.pumpActive = false;
 }
 
@@ -283,8 +291,13 @@ void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
 
 int TavnIsKeyDown(int hostKey) {
     const int vk = ombrix::TavnKeyMap::VirtualKeyForHostKey(hostKey);
-    if (vk == 0 || !g.mainWindow || GetForegroundWindow() != g.mainWindow) return 0;
-    return (GetKeyState(vk) & 0x8000) ? 1 : 0;
+    if (vk <= 0 || vk > 255 || !g.mainWindow) return 0;
+    if (g.keyStatesStale) {
+        g.inFront = GetForegroundWindow() == g.mainWindow;
+        if (!g.inFront || !GetKeyboardState(g.keyStates)) std::fill(std::begin(g.keyStates), std::end(g.keyStates), 0);
+        g.keyStatesStale = false;
+    }
+    return g.inFront && (g.keyStates[vk] & 0x80) ? 1 : 0;
 }
 
 void TavnClientSize(int* width, int* height) {

@@ -114,7 +114,7 @@ TEST_F(TavnPumpSdl, AltKeepsOnlyItsSetAndF10AndAltF4AsksToClose) {
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(TavnPumpSdl, RefusedCloseRequestsReachTheHandlerEachTime) {
+TEST_F(TavnPumpSdl, RefusedCloseRequestsAndQuitReachTheHandlerEachTime) {
     int closes = 0;
     TavnSetCloseHandler([](void* c) { ++*static_cast<int*>(c); return false; }, &closes);
     PushClose();
@@ -122,6 +122,11 @@ TEST_F(TavnPumpSdl, RefusedCloseRequestsReachTheHandlerEachTime) {
     PushClose();
     TavnPumpEvents();
     EXPECT_EQ(closes, 2);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    TavnPumpEvents();
+    EXPECT_EQ(closes, 3);
 }
 
 TEST_F(TavnPumpSdl, ReentryFromAHandlerReturnsAtOnce) {
