@@ -7,7 +7,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 prefix=$(mktemp -d /tmp/ombrix-wine.XXXXXX)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$prefix"; }
+cleanup() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; rm -rf "$prefix"; }
 trap cleanup EXIT
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w 2>/dev/null || true
@@ -16,7 +16,7 @@ wineserver -w 2>/dev/null || true
 # One persistent server with Wine's services and desktop already running and
 # detached from our output: processes that a test would otherwise start keep
 # the test's output pipe open after it ends, and CTest waits for it.
-wineserver -p
+wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null || true
 "$@"
