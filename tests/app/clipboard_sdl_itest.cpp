@@ -46,7 +46,7 @@ TEST_F(SdlClipboard, TextOfAnotherProgramIsReducedToBytes) {
 }
 
 TEST_F(SdlClipboard, NoTextGivesTheZeroByte) {
-    ASSERT_EQ(system("xclip -selection clipboard -i /dev/null >/dev/null 2>&1"), 0);
+    Offer("");  // an empty selection, given the same time to take hold as any other
     EXPECT_EQ(GetClipboardText(), (Bytes{0}));
 }
 
