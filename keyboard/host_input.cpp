@@ -1,0 +1,195 @@
+// KeyboardController: typed characters, key-down events and the held-key scan.
+#include <algorithm>
+#include <cctype>
+
+#include "keyboard/keyboard_controller.h"
+#include "keyboard/translation.h"
+
+namespace ombrix {
+namespace {
+
+struct KeyDownRow {
+    HostKey host;
+    Fm77avKey target;
+};
+
+// Function and editing keys that become strokes in TRANSLATION and RKANA modes.
+constexpr KeyDownRow kKeyDownTable[] = {
+    {hostkey::BS, fmkey::BACKSPACE}, {hostkey::ENTER, fmkey::RETURN}, {hostkey::INS, fmkey::INS},
+    {hostkey::DEL, fmkey::DEL},      {hostkey::HOME, fmkey::HOME},    {hostkey::F1, fmkey::PF1},
+    {hostkey::F2, fmkey::PF2},       {hostkey::F3, fmkey::PF3},       {hostkey::F4, fmkey::PF4},
+    {hostkey::F5, fmkey::PF5},       {hostkey::F6, fmkey::PF6},       {hostkey::F7, fmkey::PF7},
+    {hostkey::F8, fmkey::PF8},       {hostkey::F9, fmkey::PF9},       {hostkey::F10, fmkey::PF10},
+    {hostkey::UP, fmkey::UP},        {hostkey::DOWN, fmkey::DOWN},    {hostkey::LEFT, fmkey::LEFT},
+    {hostkey::RIGHT, fmkey::RIGHT},
+};
+
+// Numeric-pad direction keys: everything the diagonal scan drives but NUM_5.
+constexpr Fm77avKey kPadDirections[] = {fmkey::NUM_1, fmkey::NUM_2, fmkey::NUM_3, fmkey::NUM_4,
+                                        fmkey::NUM_6, fmkey::NUM_7, fmkey::NUM_8, fmkey::NUM_9};
+
+struct DiagonalRule {
+    HostKey first;
+    HostKey second;  // NONE: the first key alone
+    Fm77avKey target;
+};
+
+// First matching rule wins.
+constexpr DiagonalRule kDiagonalRules[] = {
+    {hostkey::LEFT, hostkey::UP, fmkey::NUM_7},   {hostkey::RIGHT, hostkey::UP, fmkey::NUM_9},
+    {hostkey::LEFT, hostkey::DOWN, fmkey::NUM_1}, {hostkey::RIGHT, hostkey::DOWN, fmkey::NUM_3},
+    {hostkey::LEFT, hostkey::NONE, fmkey::NUM_4}, {hostkey::RIGHT, hostkey::NONE, fmkey::NUM_6},
+    {hostkey::UP, hostkey::NONE, fmkey::NUM_8},   {hostkey::DOWN, hostkey::NONE, fmkey::NUM_2},
+};
+
+struct SecretStep {
+    bool press;
+    Fm77avKey key;
+};
+
+// The lock keys tapped, the four modifiers held with A and let go, the lock
+// keys tapped again.
+constexpr SecretStep kSecretMessage[] = {
+    {true, fmkey::CAPS},        {false, fmkey::CAPS},        {true, fmkey::KANA},
+    {false, fmkey::KANA},       {true, fmkey::CTRL},         {true, fmkey::GRAPH},
+    {true, fmkey::LEFT_SHIFT},  {true, fmkey::RIGHT_SHIFT},  {true, fmkey::A},
+    {false, fmkey::A},          {false, fmkey::RIGHT_SHIFT}, {false, fmkey::LEFT_SHIFT},
+    {false, fmkey::GRAPH},      {false, fmkey::CTRL},        {true, fmkey::CAPS},
+    {false, fmkey::CAPS},       {true, fmkey::KANA},         {false, fmkey::KANA},
+};
+
+bool IsAsciiLetter(std::int32_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
+}  // namespace
+
+void KeyboardController::ProcessTypedCharacter(std::int32_t ch) {
+    if (paused_) return;
+    // Input-method text arrives as codes above one byte; typing its low byte
+    // would send an unrelated key.
+    if (ch < 0 || ch > 255) return;
+    if (inputMode_ == kModeRkana && IsAsciiLetter(ch)) {
+        TypeRomajiLetter(static_cast<char>(std::tolower(ch)));
+        return;
+    }
+    if (inputMode_ != kModeTranslation && inputMode_ != kModeRkana) return;
+    const KeyStroke stroke = CharToKey(static_cast<std::uint8_t>(ch));
+    if (stroke.key != fmkey::NONE) queue_.Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph);
+}
+
+void KeyboardController::TypeRomajiLetter(char letter) {
+    if (romajiLength_ < 3) {
+        romajiBuffer_[romajiLength_++] = letter;
+        romajiBuffer_[romajiLength_] = '\0';
+    }
+    const RomajiRow syllable = RomajiLookup(romajiBuffer_);
+    if (syllable.strokes[0].key != fmkey::NONE) {
+        for (const KeyStroke& stroke : syllable.strokes) {
+            if (stroke.key != fmkey::NONE) queue_.Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph);
+        }
+        if (syllable.keepLast) {
+            romajiBuffer_[0] = romajiBuffer_[romajiLength_ - 1];
+            romajiLength_ = 1;
+        } else {
+            romajiLength_ = 0;
+        }
+        romajiBuffer_[romajiLength_] = '\0';
+    }
+    if (romajiLength_ == 3) {
+        romajiLength_ = 0;
+        romajiBuffer_[0] = '\0';
+    }
+}
+
+void KeyboardController::ProcessKeyDown(HostKey key, bool shift, bool ctrl, bool graph) {
+    if (paused_ || key == hostkey::NONE) return;
+    if (inputMode_ == kModeRkana && romajiLength_ > 0 && key == hostkey::BS) {
+        romajiBuffer_[--romajiLength_] = '\0';
+        return;
+    }
+    if (inputMode_ != kModeTranslation && inputMode_ != kModeRkana) return;
+    for (const KeyDownRow& row : kKeyDownTable) {
+        if (row.host == key) {
+            queue_.Stroke(row.target, shift, ctrl, graph);
+            return;
+        }
+    }
+}
+
+void KeyboardController::ScanTargetKeys(KeyStates& current) const {
+    current.fill(false);
+    for (HostKey host = 1; host < kHostKeyCount; ++host) {
+        const Fm77avKey target = hostKeyMap_.TargetFor(host);
+        if (target > fmkey::NONE && target < kFm77avKeyCount && IsHeld(host)) current[target] = true;
+    }
+}
+
+void KeyboardController::ApplyArrowDiagonals(KeyStates& current) const {
+    for (Fm77avKey key : {fmkey::LEFT, fmkey::RIGHT, fmkey::UP, fmkey::DOWN}) current[key] = false;
+    for (Fm77avKey key : kPadDirections) current[key] = false;
+    for (const DiagonalRule& rule : kDiagonalRules) {
+        if (IsHeld(rule.first) && (rule.second == hostkey::NONE || IsHeld(rule.second))) {
+            current[rule.target] = true;
+            return;
+        }
+    }
+}
+
+void KeyboardController::ProcessHeldKeys() {
+    if (paused_) return;
+    KeyStates current;
+    ScanTargetKeys(current);
+    if (arrowDiagonals_) ApplyArrowDiagonals(current);
+
+    if (inputMode_ == kModeTranslation) {
+        const bool escHeld = IsHeld(hostkey::ESC);
+        if (breakHeld_ && !escHeld) {
+            queue_.Release(fmkey::BREAK);
+            breakHeld_ = false;
+        } else if (!breakHeld_ && escHeld) {
+            queue_.Press(fmkey::BREAK);
+            breakHeld_ = true;
+        }
+    }
+
+    if (inputMode_ == kModeDirect) {
+        for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
+            if (previousKeyStates_[key] && !current[key]) queue_.Release(key);
+            if (!previousKeyStates_[key] && current[key]) queue_.Press(key);
+        }
+    }
+
+    if (autoStop_) {
+        const auto anyDirection = [](const KeyStates& states) {
+            return std::any_of(std::begin(kPadDirections), std::end(kPadDirections),
+                               [&](Fm77avKey key) { return states[key]; });
+        };
+        if (anyDirection(previousKeyStates_) && !anyDirection(current)) {
+            queue_.Stroke(fmkey::NUM_5, false, false, false);
+        }
+    }
+
+    if (autoFire_ && queue_.Events().empty()) {
+        for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
+            if (previousKeyStates_[key]) queue_.Stroke(key, false, false, false);
+        }
+    }
+
+    previousKeyStates_ = current;
+}
+
+void KeyboardController::TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph) {
+    if (!paused_) queue_.Stroke(key, shift, ctrl, graph);
+}
+
+void KeyboardController::SendSecretMessage() {
+    if (paused_) return;
+    for (const SecretStep& step : kSecretMessage) {
+        if (step.press) {
+            queue_.Press(step.key);
+        } else {
+            queue_.Release(step.key);
+        }
+    }
+}
+
+}  // namespace ombrix

@@ -1,0 +1,65 @@
+#include "keyboard/key_event_queue.h"
+
+#include <algorithm>
+
+namespace ombrix {
+
+void KeyEventQueue::Clear() {
+    events_.clear();
+    heldKeys_.clear();
+    lastSendTime_ = ClockNow();
+}
+
+void KeyEventQueue::Press(Fm77avKey key) {
+    if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) return;
+    events_.push_back(KeyEvent{1, key});
+    heldKeys_.push_back(key);
+}
+
+void KeyEventQueue::Release(Fm77avKey key) {
+    events_.push_back(KeyEvent{0, key});
+    const auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+    if (held != heldKeys_.end()) heldKeys_.erase(held);
+}
+
+void KeyEventQueue::SetKeyWithModifiers(bool pressed, Fm77avKey key, bool shift, bool ctrl, bool graph) {
+    if (pressed) {
+        if (shift) Press(fmkey::LEFT_SHIFT);
+        if (ctrl) Press(fmkey::CTRL);
+        if (graph) Press(fmkey::GRAPH);
+        Press(key);
+    } else {
+        Release(key);
+        if (shift) Release(fmkey::LEFT_SHIFT);
+        if (ctrl) Release(fmkey::CTRL);
+        if (graph) Release(fmkey::GRAPH);
+    }
+}
+
+void KeyEventQueue::Stroke(Fm77avKey key, bool shift, bool ctrl, bool graph) {
+    SetKeyWithModifiers(true, key, shift, ctrl, graph);
+    SetKeyWithModifiers(false, key, shift, ctrl, graph);
+}
+
+bool KeyEventQueue::IsDue(ClockTicks now) const {
+    const std::int64_t elapsed = ElapsedMilliseconds(lastSendTime_, now);
+    if (!events_.empty()) return elapsed >= kEventIntervalMs;
+    return !heldKeys_.empty() && elapsed >= kRepeatIntervalMs;
+}
+
+bool KeyEventQueue::LinkAccepts(LinkState state, bool packedDevice, std::int64_t pendingCodeBytes) {
+    if (state == Ready) return true;
+    return packedDevice && state == AwaitingCompletion && pendingCodeBytes <= 0;
+}
+
+std::optional<KeyEvent> KeyEventQueue::TakeNext() {
+    if (!events_.empty()) {
+        const KeyEvent front = events_.front();
+        events_.pop_front();
+        return front;
+    }
+    if (heldKeys_.empty()) return std::nullopt;
+    return KeyEvent{1, heldKeys_.back()};
+}
+
+}  // namespace ombrix

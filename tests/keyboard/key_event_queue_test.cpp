@@ -1,0 +1,189 @@
+#include "keyboard/key_event_queue.h"
+
+#include <gtest/gtest.h>
+
+#include "controller_test_support.h"
+
+namespace ombrix {
+namespace {
+
+using testing::Down;
+using testing::FakeLink;
+using testing::Up;
+
+std::vector<KeyEvent> EventsOf(const KeyEventQueue& queue) { return {queue.Events().begin(), queue.Events().end()}; }
+
+TEST(KeyEventQueue, PressOfAHeldKeyQueuesNothingReleaseAlwaysQueues) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Clear();
+    queue.Press(fmkey::A);
+    queue.Press(fmkey::A);
+    queue.Release(fmkey::Z);  // not held
+    EXPECT_EQ(EventsOf(queue), (std::vector<KeyEvent>{Down(fmkey::A), Up(fmkey::Z)}));
+    EXPECT_EQ(queue.HeldKeys(), (std::vector<Fm77avKey>{fmkey::A}));
+    queue.Release(fmkey::A);
+    EXPECT_TRUE(queue.HeldKeys().empty());
+}
+
+TEST(KeyEventQueue, StrokeOrdersModifiersAroundTheKey) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Stroke(fmkey::Q, true, true, true);
+    EXPECT_EQ(EventsOf(queue),
+              (std::vector<KeyEvent>{Down(fmkey::LEFT_SHIFT), Down(fmkey::CTRL), Down(fmkey::GRAPH), Down(fmkey::Q),
+                                     Up(fmkey::Q), Up(fmkey::LEFT_SHIFT), Up(fmkey::CTRL), Up(fmkey::GRAPH)}));
+    EXPECT_TRUE(queue.HeldKeys().empty());
+}
+
+TEST(KeyEventQueue, StrokeWithShiftAlreadyHeldReleasesItWithoutPressingIt) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Press(fmkey::LEFT_SHIFT);
+    queue.Stroke(fmkey::A, true, false, false);
+    EXPECT_EQ(EventsOf(queue), (std::vector<KeyEvent>{Down(fmkey::LEFT_SHIFT), Down(fmkey::A), Up(fmkey::A),
+                                                      Up(fmkey::LEFT_SHIFT)}));
+    EXPECT_TRUE(queue.HeldKeys().empty());
+}
+
+TEST(KeyEventQueue, ClearEmptiesEverythingAndRestartsTheSendTime) {
+    ScopedManualClock clock(12345);
+    KeyEventQueue queue;
+    queue.Press(fmkey::A);
+    queue.Clear();
+    EXPECT_TRUE(queue.Events().empty());
+    EXPECT_TRUE(queue.HeldKeys().empty());
+    EXPECT_EQ(queue.LastSendTime(), 12345);
+}
+
+TEST(KeyEventQueue, PacingNeedsTenMsForEventsAndEighteenForRepeats) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Clear();
+    const ClockTicks start = ClockNow();
+    const auto at = [&](std::int64_t ms) { return start + ms * kTicksPerMillisecond; };
+    EXPECT_FALSE(queue.IsDue(at(1000)));  // nothing queued or held
+
+    queue.Press(fmkey::A);
+    EXPECT_FALSE(queue.IsDue(at(9)));
+    EXPECT_FALSE(queue.IsDue(at(10) - 1));  // 9.9999 ms truncate to 9
+    EXPECT_TRUE(queue.IsDue(at(10)));
+
+    FakeLink link;
+    clock->Set(at(10));
+    queue.TransmitNext(link);  // queue empty now, A held
+    link.FinishTransmission();
+    EXPECT_EQ(queue.LastSendTime(), at(10));
+    EXPECT_FALSE(queue.IsDue(at(10 + 17)));
+    EXPECT_TRUE(queue.IsDue(at(10 + 18)));
+}
+
+TEST(KeyEventQueue, PacingComparesElapsedTimeInSixtyFourBits) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Clear();
+    queue.Press(fmkey::A);
+    // 2^31 ms and 2^32 + 5 ms since the last hand-over: as 32-bit counts these
+    // would read as negative and as 5 ms, and the queue would stall.
+    const std::int64_t longIdle[] = {std::int64_t{1} << 31, (std::int64_t{1} << 32) + 5};
+    for (std::int64_t ms : longIdle) {
+        EXPECT_TRUE(queue.IsDue(queue.LastSendTime() + ms * kTicksPerMillisecond)) << ms;
+    }
+}
+
+TEST(KeyEventQueue, SampledDeviceGetsStretchedPatternsOnlyWhenReady) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    queue.Stroke(fmkey::A, false, false, false);
+
+    queue.TransmitNext(link);
+    ASSERT_EQ(link.state, Transmitting);
+    clock->AdvanceMilliseconds(50);
+    queue.TransmitNext(link);  // link busy: nothing taken, send time kept
+    EXPECT_EQ(queue.Events().size(), 1u);
+    EXPECT_EQ(queue.LastSendTime(), 0);
+
+    link.FinishTransmission();
+    queue.TransmitNext(link);
+    link.FinishTransmission();
+    EXPECT_TRUE(queue.Events().empty());
+    EXPECT_EQ(queue.LastSendTime(), 50 * kTicksPerMillisecond);
+    EXPECT_EQ(link.written, (std::vector<std::string>{ExpandPatternTo40(PatternForEvent(Down(fmkey::A))),
+                                                      ExpandPatternTo40(PatternForEvent(Up(fmkey::A)))}));
+}
+
+TEST(KeyEventQueue, PackedDeviceTakesTheNextCodeWhileAwaitingCompletionWithAnEmptyBuffer) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    link.packed = true;
+    queue.Stroke(fmkey::B, false, false, false);
+    queue.Press(fmkey::C);
+
+    queue.TransmitNext(link);  // press B written at once
+    ASSERT_EQ(link.state, AwaitingCompletion);
+    queue.TransmitNext(link);  // release B loaded, waits for the acknowledgement
+    EXPECT_EQ(link.PendingCodeBytes(), 4);
+    EXPECT_EQ(queue.Events().size(), 1u);
+    queue.TransmitNext(link);  // buffer not empty: refused
+    EXPECT_EQ(queue.Events().size(), 1u);
+
+    link.Acknowledge();  // writes release B, awaiting again with an empty buffer
+    queue.TransmitNext(link);
+    EXPECT_TRUE(queue.Events().empty());
+    link.Acknowledge();
+    link.Acknowledge();
+    EXPECT_EQ(link.written, (std::vector<std::string>{PatternForEvent(Down(fmkey::B)), PatternForEvent(Up(fmkey::B)),
+                                                      PatternForEvent(Down(fmkey::C))}));
+}
+
+TEST(KeyEventQueue, SampledDeviceIsNotFedWhileAwaitingCompletion) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    link.state = AwaitingCompletion;  // only the packed-code device may be fed here
+    queue.Press(fmkey::A);
+    queue.TransmitNext(link);
+    EXPECT_EQ(queue.Events().size(), 1u);
+    EXPECT_TRUE(link.loaded.empty());
+}
+
+TEST(KeyEventQueue, RepeatsTheMostRecentlyPressedHeldKey) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    queue.Press(fmkey::A);
+    queue.Press(fmkey::Z);
+    for (int i = 0; i < 4; ++i) {
+        queue.TransmitNext(link);
+        link.FinishTransmission();
+    }
+    const std::string a = ExpandPatternTo40(PatternForEvent(Down(fmkey::A)));
+    const std::string z = ExpandPatternTo40(PatternForEvent(Down(fmkey::Z)));
+    EXPECT_EQ(link.written, (std::vector<std::string>{a, z, z, z}));
+    EXPECT_EQ(queue.HeldKeys(), (std::vector<Fm77avKey>{fmkey::A, fmkey::Z}));
+}
+
+TEST(KeyEventQueue, KeyZeroIsDroppedWithoutAdvancingTheSendTimeKeyWithoutPatternAdvancesIt) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    queue.Clear();
+    queue.Release(fmkey::NONE);
+    clock->AdvanceMilliseconds(20);
+    queue.TransmitNext(link);
+    EXPECT_TRUE(queue.Events().empty());
+    EXPECT_EQ(queue.LastSendTime(), 0);
+    EXPECT_EQ(link.state, Ready);
+
+    queue.Release(150);  // outside the key table: consumed, nothing sent
+    queue.TransmitNext(link);
+    EXPECT_TRUE(queue.Events().empty());
+    EXPECT_EQ(queue.LastSendTime(), 20 * kTicksPerMillisecond);
+    EXPECT_EQ(link.state, Ready);
+    EXPECT_TRUE(link.loaded.empty());
+}
+
+}  // namespace
+}  // namespace ombrix

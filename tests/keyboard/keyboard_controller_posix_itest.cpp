@@ -1,0 +1,256 @@
+// The controller driving the real link against the virtual transmitter on a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "controller_test_support.h"
+#include "keyboard/translation.h"
+#include "tools/irsim/virtual_transmitter.h"
+
+namespace ombrix {
+namespace {
+
+using irsim::SimOptions;
+using irsim::VirtualTransmitter;
+using testing::Concat;
+using testing::Down;
+using testing::StrokeEvents;
+using testing::TestController;
+using testing::Up;
+using Events = std::vector<KeyEvent>;
+
+constexpr std::int32_t kPort = 31;
+
+// A ports folder of its own, so no real device is ever opened.
+class ScopedPortsFolder {
+public:
+    ScopedPortsFolder() {
+        char name[] = "/tmp/ombrix_ctl_XXXXXX";
+        dir_ = mkdtemp(name) ? name : "";
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    ~ScopedPortsFolder() {
+        if (hadOld_) {
+            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+SimOptions Personality(bool sampler) {
+    SimOptions options;
+    options.sampler = sampler;
+    return options;
+}
+
+// Manual time: each turn of the loop is one millisecond, the simulator is
+// polled in the same thread, and hand-overs are seen from the host side.
+class LinkedController : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Attach(Personality(GetParam())); }
+
+    void Attach(SimOptions options) {
+        sim_ = std::make_unique<VirtualTransmitter>(options);
+        std::string error;
+        ASSERT_TRUE(sim_->Open(&error)) << error;
+        ASSERT_TRUE(sim_->CreatePortEntry(kPort, &error)) << error;
+        ASSERT_TRUE(c_.Connect(kPort));
+        ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == Ready; }, 10000));
+        handOvers_.clear();
+    }
+
+    void TearDown() override {
+        c_.Link().Disconnect();
+        sim_.reset();
+    }
+
+    void Turn() {
+        const ClockTicks before = c_.Queue().LastSendTime();
+        c_.Step();
+        if (c_.Queue().LastSendTime() != before) {
+            handOvers_.push_back(c_.Queue().LastSendTime());
+            // A hand-over happens only into a link that can take it.
+            EXPECT_TRUE(linkStateBefore_ == Ready ||
+                        (c_.Link().IsPackedCodeDevice() && linkStateBefore_ == AwaitingCompletion &&
+                         pendingBefore_ <= 0))
+                << "state " << linkStateBefore_;
+        }
+        sim_->Poll(200);
+        clock_->AdvanceMilliseconds(1);
+        linkStateBefore_ = c_.GetLinkState();
+        pendingBefore_ = c_.Link().PendingCodeBytes();
+    }
+
+    template <typename Done>
+    bool TurnUntil(Done done, int maxTurns) {
+        for (int i = 0; i < maxTurns; ++i) {
+            if (done()) return true;
+            Turn();
+        }
+        return done();
+    }
+
+    void TurnFor(int turns) {
+        for (int i = 0; i < turns; ++i) Turn();
+    }
+
+    Events Received() const {
+        Events events;
+        for (const irsim::SimEvent& e : sim_->Events()) events.push_back(e.event);
+        return events;
+    }
+
+    std::int64_t MinGapMs() const {
+        std::int64_t gap = INT64_MAX;
+        for (std::size_t i = 1; i < handOvers_.size(); ++i) {
+            gap = std::min(gap, ElapsedMilliseconds(handOvers_[i - 1], handOvers_[i]));
+        }
+        return gap;
+    }
+
+    ScopedPortsFolder ports_;
+    ScopedManualClock clock_;
+    TestController c_;
+    std::unique_ptr<VirtualTransmitter> sim_;
+    std::vector<ClockTicks> handOvers_;
+    LinkState linkStateBefore_ = Disconnected;
+    std::int64_t pendingBefore_ = 0;
+};
+
+TEST_P(LinkedController, ReachesReadyAndSendsQueuedEventsInOrderTenMsApart) {
+    EXPECT_EQ(c_.GetDeviceModel(), GetParam() ? "V123" : "A277");
+    c_.ProcessTypedCharacter('a');
+    c_.ProcessTypedCharacter('B');
+    c_.ProcessKeyDown(hostkey::ENTER, false, false, false);
+    const Events expected =
+        Concat({StrokeEvents(fmkey::A), StrokeEvents(fmkey::B, true), StrokeEvents(fmkey::RETURN)});
+    ASSERT_TRUE(TurnUntil([&] { return Received().size() >= expected.size(); }, 2000));
+    TurnFor(50);
+    EXPECT_EQ(Received(), expected);
+    EXPECT_EQ(handOvers_.size(), expected.size());
+    EXPECT_GE(MinGapMs(), 10);
+    EXPECT_TRUE(sim_->Violations().empty());
+    for (const irsim::SimEvent& e : sim_->Events()) EXPECT_EQ(e.form, GetParam() ? "sampled" : "packed");
+}
+
+TEST_P(LinkedController, HeldKeyIsRepeatedEveryEighteenMs) {
+    c_.SetInputMode(kModeDirect);
+    c_.Hold(hostkey::A);
+    c_.ProcessHeldKeys();
+    TurnFor(200);
+    c_.Let(hostkey::A);
+    c_.ProcessHeldKeys();
+    TurnFor(50);
+    const Events received = Received();
+    ASSERT_GE(received.size(), 3u);
+    EXPECT_EQ(received.back(), Up(fmkey::A));
+    for (std::size_t i = 0; i + 1 < received.size(); ++i) EXPECT_EQ(received[i], Down(fmkey::A)) << i;
+    // 200 turns at no less than 18 ms apart after the first press.
+    EXPECT_GE(received.size() - 1, 200u / 19);
+    EXPECT_LE(received.size() - 1, 1 + 200u / 18);
+    for (std::size_t i = 1; i + 1 < handOvers_.size(); ++i) {
+        EXPECT_GE(ElapsedMilliseconds(handOvers_[i - 1], handOvers_[i]), 18) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, LinkedController, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sampler" : "PackedCode"; });
+
+class SilentCompletion : public LinkedController {
+protected:
+    void SetUp() override {
+        SimOptions options;
+        options.noCompletion = true;
+        Attach(options);
+    }
+};
+
+TEST_F(SilentCompletion, PackedDeviceTakesOneMoreCodeOnlyAfterItsAcknowledgement) {
+    c_.ProcessTypedCharacter('a');
+    c_.ProcessTypedCharacter('b');
+    TurnFor(200);
+    // The first code went out; the second is loaded and waits for "C"; the rest stay queued.
+    EXPECT_EQ(Received(), (Events{Down(fmkey::A)}));
+    EXPECT_EQ(c_.GetLinkState(), AwaitingCompletion);
+    EXPECT_EQ(c_.Link().PendingCodeBytes(), 4);
+    EXPECT_EQ(c_.Queued(), (Events{Down(fmkey::B), Up(fmkey::B)}));
+    EXPECT_EQ(handOvers_.size(), 2u);
+}
+
+// Real time: the simulator in its own thread, the main loop sleeping 1 ms a turn.
+TEST(ControllerRealTime, AutoTypesABasicListingThroughTheLink) {
+    ScopedPortsFolder ports;
+    VirtualTransmitter sim(SimOptions{});
+    std::string error;
+    ASSERT_TRUE(sim.Open(&error)) << error;
+    ASSERT_TRUE(sim.CreatePortEntry(kPort, &error)) << error;
+    sim.Start();
+    TestController c;
+    ASSERT_TRUE(c.Connect(kPort));
+    std::vector<ClockTicks> handOvers;
+    const auto turn = [&] {
+        const ClockTicks before = c.Queue().LastSendTime();
+        c.Step();
+        if (c.Queue().LastSendTime() != before) handOvers.push_back(c.Queue().LastSendTime());
+        ClockDelay(1);
+    };
+    const ClockTicks start = ClockNow();
+    while (c.GetLinkState() != Ready && ElapsedMilliseconds(start, ClockNow()) < 8000) turn();
+    ASSERT_EQ(c.GetLinkState(), Ready);
+
+    const std::string listing = "10 CLS\r\n20 PRINT \"A+B\";\r\n\\\\\\WAIT30 GOTO 10\r\n\\\\\\HOME";
+    Events expected;
+    for (char ch : std::string("10 CLS")) {
+        const KeyStroke s = CharToKey(static_cast<std::uint8_t>(ch));
+        expected = Concat({expected, StrokeEvents(s.key, s.shift)});
+    }
+    expected = Concat({expected, StrokeEvents(fmkey::RETURN)});
+    for (char ch : std::string("20 PRINT \"A+B\";")) {
+        const KeyStroke s = CharToKey(static_cast<std::uint8_t>(ch));
+        expected = Concat({expected, StrokeEvents(s.key, s.shift)});
+    }
+    expected = Concat({expected, StrokeEvents(fmkey::RETURN)});
+    for (char ch : std::string("30 GOTO 10")) {
+        const KeyStroke s = CharToKey(static_cast<std::uint8_t>(ch));
+        expected = Concat({expected, StrokeEvents(s.key, s.shift)});
+    }
+    expected = Concat({expected, StrokeEvents(fmkey::RETURN), StrokeEvents(fmkey::HOME)});
+
+    handOvers.clear();
+    c.StartAutoTypeText({listing.begin(), listing.end()}, 100);
+    const ClockTicks typingStart = ClockNow();
+    while ((c.IsAutoTyping() || sim.Events().size() < expected.size()) &&
+           ElapsedMilliseconds(typingStart, ClockNow()) < 20000) {
+        turn();
+    }
+    for (int i = 0; i < 50; ++i) turn();
+    sim.Stop();
+
+    Events received;
+    for (const irsim::SimEvent& e : sim.Events()) received.push_back(e.event);
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(sim.Violations().empty());
+    ASSERT_EQ(handOvers.size(), expected.size());
+    for (std::size_t i = 1; i < handOvers.size(); ++i) {
+        EXPECT_GE(ElapsedMilliseconds(handOvers[i - 1], handOvers[i]), 10) << i;
+    }
+    c.Link().Disconnect();
+}
+
+}  // namespace
+}  // namespace ombrix

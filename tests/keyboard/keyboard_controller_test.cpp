@@ -1,0 +1,110 @@
+#include "keyboard/keyboard_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controller_test_support.h"
+
+namespace ombrix {
+namespace {
+
+using testing::StrokeEvents;
+using testing::TestController;
+
+class Controller : public ::testing::Test {
+protected:
+    ScopedManualClock clock_{1000};
+    TestController c_;
+};
+
+TEST_F(Controller, StartsResetWithTheDefaultKeyMap) {
+    EXPECT_EQ(c_.GetInputMode(), kModeTranslation);
+    EXPECT_FALSE(c_.IsPaused());
+    EXPECT_EQ(c_.GetLinkState(), Disconnected);
+    EXPECT_EQ(c_.GetLinkCondition(), Ok);
+    EXPECT_TRUE(c_.Queued().empty());
+    EXPECT_FALSE(c_.IsAutoTyping());
+    EXPECT_EQ(c_.GetPendingRomaji(), "");
+    EXPECT_EQ(c_.KeyMap().TargetFor(hostkey::ESC), fmkey::BREAK);
+}
+
+TEST_F(Controller, ResetClearsModesAndQueueButKeepsKeyMapAndAutoType) {
+    c_.SetInputMode(kModeRkana);
+    c_.ProcessTypedCharacter('k');
+    c_.SetPaused(true);
+    c_.SetAutoFire(true);
+    c_.SetAutoStop(true);
+    c_.SetArrowDiagonals(true);
+    c_.KeyMap().SetArrowsToNumpad();
+    c_.TapKey(fmkey::A, false, false, false);  // paused: nothing
+    c_.SetPaused(false);
+    c_.TapKey(fmkey::A, false, false, false);
+    c_.StartAutoTypeText({'x'}, 0);
+
+    c_.ResetController();
+    EXPECT_EQ(c_.GetInputMode(), kModeTranslation);
+    EXPECT_FALSE(c_.IsPaused());
+    EXPECT_EQ(c_.GetPendingRomaji(), "");
+    EXPECT_TRUE(c_.Queued().empty());
+    EXPECT_EQ(c_.KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
+    EXPECT_TRUE(c_.IsAutoTyping());
+
+    // The flags are off again: holding a pad key neither fires nor stops.
+    c_.Hold(hostkey::TEN4);
+    c_.ProcessHeldKeys();
+    c_.ProcessHeldKeys();
+    c_.Let(hostkey::TEN4);
+    c_.ProcessHeldKeys();
+    EXPECT_TRUE(c_.Queued().empty());
+}
+
+TEST_F(Controller, FailedConnectLeavesModeNoneAndAnEmptyQueue) {
+    c_.TapKey(fmkey::A, false, false, false);
+    c_.Hold(hostkey::ESC);
+    c_.ProcessHeldKeys();
+    EXPECT_FALSE(c_.Connect(0));  // there is no COM0
+    EXPECT_EQ(c_.GetInputMode(), kModeNone);
+    EXPECT_TRUE(c_.Queued().empty());
+    EXPECT_TRUE(c_.Queue().HeldKeys().empty());
+    EXPECT_EQ(c_.GetLinkState(), Disconnected);
+    c_.ProcessTypedCharacter('a');
+    EXPECT_TRUE(c_.Queued().empty());
+    // Both disconnects (the controller's and the link's own) are logged.
+    std::vector<std::uint8_t> log{1, 2, 3};
+    c_.CopyTrafficLog(log);
+    EXPECT_EQ(log, (std::vector<std::uint8_t>{'D', 'D', 'D', 'D'}));
+}
+
+TEST_F(Controller, EventsWaitInOrderWhileTheLinkIsNotReady) {
+    c_.ProcessTypedCharacter('a');
+    c_.ProcessTypedCharacter('b');
+    for (int i = 0; i < 100; ++i) {
+        clock_->AdvanceMilliseconds(20);
+        c_.Step();
+    }
+    EXPECT_EQ(c_.Queued(), testing::Concat({StrokeEvents(fmkey::A), StrokeEvents(fmkey::B)}));
+    EXPECT_EQ(c_.Queue().LastSendTime(), 1000);
+}
+
+TEST_F(Controller, ForwardsDeviceNotFoundAndClose) {
+    c_.MarkDeviceNotFound();
+    EXPECT_EQ(c_.GetLinkState(), DeviceIoError);
+    EXPECT_EQ(c_.GetLinkCondition(), DeviceNotFound);
+    c_.CloseConnection();  // no effect in DeviceIoError
+    EXPECT_EQ(c_.GetLinkState(), DeviceIoError);
+}
+
+TEST_F(Controller, HeartbeatAtMostOncePerThousandAndOneMs) {
+    ::testing::internal::CaptureStdout();
+    for (int ms = 0; ms < 5000; ++ms) {
+        c_.Step();
+        clock_->AdvanceMilliseconds(1);
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    // Steps at 0..4999 ms after the reset: dots at 1001, 2002, 3003, 4004.
+    EXPECT_EQ(out, ".\n.\n.\n.\n");
+}
+
+}  // namespace
+}  // namespace ombrix
