@@ -82,6 +82,7 @@ public:
     TestController() {
         SetKeyStateQuery([this](HostKey key) { return held.count(key) != 0; });
     }
+    using KeyboardController::Link;
     using KeyboardController::Queue;
 
     std::vector<KeyEvent> Queued() const { return {Queue().Events().begin(), Queue().Events().end()}; }

@@ -43,21 +43,23 @@ std::string BasicListing() {
     return listing;
 }
 
-// Ticks one text needs at best: one per character or escape, the line feed
-// after a carriage return riding with it, plus the line waits.
-double BoundSeconds(const std::string& text, std::uint64_t lineWaitMs, std::size_t* typed) {
-    std::size_t ticks = 0;
-    std::size_t returns = 0;
+// The shortest possible time from the first typed character's stroke to the
+// last one's: a tick per character or escape (a line feed after a carriage
+// return rides with it), plus the line wait after every carriage return
+// but a final one. Counts the typed characters too.
+double BoundSpanSeconds(const std::string& text, std::uint64_t lineWaitMs, std::size_t* typed) {
+    std::vector<bool> endsLine;  // per typed character
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') continue;
-        ++ticks;
-        if (text[i] == '\r') ++returns;
+        endsLine.push_back(text[i] == '\r');
     }
-    *typed = ticks;
-    // The first character waits one tick after the start, the last one none.
-    return (static_cast<double>(ticks) * KeyboardController::kAutoTypeTickMs +
-            static_cast<double>(returns) * static_cast<double>(lineWaitMs)) /
-           1000.0;
+    *typed = endsLine.size();
+    double ms = 0;
+    for (std::size_t i = 1; i < endsLine.size(); ++i) {
+        ms += static_cast<double>(KeyboardController::kAutoTypeTickMs);
+        if (endsLine[i - 1]) ms += static_cast<double>(lineWaitMs);
+    }
+    return ms / 1000.0;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -67,12 +69,31 @@ double Percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
-void PrintGaps(const char* what, const std::vector<double>& gapsMs, double pacingMs) {
+void PrintGaps(const char* what, const std::vector<double>& gapsMs, const char* pacing) {
     if (gapsMs.empty()) return;
-    std::fprintf(g_report, "  %-28s n=%-5zu min %6.2f  median %6.2f  p99 %6.2f  max %6.2f ms  (pacing %.0f ms)\n", what,
+    std::fprintf(g_report, "  %-28s n=%-5zu min %6.2f  median %6.2f  p99 %6.2f  max %6.2f ms  (%s)\n", what,
                 gapsMs.size(), Percentile(gapsMs, 0), Percentile(gapsMs, 0.5), Percentile(gapsMs, 0.99),
-                Percentile(gapsMs, 1), pacingMs);
+                Percentile(gapsMs, 1), pacing);
 }
+
+// The controller with its queue in view, to time hand-overs on the host.
+class BenchController : public KeyboardController {
+public:
+    // One main-loop turn; records the time of a hand-over to the link.
+    void Turn(std::vector<double>* handOverGapsMs) {
+        const ClockTicks before = Queue().LastSendTime();
+        Step();
+        const ClockTicks after = Queue().LastSendTime();
+        if (after != before && handOverGapsMs) {
+            if (lastHandOver_ != 0) handOverGapsMs->push_back(static_cast<double>(after - lastHandOver_) / 1e4);
+            lastHandOver_ = after;
+        }
+        ClockDelay(1);
+    }
+
+private:
+    ClockTicks lastHandOver_ = 0;
+};
 
 bool RunWorkload(bool sampler, const Workload& work) {
     irsim::SimOptions options;
@@ -84,7 +105,8 @@ bool RunWorkload(bool sampler, const Workload& work) {
         return false;
     }
     sim.Start();
-    KeyboardController controller;
+    BenchController controller;
+    std::vector<double> handOvers;
     if (!controller.Connect(kPort)) {
         std::fprintf(stderr, "autotype-bench: cannot open COM%d\n", kPort);
         sim.Stop();
@@ -92,8 +114,7 @@ bool RunWorkload(bool sampler, const Workload& work) {
     }
     const ClockTicks connectStart = ClockNow();
     while (controller.GetLinkState() != Ready && ElapsedMilliseconds(connectStart, ClockNow()) < 10000) {
-        controller.Step();
-        ClockDelay(1);
+        controller.Turn(nullptr);
     }
     if (controller.GetLinkState() != Ready) {
         std::fprintf(stderr, "autotype-bench: the link did not become ready\n");
@@ -102,28 +123,20 @@ bool RunWorkload(bool sampler, const Workload& work) {
     }
     const std::size_t eventsBefore = sim.Events().size();
     controller.StartAutoTypeText({work.text.begin(), work.text.end()}, work.lineWaitMs);
-    while (controller.IsAutoTyping()) {
-        controller.Step();
-        ClockDelay(1);
-    }
-    for (int i = 0; i < 100; ++i) {  // the last stroke drains
-        controller.Step();
-        ClockDelay(1);
-    }
+    while (controller.IsAutoTyping()) controller.Turn(&handOvers);
+    for (int i = 0; i < 100; ++i) controller.Turn(&handOvers);  // the last stroke drains
     sim.Stop();
 
     const std::vector<irsim::SimEvent> all = sim.Events();
     const std::vector<irsim::SimEvent> events(all.begin() + static_cast<std::ptrdiff_t>(eventsBefore), all.end());
     std::size_t typed = 0;
-    const double boundSeconds = BoundSeconds(work.text, work.lineWaitMs, &typed);
+    const double boundSpan = BoundSpanSeconds(work.text, work.lineWaitMs, &typed);
     if (events.size() < 2) {
         std::fprintf(g_report, "%s/%s: only %zu key events arrived\n", sampler ? "sampler" : "packed", work.name, events.size());
         return false;
     }
-    // Characters are counted from the first key event to the last, so the
-    // span covers typed - 1 ticks (and every line wait but one at most).
+    // From the first key event to the last: typed - 1 character periods.
     const double span = events.back().t - events.front().t;
-    const double boundSpan = boundSeconds - KeyboardController::kAutoTypeTickMs / 1000.0;
     const double cps = static_cast<double>(typed - 1) / span;
     const double boundCps = static_cast<double>(typed - 1) / boundSpan;
 
@@ -138,9 +151,10 @@ bool RunWorkload(bool sampler, const Workload& work) {
     std::fprintf(g_report, "%s device, %s: %zu characters, %zu key events\n", sampler ? "sampling" : "packed-code", work.name,
                 typed, events.size());
     std::fprintf(g_report, "  rate %.2f characters/s, bound %.2f (%.1f %%)\n", cps, boundCps, 100.0 * cps / boundCps);
-    PrintGaps("all gaps", allGaps, 10);
-    PrintGaps("gaps within a stroke", withinStroke, KeyEventQueue::kEventIntervalMs);
-    PrintGaps("gaps between strokes", betweenStrokes, 0);
+    PrintGaps("all gaps", allGaps, "no less than 10 ms");
+    PrintGaps("gaps within a stroke", withinStroke, "pacing 10 ms");
+    PrintGaps("gaps between strokes", betweenStrokes, "rest of the 50 ms tick, or the line wait");
+    PrintGaps("hand-overs (host clock)", handOvers, "no less than 10 ms");
     std::fprintf(g_report, "  violations reported by the transmitter: %zu\n", sim.Violations().size());
     return true;
 }
