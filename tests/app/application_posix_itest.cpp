@@ -297,6 +297,38 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     EXPECT_FALSE(app->IsAutoTyping());
 }
 
+TEST_F(WithDevices, HugeBinaryFilesAndClipboardsAreTypedWithoutHarm) {
+    AddDevice(31);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    const std::string file = config.Root() + "/binary.bin";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 4 * 1024 * 1024; ++i) out.put(static_cast<char>((i * 7919) & 0xFF));
+    }
+    host.chosenFile = file;
+    ClickOn(Find("AUTO-TYPE"));
+    EXPECT_TRUE(app->IsAutoTyping());
+    Turns(500);
+    EXPECT_EQ(app->GetLinkState() == Ready || app->GetLinkState() == AwaitingCompletion, true);
+    host.chosenFile.clear();  // cancelled: typing stops
+    ClickOn(Find("AUTO-TYPE"));
+    EXPECT_FALSE(app->IsAutoTyping());
+
+    std::vector<std::uint8_t> huge(2 * 1024 * 1024, 0xE9);  // Latin-1 bytes only: nothing typeable
+    huge.push_back(0);
+    host.clipboard = huge;
+    ClickOn(Find("PASTE"));
+    EXPECT_TRUE(app->IsAutoTyping());
+    host.clipboard = {0};  // empty clipboard: replaces the huge one and types nothing
+    ClickOn(Find("PASTE"));
+    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 1000));
+    const std::size_t before = Received(31).size();
+    Turns(300);
+    EXPECT_EQ(Received(31).size(), before);
+    EXPECT_FALSE(app->IsQuitRequested());
+}
+
 TEST_F(WithDevices, SavedLogHoldsTheTrafficOfTheSession) {
     SimOptions sampler;
     sampler.sampler = true;  // its frames go 6 -> 8 -> 6, which leaves the status line alone

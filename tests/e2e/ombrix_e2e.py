@@ -7,7 +7,8 @@ Usage: ombrix_e2e.py CASE --program PATH --irsim PATH --helper PATH [--wine]
 Cases: panel (start-up, screenshot, TRANSLATION, DIRECT, RKANA, comlog.bin),
 desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), exit
 (Shift+ESC closing exchange; the close box in Device I/O Error; no port),
-walkdown (ports 3, 5, 7 silent on 7 and 5).
+walkdown (ports 3, 5, 7 silent on 7 and 5), unplug (the device vanishes
+while typing).
 """
 import argparse
 import os
@@ -477,8 +478,27 @@ def case_walkdown(s, helper):
     type_and_expect(s, 3, text, strokes(helper, text), "typing reaches the device on COM3")
 
 
+def case_unplug(s, helper):
+    # The transmitter disappears while typing: the panel shows the error and
+    # the program goes on; EXIT then ends it at once. (A sampling device: the
+    # next write finds the line gone. The packed-code device's host waits for
+    # its "C" without a time limit, so nothing is written to fail.)
+    s.start_sim(31, "--sampler", "--vanish-after", "6")
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready"):
+        return
+    s.xdo("type", "--delay", "40", "unplugged while typing")
+    img = s.wait_status(RED, 30)
+    check(img is not None, "the vanished device shows Device I/O Error")
+    check(s.proc.poll() is None, "the program still runs")
+    s.focus(s.win)
+    s.click(158, 188)  # EXIT
+    code = s.exit_code(10)
+    check(code == 0, "EXIT after the unplug ends at once with exit code 0", str(code))
+
+
 CASES = {"panel": case_panel, "desktop": case_desktop, "exit": case_exit, "close-in-error": case_close_in_error,
-         "no-port": case_no_port, "walkdown": case_walkdown}
+         "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug}
 
 
 def main():
