@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh run
 
 build=build/run
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF -DOMBRIX_WERROR=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF >/dev/null
 cmake --build "$build" --target ombrix ombrix-irsim
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
