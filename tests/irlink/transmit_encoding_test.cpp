@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "irlink/infrared_link.h"
+
 namespace ombrix {
 namespace {
 
@@ -149,6 +151,26 @@ TEST(PrintSampleData, TwelveValuesALineThenTheTotal) {
               "23607 counts\n");
 
     EXPECT_EQ(Captured([] { PrintSampleData({}); }), "\n0 counts\n");
+}
+
+TEST(LinkTransmitBuffer, EachEncodingReplacesTheWholeBuffer) {
+    InfraredLink link;
+    link.EncodeSampledPattern(kBreakStretched, false);
+    EXPECT_EQ(link.PendingCodeBytes(), 56);
+    link.EncodeSampledPattern(std::string(40, '1'), false);
+    EXPECT_EQ(link.TransmitBuffer(), (Bytes{0x5B, 0xE9, 0xFF, 0xFF}));
+    link.LoadPackedCode(kBreakPress);
+    EXPECT_EQ(link.TransmitBuffer(), (Bytes{0x55, 0x55, 0x52, 0x2B}));
+    link.EncodeSampledPattern("", false);
+    EXPECT_EQ(link.TransmitBuffer(), (Bytes{0x00, 0x00, 0xFF, 0xFF}));
+
+    link.TerminateSampleData();
+    EXPECT_EQ(link.TransmitBuffer(), (Bytes{0x00, 0x00, 0xFF, 0xFF}));
+    EXPECT_EQ(Captured([&] { link.PrintSampleData(); }), "    0 65535 \n0 counts\n");
+
+    link.LoadPackedCode(kBreakRelease);
+    link.TerminateSampleData();
+    EXPECT_EQ(link.TransmitBuffer(), (Bytes{0x25, 0x55, 0x52, 0x2B, 0xFF, 0xFF}));
 }
 
 }  // namespace
