@@ -15,7 +15,9 @@ constexpr char kWaitEscape[] = "\\\\\\WAIT";
 constexpr std::size_t kWaitEscapeLength = sizeof(kWaitEscape) - 1;
 constexpr std::size_t kKeyEscapePrefix = 3;  // three backslashes
 
-bool EndsKeyName(std::uint8_t c) { return c == 0 || c == kLf || c == kCr || c == kBackslash; }
+bool EndsKeyName(std::uint8_t c) {
+    return c == 0 || c == kLf || c == kCr || c == kBackslash;
+}
 
 }  // namespace
 

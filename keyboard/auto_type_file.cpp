@@ -6,7 +6,8 @@
 
 namespace ombrix {
 
-std::optional<std::vector<std::uint8_t>> ReadAutoTypeFile(const std::string& fileName, std::uint64_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> ReadAutoTypeFile(const std::string& fileName,
+                                                          std::uint64_t maxBytes) {
     // Folders, pipes and devices have no size to type (and a pipe would block).
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(fileName, error);

@@ -49,16 +49,20 @@ struct SecretStep {
 
 // The lock keys tapped, the four modifiers held with A and let go, the lock
 // keys tapped again.
+// clang-format off
 constexpr SecretStep kSecretMessage[] = {
-    {true, fmkey::CAPS},        {false, fmkey::CAPS},        {true, fmkey::KANA},
-    {false, fmkey::KANA},       {true, fmkey::CTRL},         {true, fmkey::GRAPH},
-    {true, fmkey::LEFT_SHIFT},  {true, fmkey::RIGHT_SHIFT},  {true, fmkey::A},
-    {false, fmkey::A},          {false, fmkey::RIGHT_SHIFT}, {false, fmkey::LEFT_SHIFT},
-    {false, fmkey::GRAPH},      {false, fmkey::CTRL},        {true, fmkey::CAPS},
-    {false, fmkey::CAPS},       {true, fmkey::KANA},         {false, fmkey::KANA},
+    {true, fmkey::CAPS}, {false, fmkey::CAPS}, {true, fmkey::KANA}, {false, fmkey::KANA},
+    {true, fmkey::CTRL}, {true, fmkey::GRAPH}, {true, fmkey::LEFT_SHIFT}, {true, fmkey::RIGHT_SHIFT},
+    {true, fmkey::A},
+    {false, fmkey::A},
+    {false, fmkey::RIGHT_SHIFT}, {false, fmkey::LEFT_SHIFT}, {false, fmkey::GRAPH}, {false, fmkey::CTRL},
+    {true, fmkey::CAPS}, {false, fmkey::CAPS}, {true, fmkey::KANA}, {false, fmkey::KANA},
 };
+// clang-format on
 
-bool IsAsciiLetter(std::int32_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+bool IsAsciiLetter(std::int32_t ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
 
 }  // namespace
 

@@ -12,7 +12,9 @@ KeyboardController::KeyboardController() {
     ResetController();
 }
 
-KeyboardController::~KeyboardController() { link_.Disconnect(); }
+KeyboardController::~KeyboardController() {
+    link_.Disconnect();
+}
 
 void KeyboardController::ResetController() {
     inputMode_ = kModeTranslation;

@@ -15,7 +15,9 @@ using testing::StrokeEvents;
 using testing::TestController;
 using Events = std::vector<KeyEvent>;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 struct Typed {
     Events events;
@@ -48,11 +50,11 @@ protected:
 TEST_F(AutoType, BasicLineTypesReturnThenWaitsForTheLine) {
     c_.StartAutoTypeText(Bytes("10 PRINT 1\r\n2"), KeyboardController::kBasicLineWaitMs);
     const Typed typed = Run();
-    const Events line = Concat({StrokeEvents(fmkey::NUM_1), StrokeEvents(fmkey::NUM_0),
-                                StrokeEvents(fmkey::MID_SPACE), StrokeEvents(fmkey::P, true),
-                                StrokeEvents(fmkey::R, true), StrokeEvents(fmkey::I, true),
-                                StrokeEvents(fmkey::N, true), StrokeEvents(fmkey::T, true),
-                                StrokeEvents(fmkey::MID_SPACE), StrokeEvents(fmkey::NUM_1)});
+    const Events line =
+        Concat({StrokeEvents(fmkey::NUM_1), StrokeEvents(fmkey::NUM_0), StrokeEvents(fmkey::MID_SPACE),
+                StrokeEvents(fmkey::P, true), StrokeEvents(fmkey::R, true), StrokeEvents(fmkey::I, true),
+                StrokeEvents(fmkey::N, true), StrokeEvents(fmkey::T, true), StrokeEvents(fmkey::MID_SPACE),
+                StrokeEvents(fmkey::NUM_1)});
     EXPECT_EQ(typed.events, Concat({line, StrokeEvents(fmkey::RETURN), StrokeEvents(fmkey::NUM_2)}));
     ASSERT_EQ(typed.tickMs.size(), 12u);
     for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(typed.tickMs[i], 50 * static_cast<std::int64_t>(i + 1));
@@ -84,20 +86,20 @@ TEST_F(AutoType, EscapesAndUntypableBytes) {
         {"\\\\\\HOME", StrokeEvents(fmkey::HOME)},
         {"\\\\\\PF1\\\\\\PF10\n", Concat({StrokeEvents(fmkey::PF1), StrokeEvents(fmkey::PF10)})},
         {"\\\\\\LEFT_SHIFT", StrokeEvents(fmkey::LEFT_SHIFT)},
-        {"\\\\\\WAITING", Concat({StrokeEvents(fmkey::I, true), StrokeEvents(fmkey::N, true),
-                                   StrokeEvents(fmkey::G, true)})},
+        {"\\\\\\WAITING",
+         Concat({StrokeEvents(fmkey::I, true), StrokeEvents(fmkey::N, true), StrokeEvents(fmkey::G, true)})},
         // Unknown names, lower case, and a name running into a letter are typed literally.
         {"\\\\\\FOO", Concat({yen, yen, yen, StrokeEvents(fmkey::F, true), StrokeEvents(fmkey::O, true),
-                               StrokeEvents(fmkey::O, true)})},
-        {"\\\\\\cls", Concat({yen, yen, yen, StrokeEvents(fmkey::C), StrokeEvents(fmkey::L),
-                               StrokeEvents(fmkey::S)})},
+                              StrokeEvents(fmkey::O, true)})},
+        {"\\\\\\cls",
+         Concat({yen, yen, yen, StrokeEvents(fmkey::C), StrokeEvents(fmkey::L), StrokeEvents(fmkey::S)})},
         {"\\\\\\CLSX", Concat({yen, yen, yen, StrokeEvents(fmkey::C, true), StrokeEvents(fmkey::L, true),
-                                StrokeEvents(fmkey::S, true), StrokeEvents(fmkey::X, true)})},
+                               StrokeEvents(fmkey::S, true), StrokeEvents(fmkey::X, true)})},
         // Backslashes at the very end of the text.
         {"a\\\\", Concat({StrokeEvents(fmkey::A), yen, yen})},
         {"a\\\\\\", Concat({StrokeEvents(fmkey::A), yen, yen, yen})},
         {"\\\\\\WAI", Concat({yen, yen, yen, StrokeEvents(fmkey::W, true), StrokeEvents(fmkey::A, true),
-                               StrokeEvents(fmkey::I, true)})},
+                              StrokeEvents(fmkey::I, true)})},
         // NULs, control characters and bytes from 127 up are skipped.
         {std::string("a\0\x01\x7f\x80\xff\x1b b", 9),
          Concat({StrokeEvents(fmkey::A), StrokeEvents(fmkey::MID_SPACE), StrokeEvents(fmkey::B)})},
@@ -191,8 +193,8 @@ protected:
 TEST_F(AutoTypeFile, TypesTheFileContentWithItsLineWait) {
     c_.StartAutoType(Write("prog.bas", "1\r\n2"), 500);
     const Typed typed = Run();
-    EXPECT_EQ(typed.events, Concat({StrokeEvents(fmkey::NUM_1), StrokeEvents(fmkey::RETURN),
-                                    StrokeEvents(fmkey::NUM_2)}));
+    EXPECT_EQ(typed.events,
+              Concat({StrokeEvents(fmkey::NUM_1), StrokeEvents(fmkey::RETURN), StrokeEvents(fmkey::NUM_2)}));
     EXPECT_EQ(typed.tickMs.back() - typed.tickMs[1], 550);
 }
 

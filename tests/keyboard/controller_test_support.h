@@ -14,8 +14,12 @@
 
 namespace ombrix::testing {
 
-inline KeyEvent Down(Fm77avKey key) { return KeyEvent{1, key}; }
-inline KeyEvent Up(Fm77avKey key) { return KeyEvent{0, key}; }
+inline KeyEvent Down(Fm77avKey key) {
+    return KeyEvent{1, key};
+}
+inline KeyEvent Up(Fm77avKey key) {
+    return KeyEvent{0, key};
+}
 
 inline std::vector<KeyEvent> StrokeEvents(Fm77avKey key, bool shift = false) {
     if (shift) return {Down(fmkey::LEFT_SHIFT), Down(key), Up(key), Up(fmkey::LEFT_SHIFT)};

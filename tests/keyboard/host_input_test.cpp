@@ -108,10 +108,10 @@ TEST_F(HostInput, DirectMirrorsHeldKeysOncePerChange) {
 
 TEST_F(HostInput, DirectFollowsTheKeyMapIncludingSharedTargets) {
     c_.SetInputMode(kModeDirect);
-    c_.Hold(hostkey::ESC);        // BREAK
-    c_.Hold(hostkey::TILDA);      // the FM77AV ESC
-    c_.Hold(hostkey::F11);        // LEFT_SPACE, also reached by HENKAN
-    c_.Hold(hostkey::PAGEUP);     // unmapped
+    c_.Hold(hostkey::ESC);     // BREAK
+    c_.Hold(hostkey::TILDA);   // the FM77AV ESC
+    c_.Hold(hostkey::F11);     // LEFT_SPACE, also reached by HENKAN
+    c_.Hold(hostkey::PAGEUP);  // unmapped
     c_.ProcessHeldKeys();
     c_.Hold(hostkey::HENKAN);
     c_.Let(hostkey::F11);
@@ -136,10 +136,14 @@ TEST_F(HostInput, DiagonalScanPicksOnePadKeyInRuleOrder) {
         Fm77avKey pad;
     };
     const Case cases[] = {
-        {{hostkey::LEFT, hostkey::UP}, fmkey::NUM_7},    {{hostkey::RIGHT, hostkey::UP}, fmkey::NUM_9},
-        {{hostkey::LEFT, hostkey::DOWN}, fmkey::NUM_1},  {{hostkey::RIGHT, hostkey::DOWN}, fmkey::NUM_3},
-        {{hostkey::LEFT, hostkey::RIGHT}, fmkey::NUM_4}, {{hostkey::UP, hostkey::DOWN}, fmkey::NUM_8},
-        {{hostkey::RIGHT}, fmkey::NUM_6},                {{hostkey::DOWN}, fmkey::NUM_2},
+        {{hostkey::LEFT, hostkey::UP}, fmkey::NUM_7},
+        {{hostkey::RIGHT, hostkey::UP}, fmkey::NUM_9},
+        {{hostkey::LEFT, hostkey::DOWN}, fmkey::NUM_1},
+        {{hostkey::RIGHT, hostkey::DOWN}, fmkey::NUM_3},
+        {{hostkey::LEFT, hostkey::RIGHT}, fmkey::NUM_4},
+        {{hostkey::UP, hostkey::DOWN}, fmkey::NUM_8},
+        {{hostkey::RIGHT}, fmkey::NUM_6},
+        {{hostkey::DOWN}, fmkey::NUM_2},
         {{hostkey::LEFT, hostkey::UP, hostkey::RIGHT}, fmkey::NUM_7},
     };
     for (const Case& tc : cases) {
@@ -250,9 +254,9 @@ TEST_F(HostInput, TapKeyAndSecretMessage) {
     c_.TapKey(fmkey::KANA, false, false, false);
     EXPECT_EQ(c_.Drain(), StrokeEvents(fmkey::KANA));
     c_.SendSecretMessage();
-    const Events chord = {Down(fmkey::CTRL),        Down(fmkey::GRAPH),     Down(fmkey::LEFT_SHIFT),
-                          Down(fmkey::RIGHT_SHIFT), Down(fmkey::A),         Up(fmkey::A),
-                          Up(fmkey::RIGHT_SHIFT),   Up(fmkey::LEFT_SHIFT),  Up(fmkey::GRAPH),
+    const Events chord = {Down(fmkey::CTRL),        Down(fmkey::GRAPH),    Down(fmkey::LEFT_SHIFT),
+                          Down(fmkey::RIGHT_SHIFT), Down(fmkey::A),        Up(fmkey::A),
+                          Up(fmkey::RIGHT_SHIFT),   Up(fmkey::LEFT_SHIFT), Up(fmkey::GRAPH),
                           Up(fmkey::CTRL)};
     const Events locks = Concat({StrokeEvents(fmkey::CAPS), StrokeEvents(fmkey::KANA)});
     EXPECT_EQ(c_.Drain(), Concat({locks, chord, locks}));

@@ -11,7 +11,9 @@ using testing::Down;
 using testing::FakeLink;
 using testing::Up;
 
-std::vector<KeyEvent> EventsOf(const KeyEventQueue& queue) { return {queue.Events().begin(), queue.Events().end()}; }
+std::vector<KeyEvent> EventsOf(const KeyEventQueue& queue) {
+    return {queue.Events().begin(), queue.Events().end()};
+}
 
 TEST(KeyEventQueue, PressOfAHeldKeyQueuesNothingReleaseAlwaysQueues) {
     ScopedManualClock clock;
@@ -30,9 +32,10 @@ TEST(KeyEventQueue, StrokeOrdersModifiersAroundTheKey) {
     ScopedManualClock clock;
     KeyEventQueue queue;
     queue.Stroke(fmkey::Q, true, true, true);
-    EXPECT_EQ(EventsOf(queue),
-              (std::vector<KeyEvent>{Down(fmkey::LEFT_SHIFT), Down(fmkey::CTRL), Down(fmkey::GRAPH), Down(fmkey::Q),
-                                     Up(fmkey::Q), Up(fmkey::LEFT_SHIFT), Up(fmkey::CTRL), Up(fmkey::GRAPH)}));
+    EXPECT_EQ(
+        EventsOf(queue),
+        (std::vector<KeyEvent>{Down(fmkey::LEFT_SHIFT), Down(fmkey::CTRL), Down(fmkey::GRAPH), Down(fmkey::Q),
+                               Up(fmkey::Q), Up(fmkey::LEFT_SHIFT), Up(fmkey::CTRL), Up(fmkey::GRAPH)}));
     EXPECT_TRUE(queue.HeldKeys().empty());
 }
 
@@ -134,8 +137,9 @@ TEST(KeyEventQueue, PackedDeviceTakesTheNextCodeWhileAwaitingCompletionWithAnEmp
     EXPECT_TRUE(queue.Events().empty());
     link.Acknowledge();
     link.Acknowledge();
-    EXPECT_EQ(link.written, (std::vector<std::string>{PatternForEvent(Down(fmkey::B)), PatternForEvent(Up(fmkey::B)),
-                                                      PatternForEvent(Down(fmkey::C))}));
+    EXPECT_EQ(link.written,
+              (std::vector<std::string>{PatternForEvent(Down(fmkey::B)), PatternForEvent(Up(fmkey::B)),
+                                        PatternForEvent(Down(fmkey::C))}));
 }
 
 TEST(KeyEventQueue, SampledDeviceIsNotFedWhileAwaitingCompletion) {

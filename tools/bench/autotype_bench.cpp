@@ -65,34 +65,29 @@ double BoundSpanSeconds(const std::string& text, std::uint64_t lineWaitMs, std::
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
+    const std::size_t index =
+        std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
     return values[index];
 }
 
 void PrintGaps(const char* what, const std::vector<double>& gapsMs, const char* pacing) {
     if (gapsMs.empty()) return;
     std::fprintf(g_report, "  %-28s n=%-5zu min %6.2f  median %6.2f  p99 %6.2f  max %6.2f ms  (%s)\n", what,
-                gapsMs.size(), Percentile(gapsMs, 0), Percentile(gapsMs, 0.5), Percentile(gapsMs, 0.99),
-                Percentile(gapsMs, 1), pacing);
+                 gapsMs.size(), Percentile(gapsMs, 0), Percentile(gapsMs, 0.5), Percentile(gapsMs, 0.99),
+                 Percentile(gapsMs, 1), pacing);
 }
 
 // The controller with its queue in view, to time hand-overs on the host.
 class BenchController : public KeyboardController {
 public:
     // One main-loop turn; records the time of a hand-over to the link.
-    void Turn(std::vector<double>* handOverGapsMs) {
+    void Turn(std::vector<ClockTicks>* handOvers) {
         const ClockTicks before = Queue().LastSendTime();
         Step();
         const ClockTicks after = Queue().LastSendTime();
-        if (after != before && handOverGapsMs) {
-            if (lastHandOver_ != 0) handOverGapsMs->push_back(static_cast<double>(after - lastHandOver_) / 1e4);
-            lastHandOver_ = after;
-        }
+        if (after != before && handOvers) handOvers->push_back(after);
         ClockDelay(1);
     }
-
-private:
-    ClockTicks lastHandOver_ = 0;
 };
 
 bool RunWorkload(bool sampler, const Workload& work) {
@@ -106,7 +101,7 @@ bool RunWorkload(bool sampler, const Workload& work) {
     }
     sim.Start();
     BenchController controller;
-    std::vector<double> handOvers;
+    std::vector<ClockTicks> handOvers;
     if (!controller.Connect(kPort)) {
         std::fprintf(stderr, "autotype-bench: cannot open COM%d\n", kPort);
         sim.Stop();
@@ -128,11 +123,13 @@ bool RunWorkload(bool sampler, const Workload& work) {
     sim.Stop();
 
     const std::vector<irsim::SimEvent> all = sim.Events();
-    const std::vector<irsim::SimEvent> events(all.begin() + static_cast<std::ptrdiff_t>(eventsBefore), all.end());
+    const std::vector<irsim::SimEvent> events(all.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
+                                              all.end());
     std::size_t typed = 0;
     const double boundSpan = BoundSpanSeconds(work.text, work.lineWaitMs, &typed);
     if (events.size() < 2) {
-        std::fprintf(g_report, "%s/%s: only %zu key events arrived\n", sampler ? "sampler" : "packed", work.name, events.size());
+        std::fprintf(g_report, "%s/%s: only %zu key events arrived\n", sampler ? "sampler" : "packed",
+                     work.name, events.size());
         return false;
     }
     // From the first key event to the last: typed - 1 character periods.
@@ -140,21 +137,37 @@ bool RunWorkload(bool sampler, const Workload& work) {
     const double cps = static_cast<double>(typed - 1) / span;
     const double boundCps = static_cast<double>(typed - 1) / boundSpan;
 
-    std::vector<double> allGaps, withinStroke, betweenStrokes;
+    // Gaps as the transmitter saw them, and the hand-overs on the host clock
+    // (one per event, in the same order).
+    const bool paired = handOvers.size() == events.size();
+    std::vector<double> allGaps, withinStroke, betweenStrokes, hostAll, hostWithin, hostBetween;
     int depth = 0;  // keys down within the current stroke
     for (std::size_t i = 1; i < events.size(); ++i) {
         const double gap = (events[i].t - events[i - 1].t) * 1000.0;
-        allGaps.push_back(gap);
         depth += events[i - 1].event.pressed ? 1 : -1;
+        allGaps.push_back(gap);
         (depth == 0 ? betweenStrokes : withinStroke).push_back(gap);
+        if (!paired) continue;
+        const double hostGap = static_cast<double>(handOvers[i] - handOvers[i - 1]) / kTicksPerMillisecond;
+        hostAll.push_back(hostGap);
+        (depth == 0 ? hostBetween : hostWithin).push_back(hostGap);
     }
-    std::fprintf(g_report, "%s device, %s: %zu characters, %zu key events\n", sampler ? "sampling" : "packed-code", work.name,
-                typed, events.size());
-    std::fprintf(g_report, "  rate %.2f characters/s, bound %.2f (%.1f %%)\n", cps, boundCps, 100.0 * cps / boundCps);
+    std::fprintf(g_report, "%s device, %s: %zu characters, %zu key events\n",
+                 sampler ? "sampling" : "packed-code", work.name, typed, events.size());
+    std::fprintf(g_report, "  rate %.2f characters/s, bound %.2f (%.1f %%)\n", cps, boundCps,
+                 100.0 * cps / boundCps);
+    std::fprintf(g_report, "  gaps between key events, as the transmitter timed them:\n");
     PrintGaps("all gaps", allGaps, "no less than 10 ms");
     PrintGaps("gaps within a stroke", withinStroke, "pacing 10 ms");
     PrintGaps("gaps between strokes", betweenStrokes, "rest of the 50 ms tick, or the line wait");
-    PrintGaps("hand-overs (host clock)", handOvers, "no less than 10 ms");
+    if (paired) {
+        PrintGaps("host hand-overs, all", hostAll, "no less than 10 ms");
+        PrintGaps("host hand-overs, in a stroke", hostWithin, "pacing 10 ms");
+        PrintGaps("host hand-overs, between", hostBetween, "rest of the tick, or the line wait");
+    } else {
+        std::fprintf(g_report, "  %zu hand-overs for %zu events: host gaps not paired\n", handOvers.size(),
+                     events.size());
+    }
     std::fprintf(g_report, "  violations reported by the transmitter: %zu\n", sim.Violations().size());
     return true;
 }
@@ -183,7 +196,8 @@ int main() {
     for (bool sampler : {false, true}) {
         for (const Workload& work : workloads) ok = RunWorkload(sampler, work) && ok;
     }
-    std::fprintf(g_report, "Bound: one character per %lld ms tick (%.0f characters/s), plus the line waits.\n",
+    std::fprintf(g_report,
+                 "Bound: one character per %lld ms tick (%.0f characters/s), plus the line waits.\n",
                  static_cast<long long>(KeyboardController::kAutoTypeTickMs),
                  1000.0 / static_cast<double>(KeyboardController::kAutoTypeTickMs));
     std::fflush(g_report);
