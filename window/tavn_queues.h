@@ -89,3 +89,7 @@ private:
     TavnFifo<std::int32_t> chars_;
     TavnFifo<TavnMouseRecord> mouse_;
 };
+
+// The main window's queues, filled by the backend's pump and read through
+// TavnNextKey, TavnNextChar and TavnNextMouseEvent.
+TavnInputQueues& TavnMainQueues();

@@ -40,7 +40,6 @@ struct WindowState {
     SDL_GLContext context = nullptr;
     TavnCloseHandler closeHandler = nullptr;
     void* closeContext = nullptr;
-    TavnInputQueues queues;
     int exposure = 0;
     bool pumpActive = false;
     Uint32 buttons = 0;  // SDL button mask after the last button event
@@ -177,19 +176,19 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
     // F10 and the Alt set are the program's; Alt+F4 asks to close.
     const bool systemKey = alt && !ctrl;
     if (!systemKey || vk == kVkF10 || TavnQueuedWhileAltHeld(vk)) {
-        g.queues.PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(vk));
+        TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(vk));
     } else if (vk == kVkF4 && !e.repeat) {
         RequestClose();
     }
     const int c = TavnSdlKeyDownChar(vk, ctrl, alt);
-    if (c != 0) g.queues.PushChar(c);
+    if (c != 0) TavnMainQueues().PushChar(c);
 }
 
 void OnText(const SDL_TextInputEvent& e) {
     // Alt combinations make no characters, and Ctrl ones only the control
     // characters made from the key-down.
     if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) return;
-    for (int code : TavnUtf8ToCharCodes(e.text)) g.queues.PushChar(code);
+    for (int code : TavnUtf8ToCharCodes(e.text)) TavnMainQueues().PushChar(code);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& e) {
@@ -234,7 +233,7 @@ void Dispatch(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.windowID == g.windowId) {
                 g.buttons = e.motion.state;
-                g.queues.PushMouse(TavnMakeMouseRecord(TavnMouseMove, MouseKeyStateBits(g.buttons), Word(e.motion.x),
+                TavnMainQueues().PushMouse(TavnMakeMouseRecord(TavnMouseMove, MouseKeyStateBits(g.buttons), Word(e.motion.x),
                                                        Word(e.motion.y)));
             }
             break;
@@ -246,14 +245,14 @@ void Dispatch(const SDL_Event& e) {
                 if (kind == TavnMouseNone) break;
                 const Uint32 mask = SDL_BUTTON(e.button.button);
                 g.buttons = down ? (g.buttons | mask) : (g.buttons & ~mask);
-                g.queues.PushMouse(
+                TavnMainQueues().PushMouse(
                     TavnMakeMouseRecord(kind, MouseKeyStateBits(g.buttons), Word(e.button.x), Word(e.button.y)));
             }
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.windowID == g.windowId) {
                 const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                g.queues.PushWheel(notches * 120);
+                TavnMainQueues().PushWheel(notches * 120);
             }
             break;
         default:
@@ -338,24 +337,6 @@ void TavnPumpEvents() {
         RequestClose();
     }
     g.pumpActive = false;
-}
-
-int TavnNextKey() { return g.queues.PopKey(); }
-
-int TavnNextChar() { return g.queues.PopChar(); }
-
-int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
-    TavnMouseRecord r;
-    if (!g.queues.PopMouse(&r)) {
-        TavnReadMouse(left, middle, right, x, y);
-        return TavnMouseNone;
-    }
-    *left = r.left;
-    *middle = r.middle;
-    *right = r.right;
-    *x = r.x;
-    *y = r.y;
-    return r.kind;
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {

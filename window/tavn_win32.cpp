@@ -35,7 +35,6 @@ struct WindowState {
     HPALETTE palette = nullptr;
     TavnCloseHandler closeHandler = nullptr;
     void* closeContext = nullptr;
-    TavnInputQueues queues;
     int exposure = 0;
     bool pumpActive = false;
     // Key states as of the last pump: the thread's key state changes only as
@@ -94,7 +93,7 @@ int MouseKind(UINT msg) {
 }
 
 void QueueKeyDown(WPARAM virtualKey) {
-    g.queues.PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)));
+    TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)));
 }
 
 void QueueImeResult(HWND hwnd) {
@@ -105,7 +104,7 @@ void QueueImeResult(HWND hwnd) {
         std::vector<WCHAR> units(static_cast<std::size_t>(bytes) / sizeof(WCHAR) + 1);
         const LONG got = ImmGetCompositionStringW(imc, GCS_RESULTSTR, units.data(), static_cast<DWORD>(bytes));
         for (LONG i = 0; got > 0 && i < got / static_cast<LONG>(sizeof(WCHAR)); ++i) {
-            g.queues.PushChar(static_cast<int>(units[static_cast<std::size_t>(i)]));
+            TavnMainQueues().PushChar(static_cast<int>(units[static_cast<std::size_t>(i)]));
         }
     }
     ImmReleaseContext(hwnd, imc);
@@ -155,7 +154,7 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_SYSKEYUP:
             return 0;
         case WM_CHAR:
-            g.queues.PushChar(static_cast<int>(wParam));
+            TavnMainQueues().PushChar(static_cast<int>(wParam));
             return 1;
         case WM_IME_COMPOSITION:
             // Only a message that carries a finished result; the others
@@ -174,11 +173,11 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_MBUTTONUP:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
-            g.queues.PushMouse(TavnMakeMouseRecord(MouseKind(msg), static_cast<unsigned>(wParam),
+            TavnMainQueues().PushMouse(TavnMakeMouseRecord(MouseKind(msg), static_cast<unsigned>(wParam),
                                                    static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))));
             return 1;
         case WM_MOUSEWHEEL:
-            g.queues.PushWheel(static_cast<short>(HIWORD(wParam)));
+            TavnMainQueues().PushWheel(static_cast<short>(HIWORD(wParam)));
             return 1;
         case WM_TOUCH:
             ReadTouch(wParam, lParam);
@@ -253,24 +252,6 @@ void TavnPumpEvents() {
     }
     g.keyStatesStale = true;
     g.pumpActive = false;
-}
-
-int TavnNextKey() { return g.queues.PopKey(); }
-
-int TavnNextChar() { return g.queues.PopChar(); }
-
-int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
-    TavnMouseRecord r;
-    if (!g.queues.PopMouse(&r)) {
-        TavnReadMouse(left, middle, right, x, y);
-        return TavnMouseNone;
-    }
-    *left = r.left;
-    *middle = r.middle;
-    *right = r.right;
-    *x = r.x;
-    *y = r.y;
-    return r.kind;
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {

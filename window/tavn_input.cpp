@@ -1,0 +1,27 @@
+// The queue side of the framework's input functions, the same for every
+// backend: the pump fills the main queues, these take from them.
+#include "window/tavn.h"
+#include "window/tavn_queues.h"
+
+TavnInputQueues& TavnMainQueues() {
+    static TavnInputQueues queues;
+    return queues;
+}
+
+int TavnNextKey() { return TavnMainQueues().PopKey(); }
+
+int TavnNextChar() { return TavnMainQueues().PopChar(); }
+
+int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
+    TavnMouseRecord r;
+    if (!TavnMainQueues().PopMouse(&r)) {
+        TavnReadMouse(left, middle, right, x, y);
+        return TavnMouseNone;
+    }
+    *left = r.left;
+    *middle = r.middle;
+    *right = r.right;
+    *x = r.x;
+    *y = r.y;
+    return r.kind;
+}
