@@ -84,16 +84,6 @@ constexpr int kInitialHeight = 16;
 constexpr GLint kUnset = 99999;
 constexpr int kLogSize = 1024;
 
-template <typename T, int N>
-constexpr int Count(T (&)[N]) {
-    return N;
-}
-
-GLuint CurrentProgram() {
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return static_cast<GLuint>(program);
-}
 
 void CompileAndReport(GLuint shader, int count, const char* const* pieces) {
     const std::string text = VekJoinSources(count, pieces, 0, nullptr);
@@ -166,8 +156,8 @@ BitmapFontRenderer* VekCreateBitmapFontRenderer() {
     if (!r) return nullptr;
     r->vertexShader = glCreateShader(GL_VERTEX_SHADER);
     r->fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    CompileAndReport(r->vertexShader, Count(kVertexPieces), kVertexPieces);
-    CompileAndReport(r->fragmentShader, Count(kFragmentPieces), kFragmentPieces);
+    CompileAndReport(r->vertexShader, VekPieceCount(kVertexPieces), kVertexPieces);
+    CompileAndReport(r->fragmentShader, VekPieceCount(kFragmentPieces), kFragmentPieces);
 
     r->program = glCreateProgram();
     glAttachShader(r->program, r->vertexShader);
@@ -213,7 +203,7 @@ BitmapFontRenderer* VekCreateBitmapFontRenderer() {
     r->cellHeight = 0;
     VekFontSelectHeight(r, kInitialHeight);
 
-    const GLuint previous = CurrentProgram();
+    const GLuint previous = VekCurrentProgram();
     glUseProgram(r->program);
     VekSetIdentityMatrix(r->uniformModelViewPos);
     VekSetIdentityMatrix(r->uniformProjectionPos);
@@ -272,7 +262,7 @@ void VekFontSelectHeight(BitmapFontRenderer* r, int height) {
 }
 
 GLuint VekFontActivate(BitmapFontRenderer* r) {
-    const GLuint previous = CurrentProgram();
+    const GLuint previous = VekCurrentProgram();
     if (!r) return previous;
     if (r->activated) std::printf("Warning!  Bitmap font renderer is already activated.\n");
     glUseProgram(r->program);

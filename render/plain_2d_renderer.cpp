@@ -39,17 +39,6 @@ const char* const kFragmentPieces[] = {
     "}\n",
 };
 
-template <typename T, int N>
-constexpr int Count(T (&)[N]) {
-    return N;
-}
-
-GLuint CurrentProgram() {
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return static_cast<GLuint>(program);
-}
-
 }  // namespace
 
 Plain2DRenderer* VekCreatePlain2DRenderer() {
@@ -58,8 +47,8 @@ Plain2DRenderer* VekCreatePlain2DRenderer() {
     r->vertexShader = glCreateShader(GL_VERTEX_SHADER);
     r->fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     r->program = glCreateProgram();
-    VekBuildProgram(r->program, r->vertexShader, Count(kVertexPieces), kVertexPieces, r->fragmentShader,
-                    Count(kFragmentPieces), kFragmentPieces);
+    VekBuildProgram(r->program, r->vertexShader, VekPieceCount(kVertexPieces), kVertexPieces, r->fragmentShader,
+                    VekPieceCount(kFragmentPieces), kFragmentPieces);
 
     r->transformPos = glGetUniformLocation(r->program, "transform");
     r->useTexturePos = glGetUniformLocation(r->program, "useTexture");
@@ -77,7 +66,7 @@ Plain2DRenderer* VekCreatePlain2DRenderer() {
     std::printf("pointSizePos: %d\n", r->pointSizePos);
     std::printf("texCoordPos: %d\n", r->texCoordPos);
 
-    const GLuint previous = CurrentProgram();
+    const GLuint previous = VekCurrentProgram();
     glUseProgram(r->program);
     VekSetIdentityMatrix(r->transformPos);
     VekIdentityMatrix4(r->transform);
@@ -86,7 +75,7 @@ Plain2DRenderer* VekCreatePlain2DRenderer() {
 }
 
 GLuint VekPlain2DActivate(Plain2DRenderer* r) {
-    const GLuint previous = CurrentProgram();
+    const GLuint previous = VekCurrentProgram();
     if (!r) return previous;
     if (r->activated) {
         std::printf("Warning!!!! A Plain2DRenderer is activated again without being de-activated after last use!!!!\n");

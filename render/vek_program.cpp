@@ -143,3 +143,9 @@ void VekIdentityMatrix4(float m[16]) {
 }
 
 void VekCopyMatrix4(float to[16], const float from[16]) { std::memcpy(to, from, 16 * sizeof(float)); }
+
+GLuint VekCurrentProgram() {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return static_cast<GLuint>(program);
+}

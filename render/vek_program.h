@@ -7,6 +7,15 @@
 
 #include "render/vek_gl.h"
 
+// The number of pieces in an array of source pieces.
+template <typename T, int N>
+constexpr int VekPieceCount(T (&)[N]) {
+    return N;
+}
+
+// The program object in use now, so a renderer can put it back afterwards.
+GLuint VekCurrentProgram();
+
 // The line the builder puts in front of every source it compiles.
 inline constexpr const char* kVekVersionLine = "#version 120\n";
 
