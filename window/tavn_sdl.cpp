@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -30,6 +32,8 @@ static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
 namespace {
 
 constexpr int kPumpUserEventLimit = 10;
+// Turns between full pumps at most while the X connection looks idle.
+constexpr int kFullPumpEvery = 8;
 constexpr int kVkF4 = 0x73;
 constexpr int kVkF10 = 0x79;
 
@@ -43,9 +47,12 @@ struct WindowState {
     int exposure = 0;
     bool pumpActive = false;
     Uint32 buttons = 0;  // SDL button mask after the last button event
-    bool keyStatesStale = true;
+    bool keyStatesStale = true;  // the table below predates the last pump
     bool justFocused = false;  // since the focus came, only key-downs so far
     std::array<bool, 256> virtualKeyDown{};
+    Display* xDisplay = nullptr;  // only when SDL drives an X11 window
+    unsigned long xNextRequest = 0;  // at the end of the last full pump
+    int turnsSincePump = kFullPumpEvery;
 };
 
 WindowState g;
@@ -87,6 +94,7 @@ void MakeCurrent() {
 [[noreturn]] void DestroyAndExit() {
     SDL_Window* w = g.mainWindow;
     g.mainWindow = nullptr;
+    g.xDisplay = nullptr;
     if (g.context) SDL_GL_DeleteContext(g.context);
     g.context = nullptr;
     if (w) SDL_DestroyWindow(w);
@@ -260,8 +268,12 @@ void Dispatch(const SDL_Event& e) {
     }
 }
 
+// Reads the held keys once per pump; without the keyboard focus none is held.
+// Focus and key states change only while events are pumped.
 void RefreshKeyStates() {
     g.virtualKeyDown.fill(false);
+    g.keyStatesStale = false;
+    if (!g.mainWindow || SDL_GetKeyboardFocus() != g.mainWindow) return;
     int n = 0;
     const Uint8* state = SDL_GetKeyboardState(&n);
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
@@ -274,7 +286,6 @@ void RefreshKeyStates() {
         g.virtualKeyDown[static_cast<std::size_t>(vk)] = true;
         g.virtualKeyDown[static_cast<std::size_t>(TavnGenericModifier(vk))] = true;
     }
-    g.keyStatesStale = false;
 }
 
 }  // namespace
@@ -300,6 +311,9 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
         FatalBox(nullptr, "Error! Could not open a window.", "Error!");
     }
     g.windowId = SDL_GetWindowID(g.mainWindow);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(g.mainWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) g.xDisplay = wm.info.x11.display;
     SetWindowIcon(g.mainWindow);
     SetUpContext();
     SDL_StartTextInput();
@@ -321,16 +335,42 @@ void TavnGoToProgramDirectory() {
     if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror("chdir");
 }
 
-void TavnPumpEvents() {
-    if (g.pumpActive) return;
-    g.pumpActive = true;
+namespace {
+
+// A full SDL pump reads the X socket several times even when nothing came. It
+// is skipped while SDL's queue, Xlib's queue and the socket are all empty and
+// no request went out since the last one (a reply may have brought events into
+// the client's buffer). It still runs every kFullPumpEvery turns for SDL's
+// timed work, and right after a pump that delivered events or a present.
+bool FullPumpNeeded() {
+    if (!g.xDisplay || ++g.turnsSincePump >= kFullPumpEvery) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (XNextRequest(g.xDisplay) != g.xNextRequest || XEventsQueued(g.xDisplay, QueuedAlready) > 0) return true;
+    pollfd socket = {ConnectionNumber(g.xDisplay), POLLIN, 0};
+    return poll(&socket, 1, 0) != 0;
+}
+
+void FullPump() {
+    g.keyStatesStale = true;
     int userEvents = 0;
+    int events = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        ++events;
         Dispatch(e);
         if (e.type >= SDL_USEREVENT && ++userEvents >= kPumpUserEventLimit) break;
     }
     g.keyStatesStale = true;
+    g.turnsSincePump = events > 0 ? kFullPumpEvery : 0;
+    if (g.xDisplay) g.xNextRequest = XNextRequest(g.xDisplay);
+}
+
+}  // namespace
+
+void TavnPumpEvents() {
+    if (g.pumpActive) return;
+    g.pumpActive = true;
+    if (FullPumpNeeded()) FullPump();
     g.justFocused = false;
     if (g_signalCount > g_signalsHandled) {
         g_signalsHandled = g_signalCount;
@@ -359,8 +399,8 @@ void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
 
 int TavnIsKeyDown(int hostKey) {
     const int vk = ombrix::TavnKeyMap::VirtualKeyForHostKey(hostKey);
-    if (vk <= 0 || vk > 255 || !g.mainWindow || SDL_GetKeyboardFocus() != g.mainWindow) return 0;
-    if (g.keyStatesStale) RefreshKeyStates();
+    if (vk <= 0 || vk > 255) return 0;
+    if (g.keyStatesStale || !g.mainWindow) RefreshKeyStates();
     return g.virtualKeyDown[static_cast<std::size_t>(vk)] ? 1 : 0;
 }
 
@@ -383,6 +423,7 @@ void TavnSwapBuffers() {
     }
     glFlush();
     SDL_GL_SwapWindow(g.mainWindow);
+    g.turnsSincePump = kFullPumpEvery;
 }
 
 void* TavnGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
