@@ -32,8 +32,10 @@ static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
 namespace {
 
 constexpr int kPumpUserEventLimit = 10;
-// Turns between full pumps at most while the X connection looks idle.
+// While the X connection looks idle, a full pump still runs every this many
+// turns, and it is never skipped before this many quiet turns in a row.
 constexpr int kFullPumpEvery = 8;
+constexpr int kQuietTurnsBeforeSkipping = 100;
 constexpr int kVkF4 = 0x73;
 constexpr int kVkF10 = 0x79;
 
@@ -52,7 +54,8 @@ struct WindowState {
     std::array<bool, 256> virtualKeyDown{};
     Display* xDisplay = nullptr;  // only when SDL drives an X11 window
     unsigned long xNextRequest = 0;  // at the end of the last full pump
-    int turnsSincePump = kFullPumpEvery;
+    int quietTurns = 0;  // pumps in a row that delivered nothing, since the last present
+    int skippedPumps = 0;  // since the last full pump
 };
 
 WindowState g;
@@ -337,13 +340,13 @@ void TavnGoToProgramDirectory() {
 
 namespace {
 
-// A full SDL pump reads the X socket several times even when nothing came. It
-// is skipped while SDL's queue, Xlib's queue and the socket are all empty and
-// no request went out since the last one (a reply may have brought events into
-// the client's buffer). It still runs every kFullPumpEvery turns for SDL's
-// timed work, and right after a pump that delivered events or a present.
+// A full SDL pump reads the X socket several times even when nothing came.
+// After a quiet spell it is skipped while SDL's queue, Xlib's queue and the
+// socket are all empty and no request went out since the last one (a reply
+// may have brought events into the client's buffer). It still runs every
+// kFullPumpEvery turns for SDL's timed work and its other sources (IME).
 bool FullPumpNeeded() {
-    if (!g.xDisplay || ++g.turnsSincePump >= kFullPumpEvery) return true;
+    if (!g.xDisplay || g.quietTurns < kQuietTurnsBeforeSkipping || g.skippedPumps + 1 >= kFullPumpEvery) return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     if (XNextRequest(g.xDisplay) != g.xNextRequest || XEventsQueued(g.xDisplay, QueuedAlready) > 0) return true;
     pollfd socket = {ConnectionNumber(g.xDisplay), POLLIN, 0};
@@ -361,7 +364,8 @@ void FullPump() {
         if (e.type >= SDL_USEREVENT && ++userEvents >= kPumpUserEventLimit) break;
     }
     g.keyStatesStale = true;
-    g.turnsSincePump = events > 0 ? kFullPumpEvery : 0;
+    g.skippedPumps = 0;
+    g.quietTurns = events > 0 ? 0 : g.quietTurns + 1;
     if (g.xDisplay) g.xNextRequest = XNextRequest(g.xDisplay);
 }
 
@@ -370,7 +374,11 @@ void FullPump() {
 void TavnPumpEvents() {
     if (g.pumpActive) return;
     g.pumpActive = true;
-    if (FullPumpNeeded()) FullPump();
+    if (FullPumpNeeded()) {
+        FullPump();
+    } else {
+        ++g.skippedPumps;
+    }
     g.justFocused = false;
     if (g_signalCount > g_signalsHandled) {
         g_signalsHandled = g_signalCount;
@@ -423,7 +431,7 @@ void TavnSwapBuffers() {
     }
     glFlush();
     SDL_GL_SwapWindow(g.mainWindow);
-    g.turnsSincePump = kFullPumpEvery;
+    g.quietTurns = 0;
 }
 
 void* TavnGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
