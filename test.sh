@@ -14,5 +14,8 @@ done
 ctest --preset linux -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset linux-asan -j "$jobs"
 
-scripts/with-wine.sh ctest --preset windows -j "$jobs"
+# Under Wine a test process now and then fails to start at all (no output, exit
+# within milliseconds) while many start at once; such a test is run again, up
+# to twice. A test that fails for real fails every time.
+scripts/with-wine.sh ctest --preset windows -j "$jobs" --repeat until-pass:3
 echo "All tests passed."
