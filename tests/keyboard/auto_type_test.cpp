@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "controller_test_support.h"
@@ -167,9 +168,13 @@ TEST_F(AutoType, PauseDoesNotStopIt) {
 class AutoTypeFile : public AutoType {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("ombrix_autotype_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
+        // A fresh folder per test, also when several runs of this program
+        // share the temporary folder.
+        std::random_device random;
+        do {
+            dir_ = std::filesystem::temp_directory_path() /
+                   ("ombrix_autotype_" + std::to_string(random()) + std::to_string(random()));
+        } while (!std::filesystem::create_directory(dir_));
     }
     void TearDown() override {
         std::error_code ec;
