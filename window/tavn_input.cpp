@@ -1,5 +1,6 @@
 // The queue side of the framework's input functions, the same for every
-// backend: the pump fills the main queues, these take from them.
+// backend: the pump fills the main queues and the exposure flag, these take
+// from them.
 #include "window/tavn.h"
 #include "window/tavn_queues.h"
 
@@ -24,4 +25,16 @@ int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
     *x = r.x;
     *y = r.y;
     return r.kind;
+}
+
+namespace {
+int g_exposed = 0;
+}  // namespace
+
+void TavnMarkExposed() { g_exposed = 1; }
+
+int TavnTakeExposure() {
+    const int e = g_exposed;
+    g_exposed = 0;
+    return e;
 }

@@ -93,3 +93,6 @@ private:
 // The main window's queues, filled by the backend's pump and read through
 // TavnNextKey, TavnNextChar and TavnNextMouseEvent.
 TavnInputQueues& TavnMainQueues();
+
+// Notes that the main window's pixels were lost; TavnTakeExposure reports it once.
+void TavnMarkExposed();

@@ -46,7 +46,6 @@ struct WindowState {
     SDL_GLContext context = nullptr;
     TavnCloseHandler closeHandler = nullptr;
     void* closeContext = nullptr;
-    int exposure = 0;
     bool pumpActive = false;
     Uint32 buttons = 0;  // SDL button mask after the last button event
     bool keyStatesStale = true;  // the table below predates the last pump
@@ -206,7 +205,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_EXPOSED:
             MakeCurrent();
-            g.exposure = 1;
+            TavnMarkExposed();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -321,7 +320,7 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     SetUpContext();
     SDL_StartTextInput();
     g.buttons = SDL_GetMouseState(nullptr, nullptr);
-    g.exposure = 1;
+    TavnMarkExposed();
 }
 
 void TavnSetCloseHandler(TavnCloseHandler handler, void* context) {
@@ -416,12 +415,6 @@ void TavnClientSize(int* width, int* height) {
     *width = 0;
     *height = 0;
     if (g.mainWindow) SDL_GL_GetDrawableSize(g.mainWindow, width, height);
-}
-
-int TavnTakeExposure() {
-    const int e = g.exposure;
-    g.exposure = 0;
-    return e;
 }
 
 void TavnSwapBuffers() {

@@ -35,7 +35,6 @@ struct WindowState {
     HPALETTE palette = nullptr;
     TavnCloseHandler closeHandler = nullptr;
     void* closeContext = nullptr;
-    int exposure = 0;
     bool pumpActive = false;
     // Key states as of the last pump: the thread's key state changes only as
     // messages are taken, and one read of all 256 saves a call per key.
@@ -132,7 +131,7 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             return 1;
         case WM_PAINT:
             MakeCurrent();
-            g.exposure = 1;
+            TavnMarkExposed();
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_CLOSE:
             if (g.closeHandler && !g.closeHandler(g.closeContext)) return 0;
@@ -286,12 +285,6 @@ void TavnClientSize(int* width, int* height) {
     if (g.mainWindow) GetClientRect(g.mainWindow, &r);
     *width = r.right - r.left;
     *height = r.bottom - r.top;
-}
-
-int TavnTakeExposure() {
-    const int e = g.exposure;
-    g.exposure = 0;
-    return e;
 }
 
 void TavnSwapBuffers() {
