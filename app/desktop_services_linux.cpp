@@ -1,5 +1,3 @@
-#include "app/desktop_services.h"
-
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/clipboard_bytes.h"
+#include "app/desktop_services.h"
 #include "window/tavn.h"
 
 extern char** environ;
@@ -155,7 +154,8 @@ std::vector<std::vector<std::string>> ChooserCommands(const std::string& startDi
 
 WindowHandle FindOwnerWindow() {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (window == nullptr || (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) != SDL_WINDOW_SHOWN) {
+    if (window == nullptr ||
+        (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) != SDL_WINDOW_SHOWN) {
         return nullptr;
     }
     return window;

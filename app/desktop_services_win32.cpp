@@ -1,5 +1,3 @@
-#include "app/desktop_services.h"
-
 #include <windows.h>
 #include <commdlg.h>
 
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/clipboard_bytes.h"
+#include "app/desktop_services.h"
 
 namespace ombrix {
 
@@ -61,7 +60,9 @@ private:
 class LockedGlobal {
 public:
     explicit LockedGlobal(HANDLE handle)
-        : handle_(handle), data_(handle ? GlobalLock(handle) : nullptr), size_(data_ ? GlobalSize(handle) : 0) {}
+        : handle_(handle),
+          data_(handle ? GlobalLock(handle) : nullptr),
+          size_(data_ ? GlobalSize(handle) : 0) {}
     ~LockedGlobal() {
         if (data_ != nullptr) {
             GlobalUnlock(handle_);

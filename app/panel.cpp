@@ -66,7 +66,8 @@ void Application::BuildPanel() {
     arrowCursorBox->SetCheck(true);
     arrowNumpadBox = panel.AddCheckBox(256, a + 204, 112, h, "2468");
     arrowDiagonalBox = panel.AddCheckBox(384, a + 204, 160, h, "12346789");
-    directOnlyWidgets = {zxcLabel, zxcSpacesBox, arrowLabel, arrowCursorBox, arrowNumpadBox, arrowDiagonalBox};
+    directOnlyWidgets = {zxcLabel,       zxcSpacesBox,   arrowLabel,
+                         arrowCursorBox, arrowNumpadBox, arrowDiagonalBox};
     Container::MakeExclusiveGroup({arrowCursorBox, arrowNumpadBox, arrowDiagonalBox});
     modelLabel = panel.AddText(8, a + 238, 80, h, "");
     versionLabel = panel.AddText(88, a + 238, 80, h, "");

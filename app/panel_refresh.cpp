@@ -35,7 +35,8 @@ void Application::RefreshPanel() {
 
     if (currentPort != lastShownPort) {
         if (!portButtons.empty() && portButtons.size() == ports.size()) {
-            for (std::size_t i = 0; i < portButtons.size(); ++i) portButtons[i]->SetCheck(ports[i] == currentPort);
+            for (std::size_t i = 0; i < portButtons.size(); ++i)
+                portButtons[i]->SetCheck(ports[i] == currentPort);
         }
         lastShownPort = currentPort;
     }

@@ -49,7 +49,9 @@ constexpr std::array<ConditionLine, 4> kConditionLines{{
 
 constexpr const char* kAutoTypingText = "AUTO TYPING...";
 
-bool IsReadyState(std::int32_t state) { return state == 6 || state == 8; }
+bool IsReadyState(std::int32_t state) {
+    return state == 6 || state == 8;
+}
 
 void Write(ZizidODO::Text& label, const char* text, const Colour& colour) {
     label.SetText(text);

@@ -22,10 +22,16 @@ ClockSource* g_clock = &g_steady;
 
 }  // namespace
 
-ClockTicks ClockNow() { return g_clock->Now(); }
+ClockTicks ClockNow() {
+    return g_clock->Now();
+}
 
-void ClockDelay(std::int64_t milliseconds) { g_clock->Delay(milliseconds); }
+void ClockDelay(std::int64_t milliseconds) {
+    g_clock->Delay(milliseconds);
+}
 
-void InstallClock(ClockSource* clock) { g_clock = clock ? clock : &g_steady; }
+void InstallClock(ClockSource* clock) {
+    g_clock = clock ? clock : &g_steady;
+}
 
 }  // namespace ombrix

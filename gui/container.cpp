@@ -10,7 +10,8 @@ T* Container::Add(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
     return raw;
 }
 
-Text* Container::AddText(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const std::string& label) {
+Text* Container::AddText(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                         const std::string& label) {
     return Add<Text>(x, y, w, h, label);
 }
 

@@ -1,7 +1,8 @@
 // Draw() of each widget kind on the shared renderers. The layout comes from
 // widget_paint.h; this file only issues the renderer calls.
-#include "gui/widget.h"
 #include "gui/widget_draw.h"
+
+#include "gui/widget.h"
 #include "gui/widget_paint.h"
 #include "render/bitmap_font_renderer.h"
 #include "render/plain_2d_renderer.h"
@@ -17,7 +18,8 @@ void DrawRectangles(const Widget& widget, const WidgetPaint& paint) {
     VekPlain2DActivate(plain);
     VekPlain2DUseWindowCoordinates(plain, 1);
     if (paint.fill) {
-        VekPlain2DSetColor(plain, paint.fillColor[0], paint.fillColor[1], paint.fillColor[2], paint.fillColor[3]);
+        VekPlain2DSetColor(plain, paint.fillColor[0], paint.fillColor[1], paint.fillColor[2],
+                           paint.fillColor[3]);
         VekPlain2DDrawArrays(plain, GL_TRIANGLE_FAN, 4, vertices);
     }
     if (paint.frame) {

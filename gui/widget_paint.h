@@ -19,11 +19,11 @@ std::int32_t TextBottom(std::int32_t y, std::int32_t h, std::int32_t ch);
 std::int32_t CenteredTextStart(std::int32_t x, std::int32_t w, std::int32_t cw, std::size_t n);
 
 struct WidgetPaint {
-    bool fill = false;             // filled rectangle (a checked box)
+    bool fill = false;  // filled rectangle (a checked box)
     float fillColor[4] = {0, 0, 0, 0};
-    bool frame = false;            // rectangle outline, always opaque blue
+    bool frame = false;  // rectangle outline, always opaque blue
     std::uint8_t textColor[4] = {0, 0, 0, 0};
-    std::int32_t textX = 0;        // bottom-left corner of the first glyph cell
+    std::int32_t textX = 0;  // bottom-left corner of the first glyph cell
     std::int32_t textY = 0;
 };
 

@@ -23,7 +23,9 @@ constexpr std::uint8_t kCompletion = 'C';
 constexpr std::size_t kModelTail = 3;
 constexpr std::size_t kVersionTail = 2;
 
-bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+bool IsDigit(std::uint8_t b) {
+    return b >= '0' && b <= '9';
+}
 
 // Drops the bytes that have been scanned in full; only the last `tail` can
 // still start a reply.
@@ -33,9 +35,13 @@ void KeepTail(std::vector<std::uint8_t>& buffer, std::size_t tail) {
 
 }  // namespace
 
-InfraredLink::InfraredLink() { ResetLink(); }
+InfraredLink::InfraredLink() {
+    ResetLink();
+}
 
-bool InfraredLink::IsPackedCodeDevice() const { return deviceModel_ == "A277" && deviceVersion_ == "S77"; }
+bool InfraredLink::IsPackedCodeDevice() const {
+    return deviceModel_ == "A277" && deviceVersion_ == "S77";
+}
 
 void InfraredLink::ChangeState(LinkState next) {
     if (state_ == DeviceIoError) return;
@@ -57,7 +63,8 @@ void InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
     }
     if (!port_.IsOpen()) return;
     const std::int32_t written = port_.Write(count, bytes);
-    for (std::int32_t i = 0; i < written && i < count; ++i) trafficLog_.Append(TrafficLog::kTagSent, bytes[i]);
+    for (std::int32_t i = 0; i < written && i < count; ++i)
+        trafficLog_.Append(TrafficLog::kTagSent, bytes[i]);
     if (written < count) {
         ChangeState(DeviceIoError);
         condition_ = PacketSendFailure;
@@ -132,8 +139,8 @@ void InfraredLink::ResetLink() {
 
 void InfraredLink::SendPackedCode() {
     if (state_ != Ready || transmitBuffer_.size() < 4) return;
-    const std::uint8_t frame[5] = {kPackedCodeCommand, transmitBuffer_[0], transmitBuffer_[1], transmitBuffer_[2],
-                                   transmitBuffer_[3]};
+    const std::uint8_t frame[5] = {kPackedCodeCommand, transmitBuffer_[0], transmitBuffer_[1],
+                                   transmitBuffer_[2], transmitBuffer_[3]};
     SendBytes(5, frame);
     port_.Flush();
     transmitBuffer_.clear();
@@ -152,7 +159,9 @@ void InfraredLink::MarkDeviceNotFound() {
     condition_ = DeviceNotFound;
 }
 
-void InfraredLink::BeginClose() { ChangeState(ClosingConnection); }
+void InfraredLink::BeginClose() {
+    ChangeState(ClosingConnection);
+}
 
 void InfraredLink::Step() {
     switch (state_) {
@@ -160,15 +169,33 @@ void InfraredLink::Step() {
         case Closed:
         case DeviceIoError:
             break;
-        case Initializing: StepInitializing(); break;
-        case Handshake: StepHandshake(); break;
-        case SelfTest: StepSelfTest(); break;
-        case EnteringSampler: StepEnteringSampler(); break;
-        case FinalConfiguration: StepFinalConfiguration(); break;
-        case Ready: StepReady(); break;
-        case Transmitting: StepTransmitting(); break;
-        case AwaitingCompletion: StepAwaitingCompletion(); break;
-        case ClosingConnection: StepClosingConnection(); break;
+        case Initializing:
+            StepInitializing();
+            break;
+        case Handshake:
+            StepHandshake();
+            break;
+        case SelfTest:
+            StepSelfTest();
+            break;
+        case EnteringSampler:
+            StepEnteringSampler();
+            break;
+        case FinalConfiguration:
+            StepFinalConfiguration();
+            break;
+        case Ready:
+            StepReady();
+            break;
+        case Transmitting:
+            StepTransmitting();
+            break;
+        case AwaitingCompletion:
+            StepAwaitingCompletion();
+            break;
+        case ClosingConnection:
+            StepClosingConnection();
+            break;
         default:
             if (state_ < Disconnected || state_ > DeviceIoError) std::printf("Undefined state.\n");
             break;

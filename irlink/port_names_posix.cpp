@@ -1,11 +1,11 @@
-#include "irlink/port_names.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "irlink/port_names.h"
 
 namespace ombrix {
 namespace {

@@ -1,6 +1,6 @@
-#include "irlink/port_names.h"
-
 #include <cstdio>
+
+#include "irlink/port_names.h"
 
 namespace ombrix {
 
@@ -12,6 +12,8 @@ std::string PortDevicePath(std::int32_t port) {
     return name;
 }
 
-std::string PortsFolder() { return {}; }
+std::string PortsFolder() {
+    return {};
+}
 
 }  // namespace ombrix

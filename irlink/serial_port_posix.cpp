@@ -1,5 +1,3 @@
-#include "irlink/serial_port.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -13,6 +11,7 @@
 
 #include "base/clock.h"
 #include "irlink/port_names.h"
+#include "irlink/serial_port.h"
 #include "irlink/serial_port_posix_termios2.h"
 
 namespace ombrix {
@@ -38,10 +37,14 @@ constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kMaxReadBytes = 65536;
 constexpr std::int64_t kWriteMillisecondsPerByte = 1000;
 
-int OpenDevice(const std::string& path) { return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+int OpenDevice(const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
 
 // Another process holding the port (with flock, as we do) makes it busy.
-bool LockDevice(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool LockDevice(int fd) {
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 std::string DescribeDevice(const std::string& path) {
     if (path.empty()) return "no device";
@@ -53,10 +56,14 @@ std::string DescribeDevice(const std::string& path) {
 
 int ByteSizeOf(tcflag_t cflag) {
     switch (cflag & CSIZE) {
-        case CS5: return 5;
-        case CS6: return 6;
-        case CS7: return 7;
-        default: return 8;
+        case CS5:
+            return 5;
+        case CS6:
+            return 6;
+        case CS7:
+            return 7;
+        default:
+            return 8;
     }
 }
 
@@ -86,12 +93,23 @@ void ApplyStopBits(termios& t, std::int32_t code) {
 
 void ApplyParity(termios& t, std::int32_t code) {
     switch (code) {
-        case 1: t.c_cflag &= ~(PARENB | PARODD | CMSPAR); break;
-        case 2: t.c_cflag = (t.c_cflag & ~(PARODD | CMSPAR)) | PARENB; break;
-        case 3: t.c_cflag = (t.c_cflag & ~CMSPAR) | PARENB | PARODD; break;
-        case 4: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-        case 5: t.c_cflag = (t.c_cflag & ~PARODD) | PARENB | CMSPAR; break;
-        default: break;
+        case 1:
+            t.c_cflag &= ~(PARENB | PARODD | CMSPAR);
+            break;
+        case 2:
+            t.c_cflag = (t.c_cflag & ~(PARODD | CMSPAR)) | PARENB;
+            break;
+        case 3:
+            t.c_cflag = (t.c_cflag & ~CMSPAR) | PARENB | PARODD;
+            break;
+        case 4:
+            t.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case 5:
+            t.c_cflag = (t.c_cflag & ~PARODD) | PARENB | CMSPAR;
+            break;
+        default:
+            break;
     }
 }
 
@@ -101,9 +119,14 @@ void ApplyFlowControl(termios& t, std::int32_t code) {
             t.c_cflag &= ~CRTSCTS;
             t.c_iflag &= ~(IXON | IXOFF | IXANY);
             break;
-        case 2: t.c_cflag |= CRTSCTS; break;
-        case 3: t.c_iflag |= IXON | IXOFF; break;
-        default: break;
+        case 2:
+            t.c_cflag |= CRTSCTS;
+            break;
+        case 3:
+            t.c_iflag |= IXON | IXOFF;
+            break;
+        default:
+            break;
     }
 }
 
@@ -133,7 +156,9 @@ void ModemLine(int fd, unsigned long request, int line) {
 
 SerialPort::SerialPort() = default;
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+    Close();
+}
 
 std::vector<std::int32_t> SerialPort::EnumeratePorts() {
     std::vector<std::int32_t> ports;
@@ -210,7 +235,9 @@ void SerialPort::Close() {
     portNumber_ = -1;
 }
 
-bool SerialPort::IsOpen() const { return handle_ != nullptr; }
+bool SerialPort::IsOpen() const {
+    return handle_ != nullptr;
+}
 
 std::vector<std::uint8_t> SerialPort::Read() {
     std::vector<std::uint8_t> bytes;

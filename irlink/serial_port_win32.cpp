@@ -1,5 +1,3 @@
-#include "irlink/serial_port.h"
-
 #include <windows.h>
 
 #include <cstddef>
@@ -8,6 +6,7 @@
 
 #include "base/clock.h"
 #include "irlink/port_names.h"
+#include "irlink/serial_port.h"
 
 namespace ombrix {
 
@@ -50,45 +49,88 @@ void ApplyByteSize(DCB& dcb, std::int32_t code) {
 
 void PrintAndApplyStopBits(DCB& dcb, std::int32_t code) {
     switch (dcb.StopBits) {
-        case 0: std::printf("Default StopBits=1\n"); break;
-        case 1: std::printf("Default StopBits=1.5\n"); break;
-        case 2: std::printf("Default StopBits=2\n"); break;
-        default: break;
+        case 0:
+            std::printf("Default StopBits=1\n");
+            break;
+        case 1:
+            std::printf("Default StopBits=1.5\n");
+            break;
+        case 2:
+            std::printf("Default StopBits=2\n");
+            break;
+        default:
+            break;
     }
     switch (code) {
-        case 1: dcb.StopBits = ONESTOPBIT; break;
-        case 2: dcb.StopBits = ONE5STOPBITS; break;
-        case 3: dcb.StopBits = TWOSTOPBITS; break;
-        default: break;
+        case 1:
+            dcb.StopBits = ONESTOPBIT;
+            break;
+        case 2:
+            dcb.StopBits = ONE5STOPBITS;
+            break;
+        case 3:
+            dcb.StopBits = TWOSTOPBITS;
+            break;
+        default:
+            break;
     }
 }
 
 void PrintAndApplyParity(DCB& dcb, std::int32_t code) {
     switch (dcb.Parity) {
-        case 0: std::printf("Default Parity=None\n"); break;
-        case 1: std::printf("Default Parity=Odd\n"); break;
-        case 2: std::printf("Default Parity=2\n"); break;
-        case 3: std::printf("Default Parity=Mark\n"); break;
-        case 4: std::printf("Default Parity=Space\n"); break;
-        default: break;
+        case 0:
+            std::printf("Default Parity=None\n");
+            break;
+        case 1:
+            std::printf("Default Parity=Odd\n");
+            break;
+        case 2:
+            std::printf("Default Parity=2\n");
+            break;
+        case 3:
+            std::printf("Default Parity=Mark\n");
+            break;
+        case 4:
+            std::printf("Default Parity=Space\n");
+            break;
+        default:
+            break;
     }
     switch (code) {
-        case 1: dcb.Parity = NOPARITY; break;
-        case 2: dcb.Parity = EVENPARITY; break;
-        case 3: dcb.Parity = ODDPARITY; break;
-        case 4: dcb.Parity = MARKPARITY; break;
-        case 5: dcb.Parity = SPACEPARITY; break;
-        default: break;
+        case 1:
+            dcb.Parity = NOPARITY;
+            break;
+        case 2:
+            dcb.Parity = EVENPARITY;
+            break;
+        case 3:
+            dcb.Parity = ODDPARITY;
+            break;
+        case 4:
+            dcb.Parity = MARKPARITY;
+            break;
+        case 5:
+            dcb.Parity = SPACEPARITY;
+            break;
+        default:
+            break;
     }
 }
 
 void ApplyFlowControl(DCB& dcb, std::int32_t code) {
     const DWORD word = FlagWord(dcb);
     switch (code) {
-        case 1: SetFlagWord(dcb, (word & ~DWORD{0x2324}) | 0x1010); break;
-        case 2: SetFlagWord(dcb, (word & ~DWORD{0x2020}) | 0x1014); break;
-        case 3: SetFlagWord(dcb, word | 0x300); break;
-        default: break;
+        case 1:
+            SetFlagWord(dcb, (word & ~DWORD{0x2324}) | 0x1010);
+            break;
+        case 2:
+            SetFlagWord(dcb, (word & ~DWORD{0x2020}) | 0x1014);
+            break;
+        case 3:
+            SetFlagWord(dcb, word | 0x300);
+            break;
+        default:
+            break;
     }
 }
 
@@ -101,7 +143,9 @@ bool TrySetRate(HANDLE h, DCB& dcb, DWORD rate) {
 
 SerialPort::SerialPort() = default;
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+    Close();
+}
 
 std::vector<std::int32_t> SerialPort::EnumeratePorts() {
     std::vector<std::int32_t> ports;
@@ -150,7 +194,8 @@ bool SerialPort::Open(std::int32_t port) {
     if (requestedBitRate_ == 0 || !TrySetRate(h, dcb, requestedBitRate_)) {
         std::printf("Set up for polling-mode.  I need to be fast!\n");
         for (DWORD rate : kPollingRates) {
-            if (!TrySetRate(h, dcb, rate)) std::printf("Failed to set %d bits-per-second.\n", static_cast<int>(rate));
+            if (!TrySetRate(h, dcb, rate))
+                std::printf("Failed to set %d bits-per-second.\n", static_cast<int>(rate));
         }
     }
     GetCommState(h, &dcb);
@@ -172,7 +217,9 @@ void SerialPort::Close() {
     portNumber_ = -1;
 }
 
-bool SerialPort::IsOpen() const { return handle_ != nullptr; }
+bool SerialPort::IsOpen() const {
+    return handle_ != nullptr;
+}
 
 std::vector<std::uint8_t> SerialPort::Read() {
     std::vector<std::uint8_t> bytes;

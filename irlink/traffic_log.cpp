@@ -11,6 +11,8 @@ void TrafficLog::Append(std::uint8_t tag, std::uint8_t value) {
     }
 }
 
-std::vector<std::uint8_t> TrafficLog::CopyOut() const { return {bytes_.begin(), bytes_.end()}; }
+std::vector<std::uint8_t> TrafficLog::CopyOut() const {
+    return {bytes_.begin(), bytes_.end()};
+}
 
 }  // namespace ombrix

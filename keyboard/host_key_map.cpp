@@ -126,11 +126,17 @@ void HostKeyMap::SetZxcSpaces(bool on) {
     targets_[hostkey::C] = on ? fmkey::RIGHT_SPACE : fmkey::C;
 }
 
-void HostKeyMap::SetArrowsToCursor() { SetArrows(fmkey::UP, fmkey::DOWN, fmkey::LEFT, fmkey::RIGHT); }
+void HostKeyMap::SetArrowsToCursor() {
+    SetArrows(fmkey::UP, fmkey::DOWN, fmkey::LEFT, fmkey::RIGHT);
+}
 
-void HostKeyMap::SetArrowsToNumpad() { SetArrows(fmkey::NUM_8, fmkey::NUM_2, fmkey::NUM_4, fmkey::NUM_6); }
+void HostKeyMap::SetArrowsToNumpad() {
+    SetArrows(fmkey::NUM_8, fmkey::NUM_2, fmkey::NUM_4, fmkey::NUM_6);
+}
 
-void HostKeyMap::ClearArrows() { SetArrows(fmkey::NONE, fmkey::NONE, fmkey::NONE, fmkey::NONE); }
+void HostKeyMap::ClearArrows() {
+    SetArrows(fmkey::NONE, fmkey::NONE, fmkey::NONE, fmkey::NONE);
+}
 
 void HostKeyMap::SetArrows(Fm77avKey up, Fm77avKey down, Fm77avKey left, Fm77avKey right) {
     targets_[hostkey::UP] = up;

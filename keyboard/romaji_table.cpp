@@ -235,7 +235,9 @@ static_assert(sizeof(kRomajiTable) / sizeof(kRomajiTable[0]) == 202);
 
 }  // namespace
 
-std::span<const RomajiRow> RomajiTable() { return kRomajiTable; }
+std::span<const RomajiRow> RomajiTable() {
+    return kRomajiTable;
+}
 
 RomajiRow RomajiLookup(const char* buffer) {
     if (buffer != nullptr) {

@@ -109,11 +109,15 @@ constexpr CharRow kCharTable[] = {
 
 static_assert(sizeof(kCharTable) / sizeof(kCharTable[0]) == 96);
 
-bool EndsKeyName(char c) { return c == '\0' || c == '\n' || c == '\r' || c == '\\'; }
+bool EndsKeyName(char c) {
+    return c == '\0' || c == '\n' || c == '\r' || c == '\\';
+}
 
 }  // namespace
 
-std::span<const CharRow> CharTable() { return kCharTable; }
+std::span<const CharRow> CharTable() {
+    return kCharTable;
+}
 
 KeyStroke CharToKey(unsigned char ch) {
     if (ch != 0) std::printf("Translateing: %c\n", ch);

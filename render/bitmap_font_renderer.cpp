@@ -84,7 +84,6 @@ constexpr int kInitialHeight = 16;
 constexpr GLint kUnset = 99999;
 constexpr int kLogSize = 1024;
 
-
 void CompileAndReport(GLuint shader, int count, const char* const* pieces) {
     const std::string text = VekJoinSources(count, pieces, 0, nullptr);
     const GLchar* source = text.c_str();
@@ -335,6 +334,10 @@ void VekFontDrawString(BitmapFontRenderer* r, int x, int y, const char* text) {
     if (batched > 0) DrawBatch(r, batched);
 }
 
-int VekFontCellWidth(const BitmapFontRenderer* r) { return r ? r->cellWidth : 1; }
+int VekFontCellWidth(const BitmapFontRenderer* r) {
+    return r ? r->cellWidth : 1;
+}
 
-int VekFontCellHeight(const BitmapFontRenderer* r) { return r ? r->cellHeight : 1; }
+int VekFontCellHeight(const BitmapFontRenderer* r) {
+    return r ? r->cellHeight : 1;
+}

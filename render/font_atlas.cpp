@@ -33,8 +33,8 @@ std::vector<std::uint8_t> VekBuildAtlasImage(const VekGlyphSet& set) {
         const char text[2] = {static_cast<char>(c), 0};
         int x = 0, y = 0;
         VekAtlasCellOrigin(c, set.cellWidth, set.cellHeight, &x, &y);
-        VekRasterizeText(text, 255, 255, 255, 255, image.data(), layout.width, layout.height, x, y, set.glyphs,
-                         set.cellWidth, set.cellHeight);
+        VekRasterizeText(text, 255, 255, 255, 255, image.data(), layout.width, layout.height, x, y,
+                         set.glyphs, set.cellWidth, set.cellHeight);
     }
     return image;
 }

@@ -16,10 +16,18 @@ struct SetSource {
 constexpr int kAnyHeight = 0x7FFFFFFF;
 
 constexpr SetSource kSources[kVekGlyphSetCount] = {
-    {7, 6, 7, kVekGlyphBits6x7},       {8, 6, 8, kVekGlyphBits6x8},     {10, 7, 10, kVekGlyphBits7x10},
-    {12, 8, 12, kVekGlyphBits8x12},    {14, 10, 14, kVekGlyphBits10x14}, {16, 12, 16, kVekGlyphBits12x16},
-    {20, 16, 20, kVekGlyphBits16x20},  {24, 16, 24, kVekGlyphBits16x24}, {28, 20, 28, kVekGlyphBits20x28},
-    {32, 20, 32, kVekGlyphBits20x32},  {40, 24, 40, kVekGlyphBits24x40}, {44, 28, 44, kVekGlyphBits28x44},
+    {7, 6, 7, kVekGlyphBits6x7},
+    {8, 6, 8, kVekGlyphBits6x8},
+    {10, 7, 10, kVekGlyphBits7x10},
+    {12, 8, 12, kVekGlyphBits8x12},
+    {14, 10, 14, kVekGlyphBits10x14},
+    {16, 12, 16, kVekGlyphBits12x16},
+    {20, 16, 20, kVekGlyphBits16x20},
+    {24, 16, 24, kVekGlyphBits16x24},
+    {28, 20, 28, kVekGlyphBits20x28},
+    {32, 20, 32, kVekGlyphBits20x32},
+    {40, 24, 40, kVekGlyphBits24x40},
+    {44, 28, 44, kVekGlyphBits28x44},
     {kAnyHeight, 32, 48, kVekGlyphBits32x48},
 };
 

@@ -11,7 +11,9 @@ struct VekGlyphSet {
     const unsigned char* const* glyphs;
 };
 
-constexpr int VekGlyphRowBytes(int cellWidth) { return ((cellWidth + 31) / 32) * 4; }
+constexpr int VekGlyphRowBytes(int cellWidth) {
+    return ((cellWidth + 31) / 32) * 4;
+}
 
 inline constexpr int kVekGlyphSetCount = 13;
 

@@ -47,8 +47,8 @@ Plain2DRenderer* VekCreatePlain2DRenderer() {
     r->vertexShader = glCreateShader(GL_VERTEX_SHADER);
     r->fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     r->program = glCreateProgram();
-    VekBuildProgram(r->program, r->vertexShader, VekPieceCount(kVertexPieces), kVertexPieces, r->fragmentShader,
-                    VekPieceCount(kFragmentPieces), kFragmentPieces);
+    VekBuildProgram(r->program, r->vertexShader, VekPieceCount(kVertexPieces), kVertexPieces,
+                    r->fragmentShader, VekPieceCount(kFragmentPieces), kFragmentPieces);
 
     r->transformPos = glGetUniformLocation(r->program, "transform");
     r->useTexturePos = glGetUniformLocation(r->program, "useTexture");
@@ -78,7 +78,9 @@ GLuint VekPlain2DActivate(Plain2DRenderer* r) {
     const GLuint previous = VekCurrentProgram();
     if (!r) return previous;
     if (r->activated) {
-        std::printf("Warning!!!! A Plain2DRenderer is activated again without being de-activated after last use!!!!\n");
+        std::printf(
+            "Warning!!!! A Plain2DRenderer is activated again without being de-activated after last "
+            "use!!!!\n");
     }
     glUseProgram(r->program);
     glEnableVertexAttribArray(static_cast<GLuint>(r->vertexPos));

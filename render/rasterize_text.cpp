@@ -8,7 +8,8 @@
 void VekRasterizeText(const char* text, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                       std::uint8_t alpha, std::uint8_t* image, int imageWidth, int imageHeight, int x, int y,
                       const unsigned char* const* glyphs, int cellWidth, int cellHeight) {
-    if (!text || !image || !glyphs || cellWidth <= 0 || cellHeight <= 0 || imageWidth <= 0 || imageHeight <= 0)
+    if (!text || !image || !glyphs || cellWidth <= 0 || cellHeight <= 0 || imageWidth <= 0 ||
+        imageHeight <= 0)
         return;
     const int bytesPerRow = VekGlyphRowBytes(cellWidth);
     const int firstRow = y < 0 ? -y : 0;  // glyph rows below the image

@@ -27,7 +27,9 @@ void InitRenderers() {
     VekFontDeactivate(font);
 }
 
-void ReleaseRenderers() { VekReleaseFontRenderer(); }
+void ReleaseRenderers() {
+    VekReleaseFontRenderer();
+}
 
 void VekBuildFontRenderer() {
     if (!g_font) g_font = VekCreateBitmapFontRenderer();
@@ -43,6 +45,10 @@ void VekReleaseFontRenderer() {
     g_font = nullptr;
 }
 
-Plain2DRenderer* VekPlain2DInstance() { return g_set.plain2D; }
+Plain2DRenderer* VekPlain2DInstance() {
+    return g_set.plain2D;
+}
 
-BitmapFontRenderer* VekFontRendererInstance() { return g_font; }
+BitmapFontRenderer* VekFontRendererInstance() {
+    return g_font;
+}

@@ -104,9 +104,9 @@ void VekSetGLLoader(VekGLLoader loader) {
 }
 
 // Each entry point: the function type, the fetch, then the call.
-#define VEK_GL_CALL(entry, ret, params, ...)                   \
-    using Fn = ret(APIENTRY*) params;                          \
-    Fn fn = Fetch<Fn>(entry);                                  \
+#define VEK_GL_CALL(entry, ret, params, ...) \
+    using Fn = ret(APIENTRY*) params;        \
+    Fn fn = Fetch<Fn>(entry);                \
     if (fn) return fn(__VA_ARGS__)
 
 void glActiveTexture(GLenum texture) {
@@ -157,7 +157,8 @@ GLint glGetAttribLocation(GLuint program, const GLchar* name) {
 }
 
 void glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-    VEK_GL_CALL(kGetProgramInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*), program, bufSize, length, infoLog);
+    VEK_GL_CALL(kGetProgramInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*), program, bufSize, length,
+                infoLog);
 }
 
 void glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
@@ -165,7 +166,8 @@ void glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
 }
 
 void glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-    VEK_GL_CALL(kGetShaderInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*), shader, bufSize, length, infoLog);
+    VEK_GL_CALL(kGetShaderInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*), shader, bufSize, length,
+                infoLog);
 }
 
 void glGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
@@ -182,8 +184,8 @@ void glLinkProgram(GLuint program) {
 }
 
 void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length) {
-    VEK_GL_CALL(kShaderSource, void, (GLuint, GLsizei, const GLchar* const*, const GLint*), shader, count, string,
-                length);
+    VEK_GL_CALL(kShaderSource, void, (GLuint, GLsizei, const GLchar* const*, const GLint*), shader, count,
+                string, length);
 }
 
 void glUniform1f(GLint location, GLfloat v0) {
@@ -215,8 +217,8 @@ void glUniform4fv(GLint location, GLsizei count, const GLfloat* value) {
 }
 
 void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value) {
-    VEK_GL_CALL(kUniformMatrix4fv, void, (GLint, GLsizei, GLboolean, const GLfloat*), location, count, transpose,
-                value);
+    VEK_GL_CALL(kUniformMatrix4fv, void, (GLint, GLsizei, GLboolean, const GLfloat*), location, count,
+                transpose, value);
 }
 
 void glUseProgram(GLuint program) {
@@ -229,6 +231,6 @@ void glVertexAttrib4fv(GLuint index, const GLfloat* v) {
 
 void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                            const void* pointer) {
-    VEK_GL_CALL(kVertexAttribPointer, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*), index, size,
-                type, normalized, stride, pointer);
+    VEK_GL_CALL(kVertexAttribPointer, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*), index,
+                size, type, normalized, stride, pointer);
 }

@@ -32,8 +32,8 @@ void glActiveTexture(GLenum texture);
 void glAttachShader(GLuint program, GLuint shader);
 void glBindAttribLocation(GLuint program, GLuint index, const GLchar* name);
 void glCompileShader(GLuint shader);
-GLuint glCreateProgram();                 // unavailable: 0
-GLuint glCreateShader(GLenum type);       // unavailable: all bits set
+GLuint glCreateProgram();            // unavailable: 0
+GLuint glCreateShader(GLenum type);  // unavailable: all bits set
 void glDeleteProgram(GLuint program);
 void glDeleteShader(GLuint shader);
 void glDisableVertexAttribArray(GLuint index);

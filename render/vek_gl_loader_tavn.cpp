@@ -2,4 +2,6 @@
 #include "render/vek_gl.h"
 #include "window/tavn.h"
 
-VekGLLoader VekDefaultGLLoader() { return TavnGetProcAddress; }
+VekGLLoader VekDefaultGLLoader() {
+    return TavnGetProcAddress;
+}

@@ -5,11 +5,13 @@
 
 namespace {
 
-constexpr GLint kUnset = 99999;   // a query whose entry point is missing leaves this
+constexpr GLint kUnset = 99999;  // a query whose entry point is missing leaves this
 constexpr int kLogSize = 1024;
 constexpr std::size_t kMaxAttributeName = 255;
 
-const char* OrEmpty(const char* s) { return s ? s : ""; }
+const char* OrEmpty(const char* s) {
+    return s ? s : "";
+}
 
 void Append(std::string& out, int count, const char* const* pieces) {
     for (int i = 0; pieces && i < count; ++i) out += OrEmpty(pieces[i]);
@@ -142,7 +144,9 @@ void VekIdentityMatrix4(float m[16]) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
-void VekCopyMatrix4(float to[16], const float from[16]) { std::memcpy(to, from, 16 * sizeof(float)); }
+void VekCopyMatrix4(float to[16], const float from[16]) {
+    std::memcpy(to, from, 16 * sizeof(float));
+}
 
 GLuint VekCurrentProgram() {
     GLint program = 0;

@@ -5,20 +5,22 @@
 namespace ombrix {
 
 const char* const kHostKeyNames[kHostKeyCount] = {
-    "NULL", "SPACE",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "ESC",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "PRINTSCRN", "CAPSLOCK", "SCROLLLOCK", "PAUSEBREAK", "BS", "TAB", "ENTER", "SHIFT", "CTRL", "ALT",
-    "INS", "DEL", "HOME", "END", "PAGEUP", "PAGEDOWN", "UP", "DOWN", "LEFT", "RIGHT", "NUMLOCK",
-    "TILDA", "MINUS", "PLUS", "LBRACKET", "RBRACKET", "BACKSLASH", "SEMICOLON", "SINGLEQUOTE",
-    "COMMA", "DOT", "SLASH",
-    "TEN0", "TEN1", "TEN2", "TEN3", "TEN4", "TEN5", "TEN6", "TEN7", "TEN8", "TEN9",
-    "TENDOT", "TENSLASH", "TENSTAR", "TENMINUS", "TENPLUS", "TENENTER",
-    "WHEELUP", "WHEELDOWN", "CONTEXT", "HENKAN", "MUHENKAN", "KANA",
-    "LEFT_CTRL", "RIGHT_CTRL", "LEFT_SHIFT", "RIGHT_SHIFT", "LEFT_ALT", "RIGHT_ALT",
+    "NULL",      "SPACE",      "0",           "1",           "2",          "3",          "4",
+    "5",         "6",          "7",           "8",           "9",          "A",          "B",
+    "C",         "D",          "E",           "F",           "G",          "H",          "I",
+    "J",         "K",          "L",           "M",           "N",          "O",          "P",
+    "Q",         "R",          "S",           "T",           "U",          "V",          "W",
+    "X",         "Y",          "Z",           "ESC",         "F1",         "F2",         "F3",
+    "F4",        "F5",         "F6",          "F7",          "F8",         "F9",         "F10",
+    "F11",       "F12",        "PRINTSCRN",   "CAPSLOCK",    "SCROLLLOCK", "PAUSEBREAK", "BS",
+    "TAB",       "ENTER",      "SHIFT",       "CTRL",        "ALT",        "INS",        "DEL",
+    "HOME",      "END",        "PAGEUP",      "PAGEDOWN",    "UP",         "DOWN",       "LEFT",
+    "RIGHT",     "NUMLOCK",    "TILDA",       "MINUS",       "PLUS",       "LBRACKET",   "RBRACKET",
+    "BACKSLASH", "SEMICOLON",  "SINGLEQUOTE", "COMMA",       "DOT",        "SLASH",      "TEN0",
+    "TEN1",      "TEN2",       "TEN3",        "TEN4",        "TEN5",       "TEN6",       "TEN7",
+    "TEN8",      "TEN9",       "TENDOT",      "TENSLASH",    "TENSTAR",    "TENMINUS",   "TENPLUS",
+    "TENENTER",  "WHEELUP",    "WHEELDOWN",   "CONTEXT",     "HENKAN",     "MUHENKAN",   "KANA",
+    "LEFT_CTRL", "RIGHT_CTRL", "LEFT_SHIFT",  "RIGHT_SHIFT", "LEFT_ALT",   "RIGHT_ALT",
 };
 
 namespace {
@@ -72,7 +74,9 @@ const Tables g_tables;
 
 }  // namespace
 
-const char* HostKeyNameOf(HostKey key) { return key >= 0 && key < kHostKeyCount ? kHostKeyNames[key] : ""; }
+const char* HostKeyNameOf(HostKey key) {
+    return key >= 0 && key < kHostKeyCount ? kHostKeyNames[key] : "";
+}
 
 HostKey TavnKeyMap::HostKeyForVirtualKey(std::int32_t virtualKey) {
     return virtualKey >= 0 && virtualKey < 256 ? g_tables.hostKeyOf[virtualKey] : 0;

@@ -13,24 +13,58 @@ struct ScanRow {
 
 // Keys translated by position.
 constexpr ScanRow kByScancode[] = {
-    {kScanReturn, 0x0D},        {kScanEscape, 0x1B},       {kScanBackspace, 0x08},
-    {kScanTab, 0x09},           {kScanSpace, 0x20},        {kScanMinus, 0xBD},
-    {kScanEquals, 0xBB},        {kScanLeftBracket, 0xDB},  {kScanRightBracket, 0xDD},
-    {kScanBackslash, 0xDC},     {kScanNonUsHash, 0xDC},    {kScanSemicolon, 0xBA},
-    {kScanApostrophe, 0xDE},    {kScanGrave, 0xC0},        {kScanComma, 0xBC},
-    {kScanPeriod, 0xBE},        {kScanSlash, 0xBF},        {kScanCapsLock, 0x14},
-    {kScanPrintScreen, 0x2C},   {kScanScrollLock, 0x91},   {kScanPause, 0x13},
-    {kScanInsert, 0x2D},        {kScanHome, 0x24},         {kScanPageUp, 0x21},
-    {kScanDelete, 0x2E},        {kScanEnd, 0x23},          {kScanPageDown, 0x22},
-    {kScanRight, 0x27},         {kScanLeft, 0x25},         {kScanDown, 0x28},
-    {kScanUp, 0x26},            {kScanNumLock, 0x90},      {kScanKpDivide, 0x6F},
-    {kScanKpMultiply, 0x6A},    {kScanKpMinus, 0x6D},      {kScanKpPlus, 0x6B},
-    {kScanKpEnter, 0x0D},       {kScanNonUsBackslash, 0xE2}, {kScanApplication, 0x5D},
-    {kScanInternational1, 0xE2}, {kScanInternational2, 0x15}, {kScanInternational3, 0xDC},
-    {kScanInternational4, 0x1C}, {kScanInternational5, 0x1D},
-    {kScanLCtrl, 0xA2},         {kScanLShift, 0xA0},       {kScanLAlt, 0xA4},
-    {kScanLGui, 0x5B},          {kScanRCtrl, 0xA3},        {kScanRShift, 0xA1},
-    {kScanRAlt, 0xA5},          {kScanRGui, 0x5C},
+    {kScanReturn, 0x0D},
+    {kScanEscape, 0x1B},
+    {kScanBackspace, 0x08},
+    {kScanTab, 0x09},
+    {kScanSpace, 0x20},
+    {kScanMinus, 0xBD},
+    {kScanEquals, 0xBB},
+    {kScanLeftBracket, 0xDB},
+    {kScanRightBracket, 0xDD},
+    {kScanBackslash, 0xDC},
+    {kScanNonUsHash, 0xDC},
+    {kScanSemicolon, 0xBA},
+    {kScanApostrophe, 0xDE},
+    {kScanGrave, 0xC0},
+    {kScanComma, 0xBC},
+    {kScanPeriod, 0xBE},
+    {kScanSlash, 0xBF},
+    {kScanCapsLock, 0x14},
+    {kScanPrintScreen, 0x2C},
+    {kScanScrollLock, 0x91},
+    {kScanPause, 0x13},
+    {kScanInsert, 0x2D},
+    {kScanHome, 0x24},
+    {kScanPageUp, 0x21},
+    {kScanDelete, 0x2E},
+    {kScanEnd, 0x23},
+    {kScanPageDown, 0x22},
+    {kScanRight, 0x27},
+    {kScanLeft, 0x25},
+    {kScanDown, 0x28},
+    {kScanUp, 0x26},
+    {kScanNumLock, 0x90},
+    {kScanKpDivide, 0x6F},
+    {kScanKpMultiply, 0x6A},
+    {kScanKpMinus, 0x6D},
+    {kScanKpPlus, 0x6B},
+    {kScanKpEnter, 0x0D},
+    {kScanNonUsBackslash, 0xE2},
+    {kScanApplication, 0x5D},
+    {kScanInternational1, 0xE2},
+    {kScanInternational2, 0x15},
+    {kScanInternational3, 0xDC},
+    {kScanInternational4, 0x1C},
+    {kScanInternational5, 0x1D},
+    {kScanLCtrl, 0xA2},
+    {kScanLShift, 0xA0},
+    {kScanLAlt, 0xA4},
+    {kScanLGui, 0x5B},
+    {kScanRCtrl, 0xA3},
+    {kScanRShift, 0xA1},
+    {kScanRAlt, 0xA5},
+    {kScanRGui, 0x5C},
 };
 
 // Keypad 1..9, 0 and point: with NumLock on, without.
@@ -40,9 +74,9 @@ struct KeypadRow {
     int numLockOff;
 };
 constexpr KeypadRow kKeypad[] = {
-    {kScanKp1, 0x61, 0x23}, {kScanKp1 + 1, 0x62, 0x28}, {kScanKp1 + 2, 0x63, 0x22},
-    {kScanKp1 + 3, 0x64, 0x25}, {kScanKp1 + 4, 0x65, 0x0C}, {kScanKp1 + 5, 0x66, 0x27},
-    {kScanKp1 + 6, 0x67, 0x24}, {kScanKp1 + 7, 0x68, 0x26}, {kScanKp1 + 8, 0x69, 0x21},
+    {kScanKp1, 0x61, 0x23},     {kScanKp1 + 1, 0x62, 0x28},  {kScanKp1 + 2, 0x63, 0x22},
+    {kScanKp1 + 3, 0x64, 0x25}, {kScanKp1 + 4, 0x65, 0x0C},  {kScanKp1 + 5, 0x66, 0x27},
+    {kScanKp1 + 6, 0x67, 0x24}, {kScanKp1 + 7, 0x68, 0x26},  {kScanKp1 + 8, 0x69, 0x21},
     {kScanKp0, 0x60, 0x2D},     {kScanKpPeriod, 0x6E, 0x2E},
 };
 
@@ -61,7 +95,10 @@ constexpr CtrlCharRow kCtrlChars[] = {
     {0x20, 32},   // Ctrl+Space
 };
 constexpr CtrlCharRow kPlainChars[] = {
-    {0x09, 9}, {0x0D, 13}, {0x08, 8}, {0x1B, 27},
+    {0x09, 9},
+    {0x0D, 13},
+    {0x08, 8},
+    {0x1B, 27},
 };
 
 }  // namespace
@@ -84,10 +121,17 @@ int TavnSdlVirtualKey(int sym, int scancode, bool numLock) {
 
 int TavnGenericModifier(int vk) {
     switch (vk) {
-        case 0xA0: case 0xA1: return 0x10;  // VK_SHIFT
-        case 0xA2: case 0xA3: return 0x11;  // VK_CONTROL
-        case 0xA4: case 0xA5: return 0x12;  // VK_MENU
-        default: return vk;
+        case 0xA0:
+        case 0xA1:
+            return 0x10;  // VK_SHIFT
+        case 0xA2:
+        case 0xA3:
+            return 0x11;  // VK_CONTROL
+        case 0xA4:
+        case 0xA5:
+            return 0x12;  // VK_MENU
+        default:
+            return vk;
     }
 }
 
@@ -118,16 +162,28 @@ std::vector<int> TavnUtf8ToCharCodes(const char* text) {
         }
         int extra = 0;
         std::uint32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
-        else { ++p; continue; }  // stray continuation or invalid lead byte
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
+        } else {
+            ++p;
+            continue;
+        }  // stray continuation or invalid lead byte
         int i = 1;
         for (; i <= extra; ++i) {
             if ((p[i] & 0xC0) != 0x80) break;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if (i <= extra) { p += i; continue; }  // truncated sequence
+        if (i <= extra) {
+            p += i;
+            continue;
+        }  // truncated sequence
         p += extra + 1;
         static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
         if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;

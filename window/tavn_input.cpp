@@ -9,9 +9,13 @@ TavnInputQueues& TavnMainQueues() {
     return queues;
 }
 
-int TavnNextKey() { return TavnMainQueues().PopKey(); }
+int TavnNextKey() {
+    return TavnMainQueues().PopKey();
+}
 
-int TavnNextChar() { return TavnMainQueues().PopChar(); }
+int TavnNextChar() {
+    return TavnMainQueues().PopChar();
+}
 
 int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
     TavnMouseRecord r;
@@ -31,7 +35,9 @@ namespace {
 int g_exposed = 0;
 }  // namespace
 
-void TavnMarkExposed() { g_exposed = 1; }
+void TavnMarkExposed() {
+    g_exposed = 1;
+}
 
 int TavnTakeExposure() {
     const int e = g_exposed;

@@ -26,7 +26,9 @@ void TavnInputQueues::PushKey(int hostKey) {
     if (hostKey != 0) keys_.Push(hostKey);
 }
 
-void TavnInputQueues::PushChar(int code) { chars_.Push(code); }
+void TavnInputQueues::PushChar(int code) {
+    chars_.Push(code);
+}
 
 void TavnInputQueues::PushMouse(const TavnMouseRecord& r) {
     if (mouse_.Full()) return;
@@ -57,7 +59,9 @@ int TavnInputQueues::PopChar() {
     return chars_.Pop(&v) ? v : 0;
 }
 
-bool TavnInputQueues::PopMouse(TavnMouseRecord* out) { return mouse_.Pop(out); }
+bool TavnInputQueues::PopMouse(TavnMouseRecord* out) {
+    return mouse_.Pop(out);
+}
 
 void TavnInputQueues::Clear() {
     keys_.Clear();

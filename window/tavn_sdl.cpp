@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -22,11 +21,15 @@
 #include "window/tavn_program_path.h"
 #include "window/tavn_queues.h"
 
-static_assert(static_cast<int>(SDL_SCANCODE_A) == tavnsdl::kScanA && static_cast<int>(SDL_SCANCODE_Z) == tavnsdl::kScanZ);
-static_assert(static_cast<int>(SDL_SCANCODE_RETURN) == tavnsdl::kScanReturn && static_cast<int>(SDL_SCANCODE_F1) == tavnsdl::kScanF1);
-static_assert(static_cast<int>(SDL_SCANCODE_KP_1) == tavnsdl::kScanKp1 && static_cast<int>(SDL_SCANCODE_KP_PERIOD) == tavnsdl::kScanKpPeriod);
+static_assert(static_cast<int>(SDL_SCANCODE_A) == tavnsdl::kScanA &&
+              static_cast<int>(SDL_SCANCODE_Z) == tavnsdl::kScanZ);
+static_assert(static_cast<int>(SDL_SCANCODE_RETURN) == tavnsdl::kScanReturn &&
+              static_cast<int>(SDL_SCANCODE_F1) == tavnsdl::kScanF1);
+static_assert(static_cast<int>(SDL_SCANCODE_KP_1) == tavnsdl::kScanKp1 &&
+              static_cast<int>(SDL_SCANCODE_KP_PERIOD) == tavnsdl::kScanKpPeriod);
 static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == tavnsdl::kScanInternational5);
-static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == tavnsdl::kScanLCtrl && static_cast<int>(SDL_SCANCODE_RGUI) == tavnsdl::kScanRGui);
+static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == tavnsdl::kScanLCtrl &&
+              static_cast<int>(SDL_SCANCODE_RGUI) == tavnsdl::kScanRGui);
 static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
 
 namespace {
@@ -47,14 +50,14 @@ struct WindowState {
     TavnCloseHandler closeHandler = nullptr;
     void* closeContext = nullptr;
     bool pumpActive = false;
-    Uint32 buttons = 0;  // SDL button mask after the last button event
+    Uint32 buttons = 0;          // SDL button mask after the last button event
     bool keyStatesStale = true;  // the table below predates the last pump
-    bool justFocused = false;  // since the focus came, only key-downs so far
+    bool justFocused = false;    // since the focus came, only key-downs so far
     std::array<bool, 256> virtualKeyDown{};
-    Display* xDisplay = nullptr;  // only when SDL drives an X11 window
+    Display* xDisplay = nullptr;     // only when SDL drives an X11 window
     unsigned long xNextRequest = 0;  // at the end of the last full pump
-    int quietTurns = 0;  // pumps in a row that delivered nothing, since the last present
-    int skippedPumps = 0;  // since the last full pump
+    int quietTurns = 0;              // pumps in a row that delivered nothing, since the last present
+    int skippedPumps = 0;            // since the last full pump
 };
 
 WindowState g;
@@ -148,7 +151,8 @@ void SetWindowIcon(SDL_Window* window) {
 #include "window/icon/ombrix_icon_rgba32.inc"
     };
     static_assert(sizeof(pixels) == 32 * 32 * 4);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -166,14 +170,20 @@ unsigned MouseKeyStateBits(Uint32 buttons) {
 }
 
 // Positions as the low and high 16 bits of a message, taken as unsigned.
-int Word(Sint32 v) { return static_cast<int>(static_cast<Uint16>(v)); }
+int Word(Sint32 v) {
+    return static_cast<int>(static_cast<Uint16>(v));
+}
 
 int ButtonKind(Uint8 button, bool down) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return down ? TavnMouseLeftDown : TavnMouseLeftUp;
-        case SDL_BUTTON_MIDDLE: return down ? TavnMouseMiddleDown : TavnMouseMiddleUp;
-        case SDL_BUTTON_RIGHT: return down ? TavnMouseRightDown : TavnMouseRightUp;
-        default: return TavnMouseNone;
+        case SDL_BUTTON_LEFT:
+            return down ? TavnMouseLeftDown : TavnMouseLeftUp;
+        case SDL_BUTTON_MIDDLE:
+            return down ? TavnMouseMiddleDown : TavnMouseMiddleUp;
+        case SDL_BUTTON_RIGHT:
+            return down ? TavnMouseRightDown : TavnMouseRightUp;
+        default:
+            return TavnMouseNone;
     }
 }
 
@@ -181,7 +191,8 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
     const Uint16 mod = e.keysym.mod;
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
-    const int vk = TavnGenericModifier(TavnSdlVirtualKey(e.keysym.sym, e.keysym.scancode, (mod & KMOD_NUM) != 0));
+    const int vk =
+        TavnGenericModifier(TavnSdlVirtualKey(e.keysym.sym, e.keysym.scancode, (mod & KMOD_NUM) != 0));
     // With Alt (and not Ctrl) held the platform makes these system keys: only
     // F10 and the Alt set are the program's; Alt+F4 asks to close.
     const bool systemKey = alt && !ctrl;
@@ -219,7 +230,9 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
-bool IsModifier(SDL_Scancode s) { return s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI; }
+bool IsModifier(SDL_Scancode s) {
+    return s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI;
+}
 
 void Dispatch(const SDL_Event& e) {
     // On focus SDL reports the modifiers already held as fresh key-downs; the
@@ -243,8 +256,8 @@ void Dispatch(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.windowID == g.windowId) {
                 g.buttons = e.motion.state;
-                TavnMainQueues().PushMouse(TavnMakeMouseRecord(TavnMouseMove, MouseKeyStateBits(g.buttons), Word(e.motion.x),
-                                                       Word(e.motion.y)));
+                TavnMainQueues().PushMouse(TavnMakeMouseRecord(TavnMouseMove, MouseKeyStateBits(g.buttons),
+                                                               Word(e.motion.x), Word(e.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -255,8 +268,8 @@ void Dispatch(const SDL_Event& e) {
                 if (kind == TavnMouseNone) break;
                 const Uint32 mask = SDL_BUTTON(e.button.button);
                 g.buttons = down ? (g.buttons | mask) : (g.buttons & ~mask);
-                TavnMainQueues().PushMouse(
-                    TavnMakeMouseRecord(kind, MouseKeyStateBits(g.buttons), Word(e.button.x), Word(e.button.y)));
+                TavnMainQueues().PushMouse(TavnMakeMouseRecord(kind, MouseKeyStateBits(g.buttons),
+                                                               Word(e.button.x), Word(e.button.y)));
             }
             break;
         case SDL_MOUSEWHEEL:
@@ -315,7 +328,8 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     g.windowId = SDL_GetWindowID(g.mainWindow);
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
-    if (SDL_GetWindowWMInfo(g.mainWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) g.xDisplay = wm.info.x11.display;
+    if (SDL_GetWindowWMInfo(g.mainWindow, &wm) && wm.subsystem == SDL_SYSWM_X11)
+        g.xDisplay = wm.info.x11.display;
     SetWindowIcon(g.mainWindow);
     SetUpContext();
     SDL_StartTextInput();
@@ -345,9 +359,11 @@ namespace {
 // may have brought events into the client's buffer). It still runs every
 // kFullPumpEvery turns for SDL's timed work and its other sources (IME).
 bool FullPumpNeeded() {
-    if (!g.xDisplay || g.quietTurns < kQuietTurnsBeforeSkipping || g.skippedPumps + 1 >= kFullPumpEvery) return true;
+    if (!g.xDisplay || g.quietTurns < kQuietTurnsBeforeSkipping || g.skippedPumps + 1 >= kFullPumpEvery)
+        return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (XNextRequest(g.xDisplay) != g.xNextRequest || XEventsQueued(g.xDisplay, QueuedAlready) > 0) return true;
+    if (XNextRequest(g.xDisplay) != g.xNextRequest || XEventsQueued(g.xDisplay, QueuedAlready) > 0)
+        return true;
     pollfd socket = {ConnectionNumber(g.xDisplay), POLLIN, 0};
     return poll(&socket, 1, 0) != 0;
 }
@@ -427,4 +443,6 @@ void TavnSwapBuffers() {
     g.quietTurns = 0;
 }
 
-void* TavnGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* TavnGetProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}

@@ -2,10 +2,9 @@
 // pump, WGL context and presentation.
 
 #include <windows.h>
+#include <GL/gl.h>
 #include <imm.h>
 #include <mmsystem.h>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,13 +80,20 @@ void SetUpContext(HWND hwnd) {
 
 int MouseKind(UINT msg) {
     switch (msg) {
-        case WM_LBUTTONDOWN: return TavnMouseLeftDown;
-        case WM_LBUTTONUP: return TavnMouseLeftUp;
-        case WM_MBUTTONDOWN: return TavnMouseMiddleDown;
-        case WM_MBUTTONUP: return TavnMouseMiddleUp;
-        case WM_RBUTTONDOWN: return TavnMouseRightDown;
-        case WM_RBUTTONUP: return TavnMouseRightUp;
-        default: return TavnMouseMove;
+        case WM_LBUTTONDOWN:
+            return TavnMouseLeftDown;
+        case WM_LBUTTONUP:
+            return TavnMouseLeftUp;
+        case WM_MBUTTONDOWN:
+            return TavnMouseMiddleDown;
+        case WM_MBUTTONUP:
+            return TavnMouseMiddleUp;
+        case WM_RBUTTONDOWN:
+            return TavnMouseRightDown;
+        case WM_RBUTTONUP:
+            return TavnMouseRightUp;
+        default:
+            return TavnMouseMove;
     }
 }
 
@@ -101,7 +107,8 @@ void QueueImeResult(HWND hwnd) {
     const LONG bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
     if (bytes > 0) {
         std::vector<WCHAR> units(static_cast<std::size_t>(bytes) / sizeof(WCHAR) + 1);
-        const LONG got = ImmGetCompositionStringW(imc, GCS_RESULTSTR, units.data(), static_cast<DWORD>(bytes));
+        const LONG got =
+            ImmGetCompositionStringW(imc, GCS_RESULTSTR, units.data(), static_cast<DWORD>(bytes));
         for (LONG i = 0; got > 0 && i < got / static_cast<LONG>(sizeof(WCHAR)); ++i) {
             TavnMainQueues().PushChar(static_cast<int>(units[static_cast<std::size_t>(i)]));
         }
@@ -163,7 +170,8 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_IME_CHAR:
             return 1;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_KEYMENU && TavnSwallowsKeyMenuChar(static_cast<int>(lParam))) return 0;
+            if ((wParam & 0xFFF0) == SC_KEYMENU && TavnSwallowsKeyMenuChar(static_cast<int>(lParam)))
+                return 0;
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
@@ -173,7 +181,8 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
             TavnMainQueues().PushMouse(TavnMakeMouseRecord(MouseKind(msg), static_cast<unsigned>(wParam),
-                                                   static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))));
+                                                           static_cast<int>(LOWORD(lParam)),
+                                                           static_cast<int>(HIWORD(lParam))));
             return 1;
         case WM_MOUSEWHEEL:
             TavnMainQueues().PushWheel(static_cast<short>(HIWORD(wParam)));
@@ -215,8 +224,8 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     const int outerWidth = rect.right - rect.left + 1;
     const int outerHeight = rect.bottom - rect.top + 1;
 
-    g.mainWindow = CreateWindowExA(0, kClassName, "Main Window", style, x, y, outerWidth, outerHeight, nullptr,
-                                   nullptr, instance, nullptr);
+    g.mainWindow = CreateWindowExA(0, kClassName, "Main Window", style, x, y, outerWidth, outerHeight,
+                                   nullptr, nullptr, instance, nullptr);
     if (!g.mainWindow) FatalBox(nullptr, "Error! Could not open a window.", "Error!");
 
     RegisterTouchWindow(g.mainWindow, TWF_WANTPALM);
@@ -274,7 +283,8 @@ int TavnIsKeyDown(int hostKey) {
     if (vk <= 0 || vk > 255 || !g.mainWindow) return 0;
     if (g.keyStatesStale) {
         g.inFront = GetForegroundWindow() == g.mainWindow;
-        if (!g.inFront || !GetKeyboardState(g.keyStates)) std::fill(std::begin(g.keyStates), std::end(g.keyStates), 0);
+        if (!g.inFront || !GetKeyboardState(g.keyStates))
+            std::fill(std::begin(g.keyStates), std::end(g.keyStates), 0);
         g.keyStatesStale = false;
     }
     return g.inFront && (g.keyStates[vk] & 0x80) ? 1 : 0;
@@ -318,7 +328,8 @@ void VekSetPixelFormat(HDC dc) {
     pfd.cStencilBits = 1;
     pfd.iLayerType = PFD_MAIN_PLANE;
     const int format = ChoosePixelFormat(dc, &pfd);
-    if (format == 0 || !SetPixelFormat(dc, format, &pfd)) FatalBox(nullptr, "Error In VekSetPixelFormat.", nullptr);
+    if (format == 0 || !SetPixelFormat(dc, format, &pfd))
+        FatalBox(nullptr, "Error In VekSetPixelFormat.", nullptr);
 
     PIXELFORMATDESCRIPTOR got = {};
     DescribePixelFormat(dc, GetPixelFormat(dc), sizeof(got), &got);

@@ -28,8 +28,12 @@ using irsim::Stage;
 using irsim::VirtualTransmitter;
 using Events = std::vector<KeyEvent>;
 
-KeyEvent Down(Fm77avKey key) { return KeyEvent{1, key}; }
-KeyEvent Up(Fm77avKey key) { return KeyEvent{0, key}; }
+KeyEvent Down(Fm77avKey key) {
+    return KeyEvent{1, key};
+}
+KeyEvent Up(Fm77avKey key) {
+    return KeyEvent{0, key};
+}
 
 // The strokes the character table gives for a text; "\r" is RETURN.
 Events StrokesFor(const std::string& text) {
@@ -113,7 +117,8 @@ protected:
             if (!moved) break;
         }
         clock->AdvanceMilliseconds(1);
-        if (portsSeen.empty() || portsSeen.back() != Access().currentPort()) portsSeen.push_back(Access().currentPort());
+        if (portsSeen.empty() || portsSeen.back() != Access().currentPort())
+            portsSeen.push_back(Access().currentPort());
     }
 
     bool TurnUntil(const std::function<bool()>& done, int limitMs) {
@@ -342,7 +347,8 @@ TEST_F(WithDevices, SavedLogHoldsTheTrafficOfTheSession) {
     std::vector<std::uint8_t> expected;
     app->CopyTrafficLog(expected);
     std::ifstream in(config.Root() + "/comlog.bin", std::ios::binary);
-    const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     EXPECT_EQ(saved, expected);
     ASSERT_GE(saved.size(), 6u);
     EXPECT_EQ(saved[4], 'P');

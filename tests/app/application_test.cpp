@@ -48,7 +48,8 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
     if (ports.size() >= 2) {
         rows.push_back({kText, 8, 138, 64, "PORT:"});
         for (std::size_t i = 0; i < ports.size(); ++i) {
-            rows.push_back({kCheck, 96 + 40 * static_cast<int>(i), 138, 32, std::to_string(ports[i]), ports[i] == current});
+            rows.push_back({kCheck, 96 + 40 * static_cast<int>(i), 138, 32, std::to_string(ports[i]),
+                            ports[i] == current});
         }
     }
     const std::vector<Row> rest = {
@@ -327,7 +328,8 @@ TEST_F(NoDevice, SavingTheLogWritesItsMessageOnTheStatusLine) {
     const struct {
         fs::path path;
         std::string message;
-    } rows[] = {{dir / "comlog.bin", "Saved comlog.bin"}, {dir / "no" / "comlog.bin", "Cannot open log file."}};
+    } rows[] = {{dir / "comlog.bin", "Saved comlog.bin"},
+                {dir / "no" / "comlog.bin", "Cannot open log file."}};
     for (const auto& row : rows) {
         host = FakeHost{};
         host.comLogPath = row.path.string();

@@ -17,15 +17,24 @@ TEST(ClipboardBytes, Utf8ReducesLikeTheUnicodeClipboard) {
         Bytes expected;
     };
     const Case cases[] = {
-        {"accent", "a\xC3\xA9" "b", {97, 32, 98, 0}},
+        {"accent",
+         "a\xC3\xA9"
+         "b",
+         {97, 32, 98, 0}},
         {"empty", "", {0}},
         {"astral", "x\xF0\x9F\x98\x80y", {'x', 32, 32, 'y', 0}},  // surrogate pair: two spaces
         {"three-byte", "\xE2\x82\xAC", {32, 0}},
         {"controls kept", "1\r\n\t\x7F", {'1', 13, 10, 9, 127, 0}},
         {"stops at nul", std::string("ab\0cd", 5), {'a', 'b', 0}},
-        {"lone continuation", "a\x80" "b", {'a', 32, 'b', 0}},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         {'a', 32, 'b', 0}},
         {"truncated sequence", "a\xE2\x82", {'a', 32, 0}},
-        {"cut short by ascii", "\xE2\x82" "A", {32, 'A', 0}},
+        {"cut short by ascii",
+         "\xE2\x82"
+         "A",
+         {32, 'A', 0}},
         {"overlong", "\xC0\xAF", {32, 0}},
         {"encoded surrogate", "\xED\xA0\x80", {32, 0}},
     };
@@ -45,7 +54,10 @@ TEST(ClipboardBytes, Utf16UnitsBecomeOneByteEach) {
 
 TEST(ClipboardBytes, AnsiTextPassesHighBytesThrough) {
     Bytes out;
-    AppendAnsiBytes(std::string_view("a\xE9" "b\0z", 5), out);
+    AppendAnsiBytes(std::string_view("a\xE9"
+                                     "b\0z",
+                                     5),
+                    out);
     EXPECT_EQ(out, (Bytes{97, 0xE9, 98}));
 }
 

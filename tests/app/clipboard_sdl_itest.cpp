@@ -39,7 +39,9 @@ protected:
 };
 
 TEST_F(SdlClipboard, TextOfAnotherProgramIsReducedToBytes) {
-    Offer("a\xC3\xA9" "b");
+    Offer(
+        "a\xC3\xA9"
+        "b");
     EXPECT_EQ(GetClipboardText(), (Bytes{97, 32, 98, 0}));
     Offer("\xF0\x9F\x98\x80!\r\n");
     EXPECT_EQ(GetClipboardText(), (Bytes{32, 32, '!', 13, 10, 0}));
@@ -53,7 +55,8 @@ TEST_F(SdlClipboard, NoTextGivesTheZeroByte) {
 TEST(SdlOwnerWindow, IsTheShownWindowWithTheGlContext) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     EXPECT_EQ(FindOwnerWindow(), nullptr);
-    SDL_Window* window = SDL_CreateWindow("ombrix owner", 0, 0, 320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("ombrix owner", 0, 0, 320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     ASSERT_NE(context, nullptr) << SDL_GetError();

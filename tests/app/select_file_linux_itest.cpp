@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 int g_pumps = 0;
-void CountPump() { ++g_pumps; }
+void CountPump() {
+    ++g_pumps;
+}
 
 std::string Cwd() {
     char buffer[PATH_MAX];
@@ -52,8 +54,9 @@ protected:
     // A chooser that records its arguments, one a line, then runs body.
     void FakeChooser(const std::string& name, const std::string& body) {
         const fs::path script = root_ / "bin" / name;
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OMBRIX_FAKE_ARGS\"\n"
-                              << body << "\n";
+        std::ofstream(script)
+            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OMBRIX_FAKE_ARGS\"\n"
+            << body << "\n";
         fs::permissions(script, fs::perms::owner_all);
     }
     std::vector<std::string> RecordedArgs() const {

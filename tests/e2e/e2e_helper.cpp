@@ -20,7 +20,9 @@ namespace {
 
 using namespace ombrix;
 
-void Print(bool pressed, Fm77avKey key) { std::printf("%s %s\n", pressed ? "press" : "release", Fm77avKeyNameOf(key)); }
+void Print(bool pressed, Fm77avKey key) {
+    std::printf("%s %s\n", pressed ? "press" : "release", Fm77avKeyNameOf(key));
+}
 
 void PrintStroke(const KeyStroke& s) {
     if (s.key == fmkey::NONE) return;
@@ -53,8 +55,10 @@ int DecodeSent(const std::vector<std::uint8_t>& log) {
         } else if (sent[i] == 0x81 && i + 4 < sent.size()) {
             const irsim::DecodedFrame f = irsim::DecodePackedCode(&sent[i + 1]);
             i += 4;
-            if (f.ok) Print(f.event.pressed != 0, f.event.key);
-            else ++problems;
+            if (f.ok)
+                Print(f.event.pressed != 0, f.event.key);
+            else
+                ++problems;
         } else if (sent[i] == 0x03) {
             std::vector<std::uint16_t> values;
             std::size_t j = i + 1;
@@ -65,8 +69,10 @@ int DecodeSent(const std::vector<std::uint8_t>& log) {
             }
             i = j + 1;
             const irsim::DecodedFrame f = irsim::DecodeSampleValues(values);
-            if (f.ok) Print(f.event.pressed != 0, f.event.key);
-            else ++problems;
+            if (f.ok)
+                Print(f.event.pressed != 0, f.event.key);
+            else
+                ++problems;
         }
     }
     return problems == 0 ? 0 : 1;

@@ -36,8 +36,8 @@ TEST(Container, BothEdgesOfTheRectangleHit) {
         bool hit;
     };
     const Case cases[] = {
-        {10, 20, true},  {42, 20, true},  {10, 52, true},  {42, 52, true}, {26, 36, true},
-        {9, 20, false},  {43, 20, false}, {10, 19, false}, {10, 53, false}, {43, 53, false},
+        {10, 20, true}, {42, 20, true},  {10, 52, true},  {42, 52, true},  {26, 36, true},
+        {9, 20, false}, {43, 20, false}, {10, 19, false}, {10, 53, false}, {43, 53, false},
     };
     for (const Case& c : cases) {
         Container panel;

@@ -89,7 +89,8 @@ private:
             for (int y = 0; y < height_; ++y) {
                 for (int x = 0; x < width_; ++x) {
                     const Rgb c = At(x, y);
-                    const unsigned char rgb[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                    const unsigned char rgb[3] = {static_cast<unsigned char>(c.r),
+                                                  static_cast<unsigned char>(c.g),
                                                   static_cast<unsigned char>(c.b)};
                     std::fwrite(rgb, 1, 3, f);
                 }

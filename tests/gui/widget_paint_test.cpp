@@ -15,11 +15,11 @@ TEST(WidgetPaint, TextBottomCentresTheCellTruncatingTowardZero) {
         int y, h, ch, expected;
     };
     const Case cases[] = {
-        {10, 32, 20, 36},   // 6 pixels above and below the cell
-        {10, 20, 20, 30},   // cell fills the widget
-        {10, 32, 19, 36},   // odd difference: cell top at y + 7, rounded up
-        {10, 10, 20, 25},   // cell taller than the widget
-        {10, 11, 20, 25},   // odd negative difference truncates toward zero
+        {10, 32, 20, 36},  // 6 pixels above and below the cell
+        {10, 20, 20, 30},  // cell fills the widget
+        {10, 32, 19, 36},  // odd difference: cell top at y + 7, rounded up
+        {10, 10, 20, 25},  // cell taller than the widget
+        {10, 11, 20, 25},  // odd negative difference truncates toward zero
         {-5, 32, 20, 21},
     };
     for (const Case& c : cases) {

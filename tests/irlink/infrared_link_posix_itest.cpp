@@ -1,10 +1,9 @@
-#include "irlink/infrared_link.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/irlink/link_test_access.h"
 #include "tests/irlink/sim_link_fixture_posix.h"
@@ -16,7 +15,8 @@ using irsim::SimOptions;
 using irsim::Stage;
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<KeyEvent> EventsOf(const irsim::VirtualTransmitter& sim, std::vector<std::string>* forms = nullptr) {
+std::vector<KeyEvent> EventsOf(const irsim::VirtualTransmitter& sim,
+                               std::vector<std::string>* forms = nullptr) {
     std::vector<KeyEvent> out;
     for (const irsim::SimEvent& e : sim.Events()) {
         out.push_back(e.event);
@@ -38,7 +38,7 @@ TEST_F(LinkToSim, PackedCodeDeviceReachesReadyThroughEveryState) {
     link.Disconnect();  // as the controller's connect does before Connect
     ConnectToReady();
     EXPECT_EQ(DistinctStates(), (std::vector<LinkState>{Initializing, Handshake, SelfTest, EnteringSampler,
-                                                         FinalConfiguration, Ready}));
+                                                        FinalConfiguration, Ready}));
     EXPECT_TRUE(link.IsPackedCodeDevice());
     EXPECT_EQ(link.GetDeviceModel(), "A277");
     EXPECT_EQ(link.GetDeviceVersion(), "S77");
@@ -162,26 +162,25 @@ TEST_F(LinkToSim, DialogueFaults) {
     };
     const Case cases[] = {
         {"OK split over two reads", opts([](SimOptions& o) { o.splitOk = true; }), Ready, Ok},
-        {"replies in two pieces after garbage",
-         opts([](SimOptions& o) {
+        {"replies in two pieces after garbage", opts([](SimOptions& o) {
              o.splitReplies = true;
              o.garbageBytes = 2;
          }),
          Ready, Ok},
         {"garbage before every reply", opts([](SimOptions& o) { o.garbageBytes = 64; }), Ready, Ok},
-        {"sampler with split replies",
-         opts([](SimOptions& o) {
+        {"sampler with split replies", opts([](SimOptions& o) {
              o.sampler = true;
              o.splitReplies = true;
          }),
          Ready, Ok},
-        {"silent from the handshake", opts([](SimOptions& o) { o.silentFrom = Stage::Handshake; }), DeviceIoError,
+        {"silent from the handshake", opts([](SimOptions& o) { o.silentFrom = Stage::Handshake; }),
+         DeviceIoError, InitializationTimeOut},
+        {"silent from the model query", opts([](SimOptions& o) { o.silentFrom = Stage::Model; }),
+         DeviceIoError, InitializationTimeOut},
+        {"model reply cut short", opts([](SimOptions& o) { o.model = "A27"; }), DeviceIoError,
          InitializationTimeOut},
-        {"silent from the model query", opts([](SimOptions& o) { o.silentFrom = Stage::Model; }), DeviceIoError,
-         InitializationTimeOut},
-        {"model reply cut short", opts([](SimOptions& o) { o.model = "A27"; }), DeviceIoError, InitializationTimeOut},
-        {"silent from the sampler query", opts([](SimOptions& o) { o.silentFrom = Stage::Version; }), EnteringSampler,
-         Ok},
+        {"silent from the sampler query", opts([](SimOptions& o) { o.silentFrom = Stage::Version; }),
+         EnteringSampler, Ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,7 +13,9 @@ namespace {
 using Access = InfraredLinkTestAccess;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes B(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes B(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 const std::string kBreakPress = "101010101010101001001010110101";
 
@@ -86,7 +88,8 @@ TEST(InfraredLink, StepReportsStatesOutsideTheTable) {
         Access::ForceState(link, value);
         link.Step();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Undefined state.\nUndefined state.\n");  // 7 is unused, not undefined
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Undefined state.\nUndefined state.\n");  // 7 is unused, not undefined
 }
 
 TEST(InfraredLink, DumpBytesShowsHexDecimalAndPrintables) {
@@ -94,7 +97,8 @@ TEST(InfraredLink, DumpBytesShowsHexDecimalAndPrintables) {
     Access::DumpBytes(B("OK"));
     Access::DumpBytes({0x07, 0x20, 0x7F, 0xFF});
     Access::DumpBytes({});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "4f(79)'O'4b(75)'K'\n07(7)20(32)' '7f(127)'\x7f'ff(255)\n\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "4f(79)'O'4b(75)'K'\n07(7)20(32)' '7f(127)'\x7f'ff(255)\n\n");
 }
 
 // "OK" is found inside one read or across the boundary of two consecutive reads.
@@ -104,12 +108,9 @@ TEST(InfraredLink, LooksForOkAcrossTwoReads) {
         bool found;
     };
     const Case cases[] = {
-        {{"OK"}, true},
-        {{"xxOKxx"}, true},
-        {{"xO", "Kx"}, true},
-        {{"O", "", "K"}, true},  // an empty read changes nothing
-        {{"O", "xK"}, false},
-        {{"Ox", "K"}, false},
+        {{"OK"}, true},           {{"xxOKxx"}, true},
+        {{"xO", "Kx"}, true},     {{"O", "", "K"}, true},  // an empty read changes nothing
+        {{"O", "xK"}, false},     {{"Ox", "K"}, false},
         {{"O", "x", "K"}, false},  // only the chunk just before counts
         {{"K", "O"}, false},
     };

@@ -1,8 +1,6 @@
 // The Win32 backend and the link against ombrix-irsim, run under Wine by
 // wine_link_itest.sh: it starts the simulator with the faults of each case,
 // maps the port to its pty and names it in OMBRIX_SIM_PORT. Skipped otherwise.
-#include "irlink/infrared_link.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
 
 namespace ombrix {
@@ -78,11 +77,13 @@ TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
 TEST_F(WineLink, PackedCodeDeviceFromConnectToClosed) {
     ConnectToReady();
     EXPECT_EQ(DistinctStates(), (std::vector<LinkState>{Initializing, Handshake, SelfTest, EnteringSampler,
-                                                         FinalConfiguration, Ready}));
+                                                        FinalConfiguration, Ready}));
     EXPECT_TRUE(link.IsPackedCodeDevice());
     EXPECT_EQ(console.find("Danger!"), std::string::npos);
-    const Bytes start = {0x44, 0x44, 0x44, 0x44, 0x50, static_cast<std::uint8_t>(port_), 0x53, 0x00, 0x53, 0x00,
-                         0x53, 0x00, 0x53, 0x00, 0x53, 0x00, 0x53, 0x52, 0x52, 0x4F, 0x52, 0x4B, 0x53, 0x56};
+    const Bytes start = {0x44, 0x44, 0x44, 0x44, 0x50, static_cast<std::uint8_t>(port_),
+                         0x53, 0x00, 0x53, 0x00, 0x53, 0x00,
+                         0x53, 0x00, 0x53, 0x00, 0x53, 0x52,
+                         0x52, 0x4F, 0x52, 0x4B, 0x53, 0x56};
     const Bytes log = link.CopyTrafficLog();
     ASSERT_GE(log.size(), start.size());
     EXPECT_EQ(Bytes(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(start.size())), start);

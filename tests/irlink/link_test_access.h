@@ -16,7 +16,9 @@ struct InfraredLinkTestAccess {
     static void DumpBytes(const std::vector<std::uint8_t>& bytes) {
         InfraredLink::DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
     }
-    static void ForceState(InfraredLink& link, std::int32_t value) { link.state_ = static_cast<LinkState>(value); }
+    static void ForceState(InfraredLink& link, std::int32_t value) {
+        link.state_ = static_cast<LinkState>(value);
+    }
     static std::size_t ReplyBufferSize(const InfraredLink& link) { return link.replyBuffer_.size(); }
 };
 

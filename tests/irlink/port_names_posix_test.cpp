@@ -1,10 +1,9 @@
-#include "irlink/port_names.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "irlink/port_names.h"
 #include "tests/irlink/temp_ports_folder_posix.h"
 
 namespace ombrix {
@@ -17,9 +16,16 @@ void ExpectDefaults() {
         std::int32_t port;
         const char* path;
     } rows[] = {
-        {1, "/dev/ttyS0"},    {4, "/dev/ttyS3"},    {5, "/dev/ttyUSB0"}, {12, "/dev/ttyUSB7"},
-        {13, "/dev/ttyACM0"}, {20, "/dev/ttyACM7"}, {21, ""},            {31, ""},
-        {0, ""},              {32, ""},
+        {1, "/dev/ttyS0"},
+        {4, "/dev/ttyS3"},
+        {5, "/dev/ttyUSB0"},
+        {12, "/dev/ttyUSB7"},
+        {13, "/dev/ttyACM0"},
+        {20, "/dev/ttyACM7"},
+        {21, ""},
+        {31, ""},
+        {0, ""},
+        {32, ""},
     };
     for (const auto& row : rows) EXPECT_EQ(PortDevicePath(row.port), row.path) << row.port;
 }

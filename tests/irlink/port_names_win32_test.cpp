@@ -1,6 +1,6 @@
-#include "irlink/port_names.h"
-
 #include <gtest/gtest.h>
+
+#include "irlink/port_names.h"
 
 namespace ombrix {
 namespace {

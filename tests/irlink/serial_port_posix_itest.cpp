@@ -1,11 +1,8 @@
-#include "irlink/serial_port.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "irlink/serial_port.h"
 #include "tests/irlink/temp_ports_folder_posix.h"
 
 namespace ombrix {
@@ -44,7 +42,9 @@ public:
     }
     int Fd() const { return master_; }
     const std::string& Device() const { return device_; }
-    void Send(const Bytes& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const Bytes& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     // Reads until `count` bytes came or nothing more arrives for a second.
     Bytes Receive(std::size_t count) {
         Bytes out;
@@ -96,8 +96,9 @@ TEST_F(SerialPortOnPty, OpensAtTheRequestedRateAfterPulsingTheModemLines) {
     EXPECT_EQ(ElapsedMilliseconds(before, ClockNow()), 800);  // four 200 ms waits, on the clock seam
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.PortNumber(), 3);
-    EXPECT_NE(console.find("Default Bits/Byte=8\nDefault StopBits=1\nDefault Parity=None\nDefault Baud Rate="),
-              std::string::npos)
+    EXPECT_NE(
+        console.find("Default Bits/Byte=8\nDefault StopBits=1\nDefault Parity=None\nDefault Baud Rate="),
+        std::string::npos)
         << console;
     EXPECT_NE(console.find("Speed set to 380000 bits-per-second.\n"), std::string::npos) << console;
     EXPECT_EQ(console.find("polling-mode"), std::string::npos) << console;
@@ -119,7 +120,7 @@ TEST_F(SerialPortOnPty, ReadsEverythingPendingAtOnceAndNeverWaits) {
     const Bytes sent = Pattern(1000);
     pty.Send(sent);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the pty deliver
-    EXPECT_EQ(port.Read(), sent);  // more than 256 bytes in one call
+    EXPECT_EQ(port.Read(), sent);                                // more than 256 bytes in one call
     EXPECT_TRUE(port.Read().empty());
 }
 
@@ -129,7 +130,8 @@ TEST_F(SerialPortOnPty, WriteKeepsGoingUntilEveryByteIsOut) {
     const Bytes sent = Pattern(300000);  // far more than the pty buffers: writes come back partial
     Bytes received;
     std::thread reader([&] { received = pty.Receive(sent.size()); });
-    EXPECT_EQ(port.Write(static_cast<std::int32_t>(sent.size()), sent.data()), static_cast<std::int32_t>(sent.size()));
+    EXPECT_EQ(port.Write(static_cast<std::int32_t>(sent.size()), sent.data()),
+              static_cast<std::int32_t>(sent.size()));
     port.Flush();
     reader.join();
     EXPECT_EQ(received, sent);
@@ -164,7 +166,7 @@ TEST_F(SerialPortOnPty, BusyMissingAndNonSerialPortsDoNotOpen) {
     EXPECT_FALSE(OpenQuietly(second, 5));  // no entry at all
     EXPECT_EQ(second.PortNumber(), -1);
 
-    EXPECT_TRUE(OpenQuietly(first, 3));  // reopening closes first, so the lock is free again
+    EXPECT_TRUE(OpenQuietly(first, 3));   // reopening closes first, so the lock is free again
     EXPECT_FALSE(OpenQuietly(first, 4));  // a failing open leaves the port closed
     EXPECT_FALSE(first.IsOpen());
     EXPECT_EQ(first.PortNumber(), -1);
@@ -181,7 +183,8 @@ TEST_F(SerialPortOnPty, EnumeratesOnlyPortsThatOpen) {
               std::string::npos)
         << console;
     EXPECT_NE(console.find("Testing COM1 (no device)\n"), std::string::npos);
-    EXPECT_NE(console.find("Testing COM9 (" + folder.Entry(9) + " -> /nowhere)\nTesting COM10"), std::string::npos);
+    EXPECT_NE(console.find("Testing COM9 (" + folder.Entry(9) + " -> /nowhere)\nTesting COM10"),
+              std::string::npos);
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = console.find("Testing COM", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 31u);

@@ -99,7 +99,7 @@ protected:
     TempPortsFolder folder;
     std::unique_ptr<irsim::VirtualTransmitter> sim;
     InfraredLink link;
-    std::vector<LinkState> states;    // after each Connect and step
+    std::vector<LinkState> states;      // after each Connect and step
     std::vector<ClockTicks> stepTimes;  // the clock at each of them
     std::string console;
 };

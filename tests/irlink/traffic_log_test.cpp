@@ -5,7 +5,9 @@
 namespace ombrix {
 namespace {
 
-TEST(TrafficLog, NeverAppendedCopiesOutEmpty) { EXPECT_TRUE(TrafficLog().CopyOut().empty()); }
+TEST(TrafficLog, NeverAppendedCopiesOutEmpty) {
+    EXPECT_TRUE(TrafficLog().CopyOut().empty());
+}
 
 TEST(TrafficLog, RecordsInOrder) {
     TrafficLog log;
@@ -18,7 +20,8 @@ TEST(TrafficLog, RecordsInOrder) {
 
 TEST(TrafficLog, TrimsOldestRecordsBeyondCapacity) {
     TrafficLog log;
-    for (int i = 0; i < 40000; ++i) log.Append(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 40000; ++i)
+        log.Append(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i));
     const std::vector<std::uint8_t> bytes = log.CopyOut();
     ASSERT_EQ(bytes.size(), TrafficLog::kCapacityBytes);
     // The newest 32768 records remain: records 7232..39999.

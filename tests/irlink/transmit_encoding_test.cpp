@@ -57,8 +57,8 @@ TEST(PackedCode, PacksSlotsLowBitFirst) {
 TEST(SampledPattern, BreakPressFrame) {
     const Bytes bytes = EncodeSampledPattern(kBreakStretched, false);
     const std::vector<std::uint16_t> expected = {
-        588,  588,  1176, 589,  588,  1176, 589,  588, 1176, 589,  588,  1176, 589,  588,
-        1176, 1177, 1176, 1177, 1176, 588,  589,  1176, 1177, 1176, 588, 588, 1177, 0xFFFF,
+        588,  588,  1176, 589,  588,  1176, 589, 588,  1176, 589,  588, 1176, 589,  588,
+        1176, 1177, 1176, 1177, 1176, 588,  589, 1176, 1177, 1176, 588, 588,  1177, 0xFFFF,
     };
     EXPECT_EQ(Values(bytes), expected);
     ASSERT_EQ(bytes.size(), 56u);
@@ -77,11 +77,11 @@ TEST(SampledPattern, SmallPatterns) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {std::string(40, '1'), {0x5B, 0xE9, 0xFF, 0xFF}},                        // 23529, end
-        {"0110", {0x00, 0x00, 0x02, 0x4C, 0x04, 0x98, 0xFF, 0xFF}},             // zero-length 1-run first
-        {"", {0x00, 0x00, 0xFF, 0xFF}},                                          // the single time 0
-        {"10", {0x02, 0x4C, 0xFF, 0xFF}},                                        // trailing 0-run dropped
-        {"101", {0x02, 0x4C, 0x02, 0x4C, 0x02, 0x4C, 0xFF, 0xFF}},              // odd list gets the mark
+        {std::string(40, '1'), {0x5B, 0xE9, 0xFF, 0xFF}},            // 23529, end
+        {"0110", {0x00, 0x00, 0x02, 0x4C, 0x04, 0x98, 0xFF, 0xFF}},  // zero-length 1-run first
+        {"", {0x00, 0x00, 0xFF, 0xFF}},                              // the single time 0
+        {"10", {0x02, 0x4C, 0xFF, 0xFF}},                            // trailing 0-run dropped
+        {"101", {0x02, 0x4C, 0x02, 0x4C, 0x02, 0x4C, 0xFF, 0xFF}},   // odd list gets the mark
         {std::string(40, '0'), {0x00, 0x00, 0xFF, 0xFF}},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,9 @@ namespace {
 const std::string kBreakPress = "101010101010101001001010110101";
 const std::string kBreakRelease = "101001001010101001001010110101";
 
-std::string Field(const std::string& pattern) { return pattern.substr(4, 8); }
+std::string Field(const std::string& pattern) {
+    return pattern.substr(4, 8);
+}
 
 TEST(Fm77avKeyNames, RowsInCodeOrderWithEndRow) {
     for (Fm77avKey code = 0; code < kFm77avKeyCount; ++code) {

@@ -11,11 +11,11 @@ namespace {
 // The default map by number: host code -> target code. Every other entry is 0.
 std::map<HostKey, Fm77avKey> DefaultByNumber() {
     std::map<HostKey, Fm77avKey> m = {
-        {1, 80},   {38, 1},   {49, 79},  {50, 81},  {52, 77},  {55, 36},  {56, 37},  {57, 50},
-        {61, 16},  {62, 17},  {63, 15},  {64, 14},  {67, 20},  {68, 21},  {69, 18},  {70, 19},
-        {72, 22},  {73, 33},  {74, 34},  {75, 48},  {76, 49},  {77, 35},  {78, 61},  {79, 62},
-        {80, 72},  {81, 73},  {82, 74},  {93, 90},  {94, 84},  {95, 83},  {96, 86},  {97, 85},
-        {98, 89},  {102, 79}, {103, 81}, {105, 51}, {106, 78}, {107, 64}, {108, 76},
+        {1, 80},  {38, 1},   {49, 79},  {50, 81},  {52, 77},  {55, 36},  {56, 37},  {57, 50},
+        {61, 16}, {62, 17},  {63, 15},  {64, 14},  {67, 20},  {68, 21},  {69, 18},  {70, 19},
+        {72, 22}, {73, 33},  {74, 34},  {75, 48},  {76, 49},  {77, 35},  {78, 61},  {79, 62},
+        {80, 72}, {81, 73},  {82, 74},  {93, 90},  {94, 84},  {95, 83},  {96, 86},  {97, 85},
+        {98, 89}, {102, 79}, {103, 81}, {105, 51}, {106, 78}, {107, 64}, {108, 76},
     };
     for (int i = 0; i < 10; ++i) m[2 + i] = 23 + i;   // digits
     for (int i = 0; i < 10; ++i) m[39 + i] = 2 + i;   // F1..F10 -> PF1..PF10
@@ -76,7 +76,7 @@ TEST(HostKeyMap, ArrowOptions) {
         EXPECT_EQ(map.TargetFor(hostkey::DOWN), c.down) << c.button;
         EXPECT_EQ(map.TargetFor(hostkey::LEFT), c.left) << c.button;
         EXPECT_EQ(map.TargetFor(hostkey::RIGHT), c.right) << c.button;
-        EXPECT_EQ(map.TargetFor(hostkey::TEN8), fmkey::NUM_8) << c.button;   // the pad itself is untouched
+        EXPECT_EQ(map.TargetFor(hostkey::TEN8), fmkey::NUM_8) << c.button;    // the pad itself is untouched
         EXPECT_EQ(map.TargetFor(hostkey::Z), fmkey::LEFT_SPACE) << c.button;  // other options survive
     }
     map.SetDefault();

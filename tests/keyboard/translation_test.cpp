@@ -39,30 +39,49 @@ TEST(CharToKey, KeysAndShiftOfSampleCharacters) {
         bool shift;
     };
     const Case cases[] = {
-        {'a', fmkey::A, false},     {'A', fmkey::A, true},
-        {'q', 38, false},           {'Z', 65, true},
-        {'1', fmkey::NUM_1, false}, {'0', fmkey::NUM_0, false},
-        {'!', fmkey::K1, true},     {'"', fmkey::DOUBLE_QUOTE, false},
-        {'#', fmkey::K3, true},     {'&', fmkey::K6, true},
-        {'\'', fmkey::K7, true},    {')', fmkey::K9, true},
-        {'*', fmkey::NUM_STAR, false}, {',', fmkey::NUM_COMMA, false},
-        {'/', fmkey::NUM_SLASH, false}, {'=', fmkey::NUM_EQUAL, false},
-        {':', fmkey::COLON, false}, {';', fmkey::SEMICOLON, false},
-        {'<', fmkey::COMMA, true},  {'?', fmkey::SLASH, true},
-        {'@', fmkey::AT, false},    {'`', fmkey::AT, true},
-        {'\\', fmkey::YEN, false},  {'|', fmkey::YEN, true},
-        {'^', fmkey::HAT, false},   {'~', fmkey::HAT, true},
-        {'_', fmkey::DOUBLE_QUOTE, true}, {'}', fmkey::RIGHT_SQUARE_BRACKET, true},
-        {' ', fmkey::MID_SPACE, false}, {'\t', fmkey::TAB, false},
-        {'\r', 0, false},           {'\n', 0, false},
-        {1, 0, false},              {127, 0, false},
-        {128, 0, false},            {255, 0, false},
+        {'a', fmkey::A, false},
+        {'A', fmkey::A, true},
+        {'q', 38, false},
+        {'Z', 65, true},
+        {'1', fmkey::NUM_1, false},
+        {'0', fmkey::NUM_0, false},
+        {'!', fmkey::K1, true},
+        {'"', fmkey::DOUBLE_QUOTE, false},
+        {'#', fmkey::K3, true},
+        {'&', fmkey::K6, true},
+        {'\'', fmkey::K7, true},
+        {')', fmkey::K9, true},
+        {'*', fmkey::NUM_STAR, false},
+        {',', fmkey::NUM_COMMA, false},
+        {'/', fmkey::NUM_SLASH, false},
+        {'=', fmkey::NUM_EQUAL, false},
+        {':', fmkey::COLON, false},
+        {';', fmkey::SEMICOLON, false},
+        {'<', fmkey::COMMA, true},
+        {'?', fmkey::SLASH, true},
+        {'@', fmkey::AT, false},
+        {'`', fmkey::AT, true},
+        {'\\', fmkey::YEN, false},
+        {'|', fmkey::YEN, true},
+        {'^', fmkey::HAT, false},
+        {'~', fmkey::HAT, true},
+        {'_', fmkey::DOUBLE_QUOTE, true},
+        {'}', fmkey::RIGHT_SQUARE_BRACKET, true},
+        {' ', fmkey::MID_SPACE, false},
+        {'\t', fmkey::TAB, false},
+        {'\r', 0, false},
+        {'\n', 0, false},
+        {1, 0, false},
+        {127, 0, false},
+        {128, 0, false},
+        {255, 0, false},
     };
     for (const Case& c : cases) {
         KeyStroke stroke;
         const std::string out = CapturedCharToKey(c.ch, stroke);
         EXPECT_EQ(stroke, (KeyStroke{c.key, c.shift, false, false})) << "char " << int(c.ch);
-        EXPECT_EQ(out, std::string("Translateing: ") + static_cast<char>(c.ch) + "\n") << "char " << int(c.ch);
+        EXPECT_EQ(out, std::string("Translateing: ") + static_cast<char>(c.ch) + "\n")
+            << "char " << int(c.ch);
     }
 
     KeyStroke stroke{fmkey::A, true, true, true};
@@ -86,14 +105,36 @@ TEST(KeyNameToCode, WholeWordsOnly) {
         Fm77avKey code;
     };
     const Case cases[] = {
-        {"RETURN\r", 50},      {"RETURN\r\n", 50},      {"RETURN", 50},     {"RETURNX", 0},
-        {"return", 0},         {"Return\r", 0},         {"PF10\\", 11},     {"PF1\\", 2},
-        {"PF1", 2},            {"PF10", 11},            {"PF100", 0},       {"PF1X", 0},
-        {"LEFT", 18},          {"LEFT\\", 18},          {"LEFT_SHIFT", 64}, {"LEFT_SHIFT\n", 64},
-        {"LEFT_SHIFTY", 0},    {"LEFT ", 0},            {"LEFT_", 0},       {"0", 23},
-        {"0\\\\\\A", 23},      {"01", 0},               {"NUM_0", 91},      {"NUM_", 0},
-        {"A\\xyz", 52},        {"\\RETURN", 0},         {"NULL", 0},        {"", 0},
-        {"RIGHT_SQUARE_BRACKET", 63},                   {"DOUBLE_QUOTE\r", 75},
+        {"RETURN\r", 50},
+        {"RETURN\r\n", 50},
+        {"RETURN", 50},
+        {"RETURNX", 0},
+        {"return", 0},
+        {"Return\r", 0},
+        {"PF10\\", 11},
+        {"PF1\\", 2},
+        {"PF1", 2},
+        {"PF10", 11},
+        {"PF100", 0},
+        {"PF1X", 0},
+        {"LEFT", 18},
+        {"LEFT\\", 18},
+        {"LEFT_SHIFT", 64},
+        {"LEFT_SHIFT\n", 64},
+        {"LEFT_SHIFTY", 0},
+        {"LEFT ", 0},
+        {"LEFT_", 0},
+        {"0", 23},
+        {"0\\\\\\A", 23},
+        {"01", 0},
+        {"NUM_0", 91},
+        {"NUM_", 0},
+        {"A\\xyz", 52},
+        {"\\RETURN", 0},
+        {"NULL", 0},
+        {"", 0},
+        {"RIGHT_SQUARE_BRACKET", 63},
+        {"DOUBLE_QUOTE\r", 75},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyNameToCode(c.text), c.code) << "text \"" << c.text << "\"";
     EXPECT_EQ(KeyNameToCode(nullptr), 0);
@@ -109,8 +150,7 @@ TEST(KeyNameToCode, BoundedBufferEndsTheName) {
         Fm77avKey code;
     };
     const Case cases[] = {
-        {"PF1", 2}, {"PF10", 11}, {"LEFT", 18}, {"LEFT_SHIFT", 64}, {"RET", 0}, {"", 0},
-        {"RETURN\rmore", 50},
+        {"PF1", 2}, {"PF10", 11}, {"LEFT", 18}, {"LEFT_SHIFT", 64}, {"RET", 0}, {"", 0}, {"RETURN\rmore", 50},
     };
     for (const Case& c : cases) {
         const std::vector<char> buffer(c.bytes.begin(), c.bytes.end());

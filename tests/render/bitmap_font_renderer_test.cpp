@@ -16,8 +16,9 @@ protected:
     void SetUp() override {
         InstallFakeGl();
         g_fakeGl.attributes = {{"vertex", 0}, {"pixelOffset", 1}, {"texCoord", 2}, {"texCoordRange", 3}};
-        g_fakeGl.uniforms = {{"viewportWid", 0}, {"viewportHei", 1}, {"windowCoord", 2}, {"projection", 3},
-                             {"modelView", 4},   {"color", 5},       {"texture", 6},     {"viewportOrigin", 7}};
+        g_fakeGl.uniforms = {{"viewportWid", 0}, {"viewportHei", 1},   {"windowCoord", 2},
+                             {"projection", 3},  {"modelView", 4},     {"color", 5},
+                             {"texture", 6},     {"viewportOrigin", 7}};
         CaptureStdout();
         font = VekCreateBitmapFontRenderer();
         creationOutput = GetCapturedStdout();
@@ -36,15 +37,16 @@ protected:
 };
 
 TEST_F(BitmapFontRendererTest, CreationReportsBuildAndLocationsAndSelects12x16) {
-    EXPECT_EQ(creationOutput,
-              "Compile Status 1 Info Log Length 1\nError Message: \n"
-              "Compile Status 1 Info Log Length 1\nError Message: \n"
-              "Link Status 1 Info Log Length 1\nError Message: \n"
-              "Verify locations\n"
-              "uniformViewportWidPos: 0\nuniformViewportHeiPos: 1\nuniformWindowCoordPos: 2\n"
-              "uniformProjectionPos: 3\nuniformModelViewPos: 4\nuniformColorPos: 5\nuniformTexturePos: 6\n"
-              "uniformViewportOriginPos: 7\n"
-              "attribVertexPos: 0\nattribPixelOffsetPos: 1\nattribTexCoordPos: 2\nattribTexCoordRangePos: 3\n");
+    EXPECT_EQ(
+        creationOutput,
+        "Compile Status 1 Info Log Length 1\nError Message: \n"
+        "Compile Status 1 Info Log Length 1\nError Message: \n"
+        "Link Status 1 Info Log Length 1\nError Message: \n"
+        "Verify locations\n"
+        "uniformViewportWidPos: 0\nuniformViewportHeiPos: 1\nuniformWindowCoordPos: 2\n"
+        "uniformProjectionPos: 3\nuniformModelViewPos: 4\nuniformColorPos: 5\nuniformTexturePos: 6\n"
+        "uniformViewportOriginPos: 7\n"
+        "attribVertexPos: 0\nattribPixelOffsetPos: 1\nattribTexCoordPos: 2\nattribTexCoordRangePos: 3\n");
     // Its own sources: no version line, no shared header.
     ASSERT_EQ(g_fakeGl.sources.size(), 2u);
     EXPECT_EQ(g_fakeGl.sources.begin()->second.rfind("uniform mat4 projection;\n", 0), 0u);

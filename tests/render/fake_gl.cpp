@@ -11,7 +11,9 @@ int FakeGl::Count(const std::string& name) const {
 
 namespace {
 
-void Note(const char* name) { g_fakeGl.calls.emplace_back(name); }
+void Note(const char* name) {
+    g_fakeGl.calls.emplace_back(name);
+}
 
 void CopyLog(const std::string& log, GLsizei bufSize, GLsizei* length, GLchar* out) {
     const auto n = static_cast<GLsizei>(std::min<std::size_t>(log.size(), bufSize > 0 ? bufSize - 1 : 0));
@@ -27,13 +29,19 @@ GLint Lookup(const std::map<std::string, GLint>& m, const GLchar* name) {
     return it == m.end() ? -1 : it->second;
 }
 
-void APIENTRY FakeActiveTexture(GLenum) { Note("glActiveTexture"); }
-void APIENTRY FakeAttachShader(GLuint, GLuint) { Note("glAttachShader"); }
+void APIENTRY FakeActiveTexture(GLenum) {
+    Note("glActiveTexture");
+}
+void APIENTRY FakeAttachShader(GLuint, GLuint) {
+    Note("glAttachShader");
+}
 void APIENTRY FakeBindAttribLocation(GLuint, GLuint index, const GLchar* name) {
     Note("glBindAttribLocation");
     g_fakeGl.bindings.emplace_back(name, index);
 }
-void APIENTRY FakeCompileShader(GLuint) { Note("glCompileShader"); }
+void APIENTRY FakeCompileShader(GLuint) {
+    Note("glCompileShader");
+}
 GLuint APIENTRY FakeCreateProgram() {
     Note("glCreateProgram");
     return g_fakeGl.nextName++;
@@ -43,10 +51,18 @@ GLuint APIENTRY FakeCreateShader(GLenum type) {
     g_fakeGl.shaderTypes[g_fakeGl.nextName] = type;
     return g_fakeGl.nextName++;
 }
-void APIENTRY FakeDeleteProgram(GLuint) { Note("glDeleteProgram"); }
-void APIENTRY FakeDeleteShader(GLuint) { Note("glDeleteShader"); }
-void APIENTRY FakeDisableVertexAttribArray(GLuint) { Note("glDisableVertexAttribArray"); }
-void APIENTRY FakeEnableVertexAttribArray(GLuint) { Note("glEnableVertexAttribArray"); }
+void APIENTRY FakeDeleteProgram(GLuint) {
+    Note("glDeleteProgram");
+}
+void APIENTRY FakeDeleteShader(GLuint) {
+    Note("glDeleteShader");
+}
+void APIENTRY FakeDisableVertexAttribArray(GLuint) {
+    Note("glDisableVertexAttribArray");
+}
+void APIENTRY FakeEnableVertexAttribArray(GLuint) {
+    Note("glEnableVertexAttribArray");
+}
 GLint APIENTRY FakeGetAttribLocation(GLuint, const GLchar* name) {
     Note("glGetAttribLocation");
     return Lookup(g_fakeGl.attributes, name);
@@ -67,33 +83,56 @@ void APIENTRY FakeGetShaderInfoLog(GLuint, GLsizei bufSize, GLsizei* length, GLc
 void APIENTRY FakeGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
     Note("glGetShaderiv");
     const bool vertex = g_fakeGl.shaderTypes[shader] == GL_VERTEX_SHADER;
-    if (pname == GL_COMPILE_STATUS) *params = vertex ? g_fakeGl.vertexCompileStatus : g_fakeGl.fragmentCompileStatus;
+    if (pname == GL_COMPILE_STATUS)
+        *params = vertex ? g_fakeGl.vertexCompileStatus : g_fakeGl.fragmentCompileStatus;
     if (pname == GL_INFO_LOG_LENGTH) *params = static_cast<GLint>(g_fakeGl.shaderLog.size() + 1);
 }
 GLint APIENTRY FakeGetUniformLocation(GLuint, const GLchar* name) {
     Note("glGetUniformLocation");
     return Lookup(g_fakeGl.uniforms, name);
 }
-void APIENTRY FakeLinkProgram(GLuint) { Note("glLinkProgram"); }
-void APIENTRY FakeShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length) {
+void APIENTRY FakeLinkProgram(GLuint) {
+    Note("glLinkProgram");
+}
+void APIENTRY FakeShaderSource(GLuint shader, GLsizei count, const GLchar* const* string,
+                               const GLint* length) {
     Note("glShaderSource");
     std::string text;
-    for (GLsizei i = 0; i < count; ++i) text += length ? std::string(string[i], length[i]) : std::string(string[i]);
+    for (GLsizei i = 0; i < count; ++i)
+        text += length ? std::string(string[i], length[i]) : std::string(string[i]);
     g_fakeGl.sources[shader] = text;
 }
-void APIENTRY FakeUniform1f(GLint, GLfloat) { Note("glUniform1f"); }
-void APIENTRY FakeUniform1fv(GLint, GLsizei, const GLfloat*) { Note("glUniform1fv"); }
-void APIENTRY FakeUniform1i(GLint, GLint) { Note("glUniform1i"); }
-void APIENTRY FakeUniform1iv(GLint, GLsizei, const GLint*) { Note("glUniform1iv"); }
-void APIENTRY FakeUniform2fv(GLint, GLsizei, const GLfloat*) { Note("glUniform2fv"); }
-void APIENTRY FakeUniform3fv(GLint, GLsizei, const GLfloat*) { Note("glUniform3fv"); }
-void APIENTRY FakeUniform4fv(GLint, GLsizei, const GLfloat*) { Note("glUniform4fv"); }
+void APIENTRY FakeUniform1f(GLint, GLfloat) {
+    Note("glUniform1f");
+}
+void APIENTRY FakeUniform1fv(GLint, GLsizei, const GLfloat*) {
+    Note("glUniform1fv");
+}
+void APIENTRY FakeUniform1i(GLint, GLint) {
+    Note("glUniform1i");
+}
+void APIENTRY FakeUniform1iv(GLint, GLsizei, const GLint*) {
+    Note("glUniform1iv");
+}
+void APIENTRY FakeUniform2fv(GLint, GLsizei, const GLfloat*) {
+    Note("glUniform2fv");
+}
+void APIENTRY FakeUniform3fv(GLint, GLsizei, const GLfloat*) {
+    Note("glUniform3fv");
+}
+void APIENTRY FakeUniform4fv(GLint, GLsizei, const GLfloat*) {
+    Note("glUniform4fv");
+}
 void APIENTRY FakeUniformMatrix4fv(GLint, GLsizei count, GLboolean, const GLfloat* value) {
     Note("glUniformMatrix4fv");
     g_fakeGl.lastMatrix.assign(value, value + 16 * count);
 }
-void APIENTRY FakeUseProgram(GLuint) { Note("glUseProgram"); }
-void APIENTRY FakeVertexAttrib4fv(GLuint, const GLfloat*) { Note("glVertexAttrib4fv"); }
+void APIENTRY FakeUseProgram(GLuint) {
+    Note("glUseProgram");
+}
+void APIENTRY FakeVertexAttrib4fv(GLuint, const GLfloat*) {
+    Note("glVertexAttrib4fv");
+}
 void APIENTRY FakeVertexAttribPointer(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) {
     Note("glVertexAttribPointer");
 }

@@ -55,8 +55,9 @@ TEST_F(Plain2DRendererTest, SecondActivationWarnsOnce) {
     VekPlain2DActivate(renderer);
     VekPlain2DDeactivate(renderer);
     VekPlain2DActivate(renderer);
-    EXPECT_EQ(GetCapturedStdout(),
-              "Warning!!!! A Plain2DRenderer is activated again without being de-activated after last use!!!!\n");
+    EXPECT_EQ(
+        GetCapturedStdout(),
+        "Warning!!!! A Plain2DRenderer is activated again without being de-activated after last use!!!!\n");
 }
 
 TEST_F(Plain2DRendererTest, DrawUsesTheStoredColourWithTheColourArrayOff) {

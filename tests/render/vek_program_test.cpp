@@ -63,10 +63,10 @@ TEST_F(VekProgramTest, BindsVertexAndColorInFromTheSourceAndNamesTheRest) {
 TEST_F(VekProgramTest, AttributeNameIsTheWordBeforeTheLastSemicolon) {
     const char* const vertex[] = {
         "\t  attribute vec2 texCoord; // first\n",  // leading blanks skipped
-        "attribute vec4\tcolor;\n",                  // tab delimits
-        "uniform vec4 colorIn;\n",                   // not an attribute
-        "attribute vec2 spaced ;\n",                 // no word before ';'
-        "attribute vec2 nothing\n",                  // no ';'
+        "attribute vec4\tcolor;\n",                 // tab delimits
+        "uniform vec4 colorIn;\n",                  // not an attribute
+        "attribute vec2 spaced ;\n",                // no word before ';'
+        "attribute vec2 nothing\n",                 // no ';'
         "attribute vec4 colorIn;\n",
     };
     CaptureStdout();
@@ -126,7 +126,8 @@ TEST_F(VekProgramTest, LongLogIsCutAtTheBufferSizeGivenToTheDriver) {
     g_fakeGl.shaderLog = std::string(5000, 'e');
     std::string out;
     Build(out);
-    EXPECT_THAT(out, HasSubstr("Error Message Length 1022\nError Message: \n" + std::string(1022, 'e') + "\n  1:"));
+    EXPECT_THAT(
+        out, HasSubstr("Error Message Length 1022\nError Message: \n" + std::string(1022, 'e') + "\n  1:"));
 }
 
 TEST_F(VekProgramTest, FindUniformReportsMissingNamesOnStandardError) {

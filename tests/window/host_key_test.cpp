@@ -14,10 +14,10 @@ TEST(HostKey, VirtualKeyLookups) {
         HostKey key;
     };
     const Case cases[] = {
-        {0x41, hostkey::A},       {0x5A, hostkey::Z},          {0x30, hostkey::K0},    {0x39, hostkey::K9},
-        {0x70, hostkey::F1},      {0x7B, hostkey::F12},        {0x60, hostkey::TEN0},  {0x69, hostkey::TEN9},
-        {0xC0, hostkey::TILDA},   {0xA5, hostkey::RIGHT_ALT},  {0x1C, hostkey::HENKAN}, {0x10, hostkey::SHIFT},
-        {0x5B, hostkey::NONE},    {0x00, hostkey::NONE},       {-1, hostkey::NONE},    {256, hostkey::NONE},
+        {0x41, hostkey::A},     {0x5A, hostkey::Z},         {0x30, hostkey::K0},     {0x39, hostkey::K9},
+        {0x70, hostkey::F1},    {0x7B, hostkey::F12},       {0x60, hostkey::TEN0},   {0x69, hostkey::TEN9},
+        {0xC0, hostkey::TILDA}, {0xA5, hostkey::RIGHT_ALT}, {0x1C, hostkey::HENKAN}, {0x10, hostkey::SHIFT},
+        {0x5B, hostkey::NONE},  {0x00, hostkey::NONE},      {-1, hostkey::NONE},     {256, hostkey::NONE},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TavnKeyMap::HostKeyForVirtualKey(c.virtualKey), c.key) << "virtual key " << c.virtualKey;
@@ -28,8 +28,9 @@ TEST(HostKey, VirtualKeyLookups) {
 }
 
 TEST(HostKey, KeysWithoutVirtualKeyAndOutOfRange) {
-    for (HostKey k : std::initializer_list<HostKey>{hostkey::NONE, hostkey::PRINTSCRN, hostkey::TENENTER, hostkey::WHEELUP, hostkey::WHEELDOWN,
-                      hostkey::CONTEXT, -1, 111, 1 << 30}) {
+    for (HostKey k : std::initializer_list<HostKey>{hostkey::NONE, hostkey::PRINTSCRN, hostkey::TENENTER,
+                                                    hostkey::WHEELUP, hostkey::WHEELDOWN, hostkey::CONTEXT,
+                                                    -1, 111, 1 << 30}) {
         EXPECT_EQ(TavnKeyMap::VirtualKeyForHostKey(k), 0) << k;
     }
 }

@@ -37,21 +37,51 @@ TEST(SdlKeyTranslation, OtherKeysByScancode) {
         HostKey key;
     };
     const Case cases[] = {
-        {kScanReturn, hk::ENTER},       {kScanEscape, hk::ESC},          {kScanBackspace, hk::BS},
-        {kScanTab, hk::TAB},            {kScanSpace, hk::SPACE},         {kScanMinus, hk::MINUS},
-        {kScanEquals, hk::PLUS},        {kScanLeftBracket, hk::LBRACKET}, {kScanRightBracket, hk::RBRACKET},
-        {kScanBackslash, hk::BACKSLASH}, {kScanSemicolon, hk::SEMICOLON}, {kScanApostrophe, hk::SINGLEQUOTE},
-        {kScanGrave, hk::TILDA},        {kScanComma, hk::COMMA},         {kScanPeriod, hk::DOT},
-        {kScanSlash, hk::SLASH},        {kScanCapsLock, hk::CAPSLOCK},   {kScanF1, hk::F1},
-        {kScanF12, hk::F12},            {kScanScrollLock, hk::SCROLLLOCK}, {kScanPause, hk::PAUSEBREAK},
-        {kScanInsert, hk::INS},         {kScanDelete, hk::DEL},          {kScanHome, hk::HOME},
-        {kScanEnd, hk::END},            {kScanPageUp, hk::PAGEUP},       {kScanPageDown, hk::PAGEDOWN},
-        {kScanUp, hk::UP},              {kScanDown, hk::DOWN},           {kScanLeft, hk::LEFT},
-        {kScanRight, hk::RIGHT},        {kScanNumLock, hk::NUMLOCK},     {kScanKpDivide, hk::TENSLASH},
-        {kScanKpMultiply, hk::TENSTAR}, {kScanKpMinus, hk::TENMINUS},    {kScanKpPlus, hk::TENPLUS},
-        {kScanKpEnter, hk::ENTER},      {kScanInternational4, hk::HENKAN}, {kScanInternational5, hk::MUHENKAN},
-        {kScanInternational2, hk::KANA}, {kScanPrintScreen, hk::NONE},   {kScanApplication, hk::NONE},
-        {kScanLGui, hk::NONE},          {0, hk::NONE},                   {511, hk::NONE},
+        {kScanReturn, hk::ENTER},
+        {kScanEscape, hk::ESC},
+        {kScanBackspace, hk::BS},
+        {kScanTab, hk::TAB},
+        {kScanSpace, hk::SPACE},
+        {kScanMinus, hk::MINUS},
+        {kScanEquals, hk::PLUS},
+        {kScanLeftBracket, hk::LBRACKET},
+        {kScanRightBracket, hk::RBRACKET},
+        {kScanBackslash, hk::BACKSLASH},
+        {kScanSemicolon, hk::SEMICOLON},
+        {kScanApostrophe, hk::SINGLEQUOTE},
+        {kScanGrave, hk::TILDA},
+        {kScanComma, hk::COMMA},
+        {kScanPeriod, hk::DOT},
+        {kScanSlash, hk::SLASH},
+        {kScanCapsLock, hk::CAPSLOCK},
+        {kScanF1, hk::F1},
+        {kScanF12, hk::F12},
+        {kScanScrollLock, hk::SCROLLLOCK},
+        {kScanPause, hk::PAUSEBREAK},
+        {kScanInsert, hk::INS},
+        {kScanDelete, hk::DEL},
+        {kScanHome, hk::HOME},
+        {kScanEnd, hk::END},
+        {kScanPageUp, hk::PAGEUP},
+        {kScanPageDown, hk::PAGEDOWN},
+        {kScanUp, hk::UP},
+        {kScanDown, hk::DOWN},
+        {kScanLeft, hk::LEFT},
+        {kScanRight, hk::RIGHT},
+        {kScanNumLock, hk::NUMLOCK},
+        {kScanKpDivide, hk::TENSLASH},
+        {kScanKpMultiply, hk::TENSTAR},
+        {kScanKpMinus, hk::TENMINUS},
+        {kScanKpPlus, hk::TENPLUS},
+        {kScanKpEnter, hk::ENTER},
+        {kScanInternational4, hk::HENKAN},
+        {kScanInternational5, hk::MUHENKAN},
+        {kScanInternational2, hk::KANA},
+        {kScanPrintScreen, hk::NONE},
+        {kScanApplication, hk::NONE},
+        {kScanLGui, hk::NONE},
+        {0, hk::NONE},
+        {511, hk::NONE},
     };
     for (const Case& c : cases) EXPECT_EQ(HostKeyOf(kNoSymbol, c.scancode), c.key) << c.scancode;
 }
@@ -105,14 +135,28 @@ TEST(SdlKeyTranslation, CharactersMadeFromKeyDowns) {
         int character;
     };
     const Case cases[] = {
-        {0x09, false, false, 9},  {0x0D, false, false, 13}, {0x08, false, false, 8}, {0x1B, false, false, 27},
-        {0x41, true, false, 1},   {0x5A, true, false, 26},  {0x4D, true, false, 13}, {0xDB, true, false, 27},
-        {0x0D, true, false, 10},  {0x08, true, false, 127}, {0x20, true, false, 32},
+        {0x09, false, false, 9},
+        {0x0D, false, false, 13},
+        {0x08, false, false, 8},
+        {0x1B, false, false, 27},
+        {0x41, true, false, 1},
+        {0x5A, true, false, 26},
+        {0x4D, true, false, 13},
+        {0xDB, true, false, 27},
+        {0x0D, true, false, 10},
+        {0x08, true, false, 127},
+        {0x20, true, false, 32},
         // Letters and Space without Ctrl come as text; digits with Ctrl make none.
-        {0x41, false, false, 0},  {0x20, false, false, 0},  {0x31, true, false, 0},  {0x09, true, false, 0},
+        {0x41, false, false, 0},
+        {0x20, false, false, 0},
+        {0x31, true, false, 0},
+        {0x09, true, false, 0},
         // Alt: no characters at all.
-        {0x41, true, true, 0},    {0x09, false, true, 0},   {0x0D, false, true, 0},
-        {0x70, false, false, 0},  {0x2E, false, false, 0},
+        {0x41, true, true, 0},
+        {0x09, false, true, 0},
+        {0x0D, false, true, 0},
+        {0x70, false, false, 0},
+        {0x2E, false, false, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TavnSdlKeyDownChar(c.vk, c.ctrl, c.alt), c.character) << std::hex << c.vk << " " << c.ctrl;
@@ -126,13 +170,21 @@ TEST(SdlKeyTranslation, Utf8TextToCharacterCodes) {
     };
     const Case cases[] = {
         {"aZ~ ", {'a', 'Z', '~', ' '}},
-        {"\xC3\xA9", {0xE9}},                        // é
+        {"\xC3\xA9", {0xE9}},                            // é
         {"\xE3\x81\x82\xE3\x82\xA2", {0x3042, 0x30A2}},  // あア
-        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},      // outside the BMP: a surrogate pair
-        {"a\x80" "b", {'a', 'b'}},                    // stray continuation byte
-        {"\xE3\x81" "c", {'c'}},                      // truncated sequence
-        {"\xC0\xAF" "d", {'d'}},                      // overlong
-        {"\xED\xA0\x80" "e", {'e'}},                  // encoded surrogate
+        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},          // outside the BMP: a surrogate pair
+        {"a\x80"
+         "b",
+         {'a', 'b'}},  // stray continuation byte
+        {"\xE3\x81"
+         "c",
+         {'c'}},  // truncated sequence
+        {"\xC0\xAF"
+         "d",
+         {'d'}},  // overlong
+        {"\xED\xA0\x80"
+         "e",
+         {'e'}},  // encoded surrogate
         {"\xFF", {}},
         {"", {}},
     };

@@ -12,8 +12,8 @@ TEST(TavnPalette, EightBitThreeThreeTwo) {
     struct Case {
         int index, r, g, b;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {7, 255, 0, 0}, {0x38, 0, 255, 0},
-                          {0xC0, 0, 0, 255}, {1, 36, 0, 0}, {0x40, 0, 0, 85}};
+    const Case cases[] = {{0, 0, 0, 0},      {255, 255, 255, 255}, {7, 255, 0, 0},  {0x38, 0, 255, 0},
+                          {0xC0, 0, 0, 255}, {1, 36, 0, 0},        {0x40, 0, 0, 85}};
     for (const Case& c : cases) {
         EXPECT_EQ(p[c.index].red, c.r) << c.index;
         EXPECT_EQ(p[c.index].green, c.g) << c.index;

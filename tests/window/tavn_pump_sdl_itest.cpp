@@ -3,7 +3,6 @@
 // main window's.
 
 #include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,11 +98,16 @@ TEST_F(TavnPumpSdl, KeyDownsAndTheCharactersSdlDoesNotGive) {
 
 TEST_F(TavnPumpSdl, AltKeepsOnlyItsSetAndF10AndAltF4AsksToClose) {
     int closes = 0;
-    TavnSetCloseHandler([](void* c) { ++*static_cast<int*>(c); return false; }, &closes);
+    TavnSetCloseHandler(
+        [](void* c) {
+            ++*static_cast<int*>(c);
+            return false;
+        },
+        &closes);
     PushKey(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
     PushKey(SDL_SCANCODE_A, SDLK_a, KMOD_LALT);
     PushKey(SDL_SCANCODE_9, SDLK_9, KMOD_LALT);
-    PushKey(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT);    // the platform's
+    PushKey(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT);      // the platform's
     PushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LALT);  // the platform's
     PushKey(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
     PushKey(SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE);
@@ -116,7 +120,12 @@ TEST_F(TavnPumpSdl, AltKeepsOnlyItsSetAndF10AndAltF4AsksToClose) {
 
 TEST_F(TavnPumpSdl, RefusedCloseRequestsAndQuitReachTheHandlerEachTime) {
     int closes = 0;
-    TavnSetCloseHandler([](void* c) { ++*static_cast<int*>(c); return false; }, &closes);
+    TavnSetCloseHandler(
+        [](void* c) {
+            ++*static_cast<int*>(c);
+            return false;
+        },
+        &closes);
     PushClose();
     TavnPumpEvents();
     PushClose();

@@ -1,7 +1,6 @@
 // The Win32 pump against the thread's real message queue (no window needed).
 
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "window/tavn.h"

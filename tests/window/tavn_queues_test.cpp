@@ -10,7 +10,9 @@ namespace {
 using ombrix::hostkey::WHEELDOWN;
 using ombrix::hostkey::WHEELUP;
 
-TavnMouseRecord Move(int x, int y, unsigned bits = 0) { return TavnMakeMouseRecord(TavnMouseMove, bits, x, y); }
+TavnMouseRecord Move(int x, int y, unsigned bits = 0) {
+    return TavnMakeMouseRecord(TavnMouseMove, bits, x, y);
+}
 
 TEST(TavnQueues, KeysAndCharsComeOutInOrderAndEmptyReadsZero) {
     TavnInputQueues q;
@@ -61,8 +63,8 @@ TEST(TavnQueues, WheelStepsPerNotchRoundedUp) {
         int delta;
         int steps;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {120, 1}, {121, 2}, {240, 2}, {241, 3}, {-1, 1}, {-120, 1}, {-121, 2},
-                          {-32768, 274}, {32767, 274}};
+    const Case cases[] = {{0, 0},  {1, 1},    {120, 1},  {121, 2},      {240, 2},    {241, 3},
+                          {-1, 1}, {-120, 1}, {-121, 2}, {-32768, 274}, {32767, 274}};
     for (const Case& c : cases) EXPECT_EQ(TavnWheelSteps(c.delta), c.steps) << c.delta;
 
     TavnInputQueues q;
@@ -81,9 +83,9 @@ TEST(TavnQueues, MovesWithUnchangedStatesCoalesceIntoTheLastPosition) {
     ASSERT_EQ(q.MouseCount(), 1u);
 
     q.PushMouse(TavnMakeMouseRecord(TavnMouseLeftDown, kTavnMouseBitLeft, 9, 18));
-    q.PushMouse(Move(20, 20, kTavnMouseBitLeft));           // after a press: new event
-    q.PushMouse(Move(21, 22, kTavnMouseBitLeft));           // coalesces
-    q.PushMouse(Move(22, 22, kTavnMouseBitLeft | kTavnMouseBitShift));  // shift changed: new
+    q.PushMouse(Move(20, 20, kTavnMouseBitLeft));                         // after a press: new event
+    q.PushMouse(Move(21, 22, kTavnMouseBitLeft));                         // coalesces
+    q.PushMouse(Move(22, 22, kTavnMouseBitLeft | kTavnMouseBitShift));    // shift changed: new
     q.PushMouse(Move(23, 22, kTavnMouseBitLeft | kTavnMouseBitControl));  // control changed: new
     ASSERT_EQ(q.MouseCount(), 5u);
 

@@ -46,7 +46,8 @@ extern "C" void SDL_GL_SwapWindow(void* window) {
         const bool ready = StatusIsGreen();
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        std::fprintf(log, "%lld %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, ready ? 1 : 0);
+        std::fprintf(log, "%lld %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                     ready ? 1 : 0);
         std::fflush(log);
     }
     if (real) real(window);

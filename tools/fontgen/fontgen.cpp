@@ -56,11 +56,11 @@ constexpr FixedGlyph kFixedGlyphs[] = {
 };
 
 struct GlyphImage {
-    int left = 0;     // columns from the pen position to the first column
-    int top = 0;      // rows from the baseline up to the top edge
+    int left = 0;  // columns from the pen position to the first column
+    int top = 0;   // rows from the baseline up to the top edge
     int width = 0;
     int rows = 0;
-    int advance = 0;  // pixels
+    int advance = 0;                // pixels
     std::vector<std::uint8_t> ink;  // rows top down, 1 = lit
 };
 
@@ -100,7 +100,7 @@ public:
             const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
             for (int c = 0; c < out.width; ++c) {
                 bool lit = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c / 8] >> (7 - c % 8)) & 1) != 0
-                                                              : src[c] >= 128;
+                                                               : src[c] >= 128;
                 out.ink[static_cast<std::size_t>(r) * out.width + c] = lit ? 1 : 0;
             }
         }
@@ -122,7 +122,7 @@ bool IsCore(int c) {
 struct Extent {
     int maxTop = -1000;
     int minBottom = 1000;
-    int minLeft = 1000;   // relative to the pen position
+    int minLeft = 1000;  // relative to the pen position
     int maxRight = -1000;
     int maxWidth = 0;
     int advance = 0;
@@ -185,7 +185,9 @@ struct GlyphSet {
     const std::uint8_t* Row(int code, int row) const {
         return &bits[(static_cast<std::size_t>(code - kFirst) * cell.h + row) * kRowBytes];
     }
-    bool Lit(int code, int column, int row) const { return (Row(code, row)[column / 8] >> (7 - column % 8)) & 1; }
+    bool Lit(int code, int column, int row) const {
+        return (Row(code, row)[column / 8] >> (7 - column % 8)) & 1;
+    }
 };
 
 bool BuildSet(const Font& font, CellSize cell, GlyphSet& set) {
@@ -230,7 +232,9 @@ bool BuildSet(const Font& font, CellSize cell, GlyphSet& set) {
     return true;
 }
 
-std::string CellName(CellSize cell) { return std::to_string(cell.w) + "x" + std::to_string(cell.h); }
+std::string CellName(CellSize cell) {
+    return std::to_string(cell.w) + "x" + std::to_string(cell.h);
+}
 
 std::string CharComment(int c) {
     if (c == '\\') return "'\\\\'";
@@ -296,10 +300,12 @@ bool WritePreview(const std::string& path, const std::vector<GlyphSet>& sets, in
     for (const GlyphSet& s : sets) {
         for (int i = 0; i < kCount; ++i) {
             const int line = i / kPerLine, pos = i % kPerLine;
-            drawCell(s, kFirst + i, kGap + pos * s.cell.w, top + line * s.cell.h, true, (pos + line) % 2 != 0);
+            drawCell(s, kFirst + i, kGap + pos * s.cell.w, top + line * s.cell.h, true,
+                     (pos + line) % 2 != 0);
         }
         for (int i = 0; kSample[i]; ++i)
-            drawCell(s, static_cast<unsigned char>(kSample[i]), kGap + i * s.cell.w, top + 2 * s.cell.h, false, false);
+            drawCell(s, static_cast<unsigned char>(kSample[i]), kGap + i * s.cell.w, top + 2 * s.cell.h,
+                     false, false);
         top += 3 * s.cell.h + kGap;
     }
     if (scale > 1) {
@@ -331,7 +337,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--scale" && hasValue) {
             scale = std::clamp(std::atoi(argv[++i]), 1, 8);
         } else {
-            std::fprintf(stderr, "usage: fontgen [--font FILE] [--out DIR] [--preview FILE.png] [--scale N]\n");
+            std::fprintf(stderr,
+                         "usage: fontgen [--font FILE] [--out DIR] [--preview FILE.png] [--scale N]\n");
             return 2;
         }
     }
@@ -347,9 +354,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fontgen: no size of the font fits %s\n", CellName(cell).c_str());
             return 1;
         }
-        std::printf("%-6s %2d x %2d ppem, ink rows %d..%d, columns %d..%d, advance %d\n", CellName(cell).c_str(),
-                    set.scale.xPpem, set.scale.yPpem, set.scale.extent.minBottom, set.scale.extent.maxTop - 1,
-                    set.scale.extent.minLeft, set.scale.extent.maxRight - 1, set.scale.extent.advance);
+        std::printf("%-6s %2d x %2d ppem, ink rows %d..%d, columns %d..%d, advance %d\n",
+                    CellName(cell).c_str(), set.scale.xPpem, set.scale.yPpem, set.scale.extent.minBottom,
+                    set.scale.extent.maxTop - 1, set.scale.extent.minLeft, set.scale.extent.maxRight - 1,
+                    set.scale.extent.advance);
         sets.push_back(std::move(set));
     }
     for (const GlyphSet& s : sets)

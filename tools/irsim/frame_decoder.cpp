@@ -10,7 +10,9 @@ constexpr std::int64_t kCountsPerSlotNumerator = 10000;  // one slot is 10000/17
 constexpr std::int64_t kCountsPerSlotDenominator = 17;
 constexpr std::uint16_t kEndMark = 0xFFFF;
 
-std::int64_t CountsAtSlot(std::int64_t slot) { return slot * kCountsPerSlotNumerator / kCountsPerSlotDenominator; }
+std::int64_t CountsAtSlot(std::int64_t slot) {
+    return slot * kCountsPerSlotNumerator / kCountsPerSlotDenominator;
+}
 
 // Nearest slot boundary to a running count. The host may lower a duration by
 // one count to avoid the byte 0x24 (and lengthen the next one), so a count
@@ -33,7 +35,8 @@ std::string PatternFromPackedCode(const std::uint8_t code[4]) {
     return pattern;
 }
 
-bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::string* pattern40, std::string* problem) {
+bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::string* pattern40,
+                             std::string* problem) {
     pattern40->clear();
     if (values.empty() || values.back() != kEndMark || values.size() % 2 != 0) {
         *problem = "sample data does not end with a pair closed by FF FF";

@@ -22,7 +22,8 @@ std::string PatternFromPackedCode(const std::uint8_t code[4]);
 // 16-bit sample values (the last one 0xFFFF) back into the 40-slot pattern.
 // False with a reason when a run does not end on a slot boundary or the
 // burst is longer than 40 slots.
-bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::string* pattern40, std::string* problem);
+bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::string* pattern40,
+                             std::string* problem);
 
 // Each group (a, b, c, c) back to (a, b, c); false when the doubled slot differs.
 bool CollapsePatternTo30(const std::string& pattern40, std::string* pattern30, std::string* problem);

@@ -12,7 +12,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 void InstallSignals() {
     struct sigaction sa {};
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
                      options.sim.sampler ? "sampling device" : "packed-code device", sim.Model().c_str(),
                      sim.Version().c_str(), sim.DevicePath().c_str());
         if (options.port != 0) std::fprintf(stderr, "ombrix-irsim: reachable as COM%d\n", options.port);
-        for (const std::string& link : options.links) std::fprintf(stderr, "ombrix-irsim: linked at %s\n", link.c_str());
+        for (const std::string& link : options.links)
+            std::fprintf(stderr, "ombrix-irsim: linked at %s\n", link.c_str());
         while (!g_stop) sim.Poll(100000);
         std::fprintf(stderr, "ombrix-irsim: stopped\n");
     }

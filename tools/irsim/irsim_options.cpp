@@ -65,8 +65,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
             options->sim.splitReplies = true;
         } else if (a == "--no-c") {
             options->sim.noCompletion = true;
-        } else if (a == "--model" || a == "--version" || a == "--port" || a == "--link" || a == "--silent-from" ||
-                   a == "--garbage" || a == "--vanish-after" || a == "--log") {
+        } else if (a == "--model" || a == "--version" || a == "--port" || a == "--link" ||
+                   a == "--silent-from" || a == "--garbage" || a == "--vanish-after" || a == "--log") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -93,7 +93,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                 options->links.push_back(v);
             } else if (a == "--silent-from") {
                 if (!StageFromName(v, &options->sim.silentFrom) || options->sim.silentFrom == Stage::None) {
-                    *error = "--silent-from takes handshake, model, version, frames or close, not '" + v + "'";
+                    *error =
+                        "--silent-from takes handshake, model, version, frames or close, not '" + v + "'";
                     return false;
                 }
             } else if (a == "--garbage") {

@@ -36,7 +36,9 @@ std::string EventJson(const SimEvent& e) {
            ",\"pressed\":" + (e.event.pressed ? "true" : "false") + ",\"form\":" + JsonQuote(e.form) + "}";
 }
 
-std::string StepJson(const SimNote& n) { return "{\"t\":" + Seconds(n.t) + ",\"step\":" + JsonQuote(n.text) + "}"; }
+std::string StepJson(const SimNote& n) {
+    return "{\"t\":" + Seconds(n.t) + ",\"step\":" + JsonQuote(n.text) + "}";
+}
 
 std::string ViolationJson(const SimNote& n) {
     return "{\"t\":" + Seconds(n.t) + ",\"violation\":" + JsonQuote(n.text) + "}";

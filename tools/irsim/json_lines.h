@@ -8,8 +8,8 @@
 namespace ombrix::irsim {
 
 std::string JsonQuote(const std::string& text);
-std::string EventJson(const SimEvent& event);       // {"t":..,"key":"A","pressed":true,"form":"packed"}
-std::string StepJson(const SimNote& note);          // {"t":..,"step":"handshake"}
-std::string ViolationJson(const SimNote& note);     // {"t":..,"violation":"..."}
+std::string EventJson(const SimEvent& event);    // {"t":..,"key":"A","pressed":true,"form":"packed"}
+std::string StepJson(const SimNote& note);       // {"t":..,"step":"handshake"}
+std::string ViolationJson(const SimNote& note);  // {"t":..,"violation":"..."}
 
 }  // namespace ombrix::irsim

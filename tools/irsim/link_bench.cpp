@@ -18,7 +18,9 @@ namespace {
 using ombrix::ClockNow;
 using ombrix::ClockTicks;
 
-double Seconds(ClockTicks ticks) { return static_cast<double>(ticks) / 1e7; }
+double Seconds(ClockTicks ticks) {
+    return static_cast<double>(ticks) / 1e7;
+}
 
 struct Run {
     double open = 0;   // Connect() itself (port open with its modem-line pulses)
@@ -43,7 +45,8 @@ Run ConnectOnce(bool sampler) {
     if (!link.Connect(31)) return run;
     run.open = Seconds(ClockNow() - start);
     const ClockTicks limit = start + 10LL * 10000000;
-    while (link.GetState() != ombrix::Ready && link.GetState() != ombrix::DeviceIoError && ClockNow() < limit) {
+    while (link.GetState() != ombrix::Ready && link.GetState() != ombrix::DeviceIoError &&
+           ClockNow() < limit) {
         link.Step();
         ombrix::ClockDelay(1);
     }
@@ -86,9 +89,10 @@ int main(int argc, char** argv) {
             open += r.open;
         }
         std::sort(ready.begin(), ready.end());
-        std::printf("%-19s connect to Ready over %d runs: min %.3f s, median %.3f s, max %.3f s "
-                    "(of which opening the port %.3f s)\n",
-                    name, runs, ready.front(), ready[ready.size() / 2], ready.back(), open / runs);
+        std::printf(
+            "%-19s connect to Ready over %d runs: min %.3f s, median %.3f s, max %.3f s "
+            "(of which opening the port %.3f s)\n",
+            name, runs, ready.front(), ready[ready.size() / 2], ready.back(), open / runs);
     }
     std::string cleanup = std::string(folder) + "/ombrix/ports";
     rmdir(cleanup.c_str());

@@ -33,7 +33,9 @@ constexpr std::size_t kMaxOutputBytes = 1 << 20;  // replies the host has not re
 constexpr std::size_t kMaxHistory = 100000;
 constexpr std::uint8_t kGarbageByte = 'x';
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool MakeFolders(const std::string& path, std::string* error) {
     for (std::size_t i = 1; i <= path.size(); ++i) {
@@ -360,7 +362,8 @@ void VirtualTransmitter::FinishSampleData() {
 }
 
 void VirtualTransmitter::EnterStage(Stage stage) {
-    if (options_.silentFrom != Stage::None && static_cast<int>(stage) >= static_cast<int>(options_.silentFrom)) {
+    if (options_.silentFrom != Stage::None &&
+        static_cast<int>(stage) >= static_cast<int>(options_.silentFrom)) {
         silent_ = true;
     }
 }
@@ -376,8 +379,9 @@ void VirtualTransmitter::Reply(const std::string& text) {
     const ClockTicks due = pending_.empty() ? t : pending_.back().due;
     pending_.push_back({due, first});
     if (split) {
-        pending_.push_back({due + options_.splitGapMs * kTicksPerMillisecond,
-                            std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(cut), text.end())});
+        pending_.push_back(
+            {due + options_.splitGapMs * kTicksPerMillisecond,
+             std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(cut), text.end())});
     }
     while (!pending_.empty() && pending_.front().due <= t) {
         output_.insert(output_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
@@ -446,7 +450,9 @@ std::vector<SimNote> VirtualTransmitter::Violations() const {
     return violations_;
 }
 
-bool VirtualTransmitter::HasStep(const std::string& text) const { return CountSteps(text) > 0; }
+bool VirtualTransmitter::HasStep(const std::string& text) const {
+    return CountSteps(text) > 0;
+}
 
 std::int64_t VirtualTransmitter::CountSteps(const std::string& text) const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -30,11 +30,11 @@ struct SimOptions {
     std::string model;     // model reply; empty: "A277", or "V123" for the sampler
     std::string version;   // version reply; empty: "S77", or "S01" for the sampler
     Stage silentFrom = Stage::None;
-    bool splitOk = false;        // "OK" goes out as "O", then "K"
-    bool splitReplies = false;   // every reply goes out in two writes
-    int garbageBytes = 0;        // bytes of noise before each reply
-    bool noCompletion = false;   // no "C" after frames
-    int vanishAfterFrames = 0;   // the device disappears after this many frames; 0: never
+    bool splitOk = false;          // "OK" goes out as "O", then "K"
+    bool splitReplies = false;     // every reply goes out in two writes
+    int garbageBytes = 0;          // bytes of noise before each reply
+    bool noCompletion = false;     // no "C" after frames
+    int vanishAfterFrames = 0;     // the device disappears after this many frames; 0: never
     std::int64_t splitGapMs = 20;  // time between the two writes of a split reply
     bool recordHistory = true;     // keep events, steps and violations for queries
 };

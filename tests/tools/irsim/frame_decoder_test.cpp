@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::uint16_t> Values(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint16_t> v;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) v.push_back(static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]));
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        v.push_back(static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]));
     return v;
 }
 
@@ -31,9 +32,9 @@ TEST(FrameDecoder, PackedBreakCodes) {
 }
 
 TEST(FrameDecoder, SampledBreakPress) {
-    const std::vector<std::uint16_t> values = {588,  588,  1176, 589, 588,  1176, 589,  588,  1176, 589,
-                                               588,  1176, 589,  588, 1176, 1177, 1176, 1177, 1176, 588,
-                                               589,  1176, 1177, 1176, 588, 588,  1177, 0xFFFF};
+    const std::vector<std::uint16_t> values = {588, 588,  1176, 589,  588,  1176, 589,  588,   1176, 589,
+                                               588, 1176, 589,  588,  1176, 1177, 1176, 1177,  1176, 588,
+                                               589, 1176, 1177, 1176, 588,  588,  1177, 0xFFFF};
     std::string pattern40;
     std::string problem;
     ASSERT_TRUE(PatternFromSampleValues(values, &pattern40, &problem)) << problem;
@@ -59,12 +60,9 @@ TEST(FrameDecoder, SampledEdgeForms) {
         std::vector<std::uint16_t> values;
         const char* why;
     } bad[] = {
-        {{600, 0xFFFF}, "off the slot grid"},
-        {{23529, 588, 0xFFFF, 0xFFFF}, "longer than 40 slots"},
-        {{588, 588}, "no end mark"},
-        {{588, 0xFFFF, 588, 0xFFFF}, "end mark inside"},
-        {{588, 0, 588, 0xFFFF}, "empty run"},
-        {{}, "nothing"},
+        {{600, 0xFFFF}, "off the slot grid"}, {{23529, 588, 0xFFFF, 0xFFFF}, "longer than 40 slots"},
+        {{588, 588}, "no end mark"},          {{588, 0xFFFF, 588, 0xFFFF}, "end mark inside"},
+        {{588, 0, 588, 0xFFFF}, "empty run"}, {{}, "nothing"},
     };
     for (const auto& b : bad) EXPECT_FALSE(PatternFromSampleValues(b.values, &pattern40, &problem)) << b.why;
 }
@@ -95,7 +93,8 @@ TEST(FrameDecoder, EveryKeyRoundTripsThroughBothForms) {
             link.EncodeSampledPattern(ExpandPatternTo40(pattern), false);
             link.TerminateSampleData();
             const DecodedFrame sampled = DecodeSampleValues(Values(link.TransmitBuffer()));
-            EXPECT_TRUE(sampled.ok && sampled.event == event) << Fm77avKeyNameOf(key) << " " << sampled.problem;
+            EXPECT_TRUE(sampled.ok && sampled.event == event)
+                << Fm77avKeyNameOf(key) << " " << sampled.problem;
         }
     }
 }

@@ -1,12 +1,11 @@
 // The ombrix-irsim command as a process of its own, driven through its ports
 // folder entry by the real link.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
@@ -96,7 +95,8 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
     const std::string extra = folder.Root() + "/extra-link";
     Child sim = Spawn({"--port", "5", "--link", extra, "--log", log});
     ASSERT_GT(sim.pid, 0);
-    for (int i = 0; i < 500 && !Exists(folder.Entry(5)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !Exists(folder.Entry(5)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(Exists(folder.Entry(5)));
     EXPECT_TRUE(Exists(extra));
 
@@ -107,7 +107,8 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
         auto runUntil = [&](LinkState state) {
             for (int i = 0; i < 10000 && link.GetState() != state; ++i) {
                 link.Step();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));  // the device answers in real time
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(200));  // the device answers in real time
                 clock->AdvanceMilliseconds(1);
             }
             return link.GetState() == state;
@@ -129,7 +130,8 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
     const std::string err = ReadAll(sim.err);
     EXPECT_EQ(Wait(sim), 0) << err;
     EXPECT_EQ(out, "press BREAK\n");
-    EXPECT_NE(err.find("packed-code device (model A277, version S77) on /dev/pts/"), std::string::npos) << err;
+    EXPECT_NE(err.find("packed-code device (model A277, version S77) on /dev/pts/"), std::string::npos)
+        << err;
     EXPECT_NE(err.find("stopped"), std::string::npos) << err;
     EXPECT_FALSE(Exists(folder.Entry(5)));
     EXPECT_FALSE(Exists(extra));
@@ -139,7 +141,8 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
     lines << in.rdbuf();
     const std::string json = lines.str();
     EXPECT_NE(json.find("\"step\":\"handshake\"}\n"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"key\":\"BREAK\",\"pressed\":true,\"form\":\"packed\"}\n"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"key\":\"BREAK\",\"pressed\":true,\"form\":\"packed\"}\n"), std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"step\":\"leave working mode\"}\n"), std::string::npos) << json;
     EXPECT_EQ(json.find("violation"), std::string::npos) << json;
 }

@@ -22,8 +22,8 @@ TEST(IrsimOptions, EverySwitch) {
     CommandOptions o;
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--sampler", "--port", "31", "--link", "/tmp/a", "--link", "/tmp/b",
-                                  "--silent-from", "frames", "--split-ok", "--split-replies", "--garbage", "7",
-                                  "--no-c", "--vanish-after", "3", "--log", "out.jsonl", "--help"},
+                                  "--silent-from", "frames", "--split-ok", "--split-replies", "--garbage",
+                                  "7", "--no-c", "--vanish-after", "3", "--log", "out.jsonl", "--help"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
@@ -44,10 +44,22 @@ TEST(IrsimOptions, EverySwitch) {
 
 TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port", "0"},       {"--port", "32"},          {"--port", "3x"},        {"--port", "-1"},
-        {"--port"},            {"--garbage", "65"},       {"--garbage", "many"},   {"--silent-from", "later"},
-        {"--silent-from", "none"}, {"--model", ""},       {"--model", std::string(17, 'A')},
-        {"--link", ""},        {"--log"},                 {"--vanish-after", "0"},                 {"--frobnicate"},        {"port"},
+        {"--port", "0"},
+        {"--port", "32"},
+        {"--port", "3x"},
+        {"--port", "-1"},
+        {"--port"},
+        {"--garbage", "65"},
+        {"--garbage", "many"},
+        {"--silent-from", "later"},
+        {"--silent-from", "none"},
+        {"--model", ""},
+        {"--model", std::string(17, 'A')},
+        {"--link", ""},
+        {"--log"},
+        {"--vanish-after", "0"},
+        {"--frobnicate"},
+        {"port"},
     };
     for (const auto& args : bad) {
         CommandOptions o;
@@ -59,8 +71,9 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
 
 TEST(IrsimOptions, UsageListsEverySwitch) {
     const std::string usage = UsageText();
-    for (const char* s : {"--sampler", "--model", "--version", "--port", "--link", "--silent-from", "--split-ok",
-                          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--log", "--help"}) {
+    for (const char* s :
+         {"--sampler", "--model", "--version", "--port", "--link", "--silent-from", "--split-ok",
+          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--log", "--help"}) {
         EXPECT_NE(usage.find(s), std::string::npos) << s;
     }
 }

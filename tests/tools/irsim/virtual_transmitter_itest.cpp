@@ -1,14 +1,13 @@
 // The simulator's side of the dialogue, talked to byte by byte through its pty.
-#include "tools/irsim/virtual_transmitter.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include "tools/irsim/virtual_transmitter.h"
 
 namespace ombrix::irsim {
 namespace {
@@ -67,7 +66,8 @@ TEST(VirtualTransmitter, SamplingDeviceDialogueAndItsViolations) {
     EXPECT_EQ(Notes(sim.Steps()),
               "wake-up\nhandshake\nmodel query\nsampler query\nconfiguration 05 00\nconfiguration $\n"
               "configuration %\n");
-    EXPECT_EQ(Notes(sim.Violations()), "'$' written to a sampling device\npacked code sent to a sampling device\n");
+    EXPECT_EQ(Notes(sim.Violations()),
+              "'$' written to a sampling device\npacked code sent to a sampling device\n");
     ASSERT_EQ(sim.Events().size(), 1u);  // decoded all the same
 }
 
@@ -90,8 +90,9 @@ TEST(VirtualTransmitter, PackedCodeDeviceCompletesFramesAndReportsBadOnes) {
     host.Send("?");
     const std::string violations = Notes(sim.Violations());
     EXPECT_NE(violations.find("3 zero bytes, not a wake-up\n"), std::string::npos) << violations;
-    EXPECT_NE(violations.find("packed code 00 00 00 00: pattern 000000000000000000000000000000 is no FM77AV key"),
-              std::string::npos)
+    EXPECT_NE(
+        violations.find("packed code 00 00 00 00: pattern 000000000000000000000000000000 is no FM77AV key"),
+        std::string::npos)
         << violations;
     EXPECT_NE(violations.find("sample data: pattern"), std::string::npos) << violations;
     EXPECT_NE(violations.find("unexpected byte 3F"), std::string::npos) << violations;
@@ -116,7 +117,9 @@ TEST(VirtualTransmitter, SplitRepliesWaitTheirGapAndKeepTheirOrder) {
     EXPECT_EQ(host.Receive(), "xxO");
     clock->AdvanceMilliseconds(20);
     host.Settle();
-    EXPECT_EQ(host.Receive(), "Kxx" "A2");  // the model reply waits behind the "K"
+    EXPECT_EQ(host.Receive(),
+              "Kxx"
+              "A2");  // the model reply waits behind the "K"
     clock->AdvanceMilliseconds(20);
     host.Settle();
     EXPECT_EQ(host.Receive(), "77");
