@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh build
+scripts/check-format.sh
 
 jobs=$(nproc)
 for preset in linux linux-asan windows; do
