@@ -17,6 +17,23 @@ bool ParseNumber(const std::string& text, long low, long high, long* value) {
     return *value >= low && *value <= high;
 }
 
+// Seconds with up to three decimals ("2", "0.5") as milliseconds.
+bool ParseSecondsAsMs(const std::string& text, long highSeconds, long* ms) {
+    const std::size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    if (dot != std::string::npos && (fraction.empty() || fraction.size() > 3)) return false;
+    long seconds = 0;
+    if (!ParseNumber(whole, 0, highSeconds, &seconds)) return false;
+    long thousandths = 0;
+    if (!fraction.empty()) {
+        fraction.resize(3, '0');
+        if (!ParseNumber(fraction, 0, 999, &thousandths)) return false;
+    }
+    *ms = seconds * 1000 + thousandths;
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -43,6 +60,8 @@ const char* UsageText() {
            "  --garbage N          N noise bytes (0..64) before each reply\n"
            "  --no-c               no \"C\" after frames\n"
            "  --vanish-after N     disappear (hang up the line) after N frames\n"
+           "  --return-after S     come back S seconds (\"0.5\" too) after vanishing, idle,\n"
+           "                       on a new pty that the same links point to\n"
            "Output:\n"
            "  --log FILE           JSON lines: key events, dialogue steps, violations\n"
            "  --help               this text\n"
@@ -66,7 +85,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
         } else if (a == "--no-c") {
             options->sim.noCompletion = true;
         } else if (a == "--model" || a == "--version" || a == "--port" || a == "--link" ||
-                   a == "--silent-from" || a == "--garbage" || a == "--vanish-after" || a == "--log") {
+                   a == "--silent-from" || a == "--garbage" || a == "--vanish-after" ||
+                   a == "--return-after" || a == "--log") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -109,6 +129,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                     return false;
                 }
                 options->sim.vanishAfterFrames = static_cast<int>(n);
+            } else if (a == "--return-after") {
+                if (!ParseSecondsAsMs(v, 3600, &n)) {
+                    *error = "--return-after takes seconds from 0 to 3600, not '" + v + "'";
+                    return false;
+                }
+                options->sim.returnAfterMs = n;
             } else {
                 if (v.empty()) {
                     *error = "--log needs a file name";

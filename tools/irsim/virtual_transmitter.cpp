@@ -88,6 +88,10 @@ VirtualTransmitter::~VirtualTransmitter() {
 
 bool VirtualTransmitter::Open(std::string* error) {
     start_ = now();
+    return OpenPty(error);
+}
+
+bool VirtualTransmitter::OpenPty(std::string* error) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (master_ < 0) {
         *error = Errno("posix_openpt");
@@ -159,6 +163,15 @@ bool VirtualTransmitter::Poll(int timeoutMicros) {
 
 bool VirtualTransmitter::PollLocked(int timeoutMicros) {
     if (master_ < 0) {
+        if (returnDue_ >= 0) {
+            const std::int64_t left = ElapsedMilliseconds(now(), returnDue_);
+            if (left <= 0) {
+                std::string error;
+                if (!ReturnLocked(&error)) Violation("cannot come back: " + error);
+                return true;
+            }
+            if (left * 1000 < timeoutMicros) timeoutMicros = static_cast<int>(left * 1000);
+        }
         if (timeoutMicros > 0) poll(nullptr, 0, timeoutMicros / 1000);
         return false;
     }
@@ -216,6 +229,44 @@ void VirtualTransmitter::HangupLocked() {
     slaveHold_ = master_ = -1;
     output_.clear();
     pending_.clear();
+    if (options_.returnAfterMs >= 0) returnDue_ = now() + options_.returnAfterMs * kTicksPerMillisecond;
+}
+
+bool VirtualTransmitter::Return(std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ReturnLocked(error);
+}
+
+bool VirtualTransmitter::IsPresent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return master_ >= 0;
+}
+
+// As after a replug: a fresh device, reached through the same links.
+bool VirtualTransmitter::ReturnLocked(std::string* error) {
+    returnDue_ = -1;
+    if (master_ >= 0) return true;
+    const std::string oldPath = devicePath_;
+    if (!OpenPty(error)) {
+        HangupLocked();
+        return false;
+    }
+    parse_ = Parse::Command;
+    frame_.clear();
+    zeros_ = 0;
+    workingMode_ = false;
+    silent_ = false;
+    for (const std::string& path : links_) {
+        const std::string target = LinkTarget(path);
+        if (!target.empty() && target != oldPath) continue;  // taken over by someone else
+        unlink(path.c_str());
+        if (symlink(devicePath_.c_str(), path.c_str()) != 0) {
+            *error = Errno(("cannot re-create " + path).c_str());
+            return false;
+        }
+    }
+    Step("device returned on " + devicePath_);
+    return true;
 }
 
 void VirtualTransmitter::Inject(const std::vector<std::uint8_t>& bytes) {

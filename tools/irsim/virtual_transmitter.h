@@ -30,13 +30,14 @@ struct SimOptions {
     std::string model;     // model reply; empty: "A277", or "V123" for the sampler
     std::string version;   // version reply; empty: "S77", or "S01" for the sampler
     Stage silentFrom = Stage::None;
-    bool splitOk = false;          // "OK" goes out as "O", then "K"
-    bool splitReplies = false;     // every reply goes out in two writes
-    int garbageBytes = 0;          // bytes of noise before each reply
-    bool noCompletion = false;     // no "C" after frames
-    int vanishAfterFrames = 0;     // the device disappears after this many frames; 0: never
-    std::int64_t splitGapMs = 20;  // time between the two writes of a split reply
-    bool recordHistory = true;     // keep events, steps and violations for queries
+    bool splitOk = false;             // "OK" goes out as "O", then "K"
+    bool splitReplies = false;        // every reply goes out in two writes
+    int garbageBytes = 0;             // bytes of noise before each reply
+    bool noCompletion = false;        // no "C" after frames
+    int vanishAfterFrames = 0;        // the device disappears after this many frames; 0: never
+    std::int64_t returnAfterMs = -1;  // a vanished device comes back after this long; -1: never
+    std::int64_t splitGapMs = 20;     // time between the two writes of a split reply
+    bool recordHistory = true;        // keep events, steps and violations for queries
 };
 
 struct SimEvent {
@@ -79,6 +80,9 @@ public:
 
     // The device disappears: the host's end hangs up.
     void Hangup();
+    // The device comes back on a new pty, idle, its links pointing there.
+    bool Return(std::string* error);
+    bool IsPresent() const;
     // Raw bytes to the host, outside the dialogue (noise, floods).
     void Inject(const std::vector<std::uint8_t>& bytes);
 
@@ -121,6 +125,8 @@ private:
     double Seconds() const;
     bool PollLocked(int timeoutMicros);
     void HangupLocked();
+    bool OpenPty(std::string* error);
+    bool ReturnLocked(std::string* error);
     void CountFrame();
 
     SimOptions options_;
@@ -141,6 +147,7 @@ private:
     std::deque<std::uint8_t> output_;
     std::int64_t bytesReceived_ = 0;
     int frames_ = 0;
+    ClockTicks returnDue_ = -1;  // when a vanished device comes back; -1: not planned
 
     std::vector<SimEvent> events_;
     std::vector<SimNote> steps_;

@@ -21,9 +21,13 @@ TEST(IrsimOptions, DefaultsToThePackedCodeDevice) {
 TEST(IrsimOptions, EverySwitch) {
     CommandOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--sampler", "--port", "31", "--link", "/tmp/a", "--link", "/tmp/b",
-                                  "--silent-from", "frames", "--split-ok", "--split-replies", "--garbage",
-                                  "7", "--no-c", "--vanish-after", "3", "--log", "out.jsonl", "--help"},
+    ASSERT_TRUE(ParseCommandLine({"--sampler",  "--port",          "31",
+                                  "--link",     "/tmp/a",          "--link",
+                                  "/tmp/b",     "--silent-from",   "frames",
+                                  "--split-ok", "--split-replies", "--garbage",
+                                  "7",          "--no-c",          "--vanish-after",
+                                  "3",          "--return-after",  "2.5",
+                                  "--log",      "out.jsonl",       "--help"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
@@ -33,6 +37,7 @@ TEST(IrsimOptions, EverySwitch) {
     EXPECT_TRUE(o.sim.splitOk && o.sim.splitReplies && o.sim.noCompletion && o.help);
     EXPECT_EQ(o.sim.garbageBytes, 7);
     EXPECT_EQ(o.sim.vanishAfterFrames, 3);
+    EXPECT_EQ(o.sim.returnAfterMs, 2500);
     EXPECT_EQ(o.logPath, "out.jsonl");
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
@@ -58,6 +63,10 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
         {"--link", ""},
         {"--log"},
         {"--vanish-after", "0"},
+        {"--return-after", "soon"},
+        {"--return-after", "1.2345"},
+        {"--return-after", "1."},
+        {"--return-after", "3601"},
         {"--frobnicate"},
         {"port"},
     };
@@ -73,7 +82,7 @@ TEST(IrsimOptions, UsageListsEverySwitch) {
     const std::string usage = UsageText();
     for (const char* s :
          {"--sampler", "--model", "--version", "--port", "--link", "--silent-from", "--split-ok",
-          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--log", "--help"}) {
+          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--return-after", "--log", "--help"}) {
         EXPECT_NE(usage.find(s), std::string::npos) << s;
     }
 }

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,48 @@ TEST(VirtualTransmitter, SilentFromAStageStaysSilent) {
     host.Send("S");
     host.Send("R");
     EXPECT_EQ(host.Receive(), "");
+}
+
+// The device vanishes after its first frame and returns, idle, on a new pty
+// that its link points to: the old end stays hung up, the link opens again.
+TEST(VirtualTransmitter, VanishedDeviceReturnsIdleBehindTheSameLink) {
+    SimOptions options;
+    options.vanishAfterFrames = 1;
+    options.returnAfterMs = 200;
+    VirtualTransmitter sim(options);
+    std::string error;
+    ASSERT_TRUE(sim.Open(&error)) << error;
+    char folder[] = "/tmp/irsim-return-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string link = std::string(folder) + "/com5";
+    ASSERT_TRUE(sim.CreateLink(link, &error)) << error;
+
+    const int old = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(old, 0);
+    const std::string setup = std::string(5, '\0') + "R" + "V" + "S" + std::string("\x05\x00$%", 4);
+    ASSERT_EQ(write(old, setup.data(), setup.size()), static_cast<ssize_t>(setup.size()));
+    for (int i = 0; i < 20; ++i) sim.Poll(1000);
+    const std::string frame("\x81\x00\x00\x00\x00", 5);
+    ASSERT_EQ(write(old, frame.data(), frame.size()), 5);
+    for (int i = 0; i < 20 && sim.IsPresent(); ++i) sim.Poll(1000);
+    ASSERT_FALSE(sim.IsPresent());
+    EXPECT_LT(open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK), 0) << "the link must dangle meanwhile";
+
+    for (int i = 0; i < 100 && !sim.IsPresent(); ++i) sim.Poll(10000);
+    ASSERT_TRUE(sim.IsPresent());
+    char byte;
+    EXPECT_LE(read(old, &byte, 1), 0) << "the old end stays hung up";
+    close(old);
+
+    RawHost host(sim);  // opens the new device path
+    host.Send("R");
+    EXPECT_EQ(host.Receive(), "OK");
+    host.Send(frame);
+    EXPECT_NE(Notes(sim.Violations()).find("frame outside the working mode"), std::string::npos)
+        << "the returned device starts idle";
+    EXPECT_TRUE(sim.IsPresent()) << "it vanishes once";
+    sim.RemoveLinks();
+    rmdir(folder);
 }
 
 }  // namespace
