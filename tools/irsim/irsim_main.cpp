@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "tools/irsim/irsim_options.h"
 #include "tools/irsim/json_lines.h"
 #include "tools/irsim/virtual_transmitter.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::printf("ombrix-irsim %s\n", ombrix::OmbrixVersionText().c_str());
         return 0;
     }
     std::FILE* log = nullptr;

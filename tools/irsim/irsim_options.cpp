@@ -45,7 +45,7 @@ const char* UsageText() {
            "Device:\n"
            "  --sampler            a sampling device (default: the packed-code device)\n"
            "  --model TEXT         model reply (default A277, sampler V123)\n"
-           "  --version TEXT       version reply (default S77, sampler S01)\n"
+           "  --version-reply TEXT version reply (default S77, sampler S01)\n"
            "Where the host finds it:\n"
            "  --port N             entry comN (1..31) of the ports folder\n"
            "                       ($XDG_CONFIG_HOME/ombrix/ports, default ~/.config/ombrix/ports),\n"
@@ -65,6 +65,7 @@ const char* UsageText() {
            "Output:\n"
            "  --log FILE           JSON lines: key events, dialogue steps, violations\n"
            "  --help               this text\n"
+           "  --version            the program's version\n"
            "Ends on SIGINT or SIGTERM.\n";
 }
 
@@ -76,6 +77,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
         auto value = [&]() -> const std::string& { return args[++i]; };
         if (a == "--help" || a == "-h") {
             options->help = true;
+        } else if (a == "--version") {
+            options->showVersion = true;
         } else if (a == "--sampler") {
             options->sim.sampler = true;
         } else if (a == "--split-ok") {
@@ -84,7 +87,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
             options->sim.splitReplies = true;
         } else if (a == "--no-c") {
             options->sim.noCompletion = true;
-        } else if (a == "--model" || a == "--version" || a == "--port" || a == "--link" ||
+        } else if (a == "--model" || a == "--version-reply" || a == "--port" || a == "--link" ||
                    a == "--silent-from" || a == "--garbage" || a == "--vanish-after" ||
                    a == "--return-after" || a == "--log") {
             if (!hasValue) {
@@ -93,7 +96,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
             }
             const std::string& v = value();
             long n = 0;
-            if (a == "--model" || a == "--version") {
+            if (a == "--model" || a == "--version-reply") {
                 if (v.empty() || v.size() > kMaxReplyLength) {
                     *error = a + " takes 1 to 16 characters";
                     return false;

@@ -14,6 +14,7 @@ struct CommandOptions {
     std::vector<std::string> links;  // further symlinks to the device
     std::string logPath;             // JSON lines; empty: no log
     bool help = false;
+    bool showVersion = false;
 };
 
 // The switches after the program name. False with a reason for bad input.

@@ -82,6 +82,14 @@ TEST(IrsimCommand, HelpAndBadSwitches) {
     EXPECT_EQ(Wait(help), 0);
     EXPECT_NE(usage.find("--silent-from"), std::string::npos);
 
+    // The version line and nothing else: no device is opened.
+    Child version = Spawn({"--version"});
+    const std::string line = ReadAll(version.out);
+    EXPECT_EQ(ReadAll(version.err), "");
+    EXPECT_EQ(Wait(version), 0);
+    EXPECT_EQ(line.rfind("ombrix-irsim " OMBRIX_PROJECT_VERSION, 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+
     Child bad = Spawn({"--port", "32"});
     ReadAll(bad.out);
     const std::string why = ReadAll(bad.err);

@@ -27,14 +27,15 @@ TEST(IrsimOptions, EverySwitch) {
                                   "--split-ok", "--split-replies", "--garbage",
                                   "7",          "--no-c",          "--vanish-after",
                                   "3",          "--return-after",  "2.5",
-                                  "--log",      "out.jsonl",       "--help"},
+                                  "--log",      "out.jsonl",       "--help",
+                                  "--version"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
     EXPECT_EQ(o.port, 31);
     EXPECT_EQ(o.links, (std::vector<std::string>{"/tmp/a", "/tmp/b"}));
     EXPECT_EQ(o.sim.silentFrom, Stage::Frames);
-    EXPECT_TRUE(o.sim.splitOk && o.sim.splitReplies && o.sim.noCompletion && o.help);
+    EXPECT_TRUE(o.sim.splitOk && o.sim.splitReplies && o.sim.noCompletion && o.help && o.showVersion);
     EXPECT_EQ(o.sim.garbageBytes, 7);
     EXPECT_EQ(o.sim.vanishAfterFrames, 3);
     EXPECT_EQ(o.sim.returnAfterMs, 2500);
@@ -42,9 +43,10 @@ TEST(IrsimOptions, EverySwitch) {
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
 
-    ASSERT_TRUE(ParseCommandLine({"--model", "A277", "--version", "S77", "--sampler"}, &o, &error));
+    ASSERT_TRUE(ParseCommandLine({"--model", "A277", "--version-reply", "S77", "--sampler"}, &o, &error));
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "A277");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S77");
+    EXPECT_FALSE(o.showVersion);
 }
 
 TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
@@ -60,6 +62,7 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
         {"--silent-from", "none"},
         {"--model", ""},
         {"--model", std::string(17, 'A')},
+        {"--version", "S77"},
         {"--link", ""},
         {"--log"},
         {"--vanish-after", "0"},
@@ -80,9 +83,9 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
 
 TEST(IrsimOptions, UsageListsEverySwitch) {
     const std::string usage = UsageText();
-    for (const char* s :
-         {"--sampler", "--model", "--version", "--port", "--link", "--silent-from", "--split-ok",
-          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--return-after", "--log", "--help"}) {
+    for (const char* s : {"--sampler", "--model", "--version-reply", "--port", "--link", "--silent-from",
+                          "--split-ok", "--split-replies", "--garbage", "--no-c", "--vanish-after",
+                          "--return-after", "--log", "--help", "--version"}) {
         EXPECT_NE(usage.find(s), std::string::npos) << s;
     }
 }
