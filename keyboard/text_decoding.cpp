@@ -1,0 +1,169 @@
+#include "keyboard/text_decoding.h"
+
+#include "keyboard/shift_jis_table.h"
+
+namespace ombrix {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+bool IsContinuation(std::uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// Index of a Shift-JIS lead or trail byte within its table dimension, or -1.
+int LeadIndex(std::uint8_t b) {
+    if (b >= 0x81 && b <= 0x9F) return b - 0x81;
+    if (b >= 0xE0 && b <= 0xFC) return b - 0xE0 + (0x9F - 0x81 + 1);
+    return -1;
+}
+
+int TrailIndex(std::uint8_t b) {
+    if (b >= 0x40 && b <= 0x7E) return b - 0x40;
+    if (b >= 0x80 && b <= 0xFC) return b - 0x80 + (0x7E - 0x40 + 1);
+    return -1;
+}
+
+bool IsHalfWidthKatakanaByte(std::uint8_t b) {
+    return b >= 0xA1 && b <= 0xDF;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace
+
+const char* TextEncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Ascii:
+            return "ASCII";
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::ShiftJis:
+            return "Shift-JIS";
+        case TextEncoding::Bytes:
+            break;
+    }
+    return "bytes";
+}
+
+std::optional<std::u32string> DecodeUtf8(std::span<const std::uint8_t> bytes) {
+    std::u32string chars;
+    chars.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            chars.push_back(lead);
+            ++i;
+            continue;
+        }
+        // Sequence length, payload bits of the lead byte, smallest value of that length.
+        std::size_t length = 4;
+        char32_t c = lead & 0x07;
+        char32_t min = 0x10000;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            c = lead & 0x1F;
+            min = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            c = lead & 0x0F;
+            min = 0x800;
+        } else if ((lead & 0xF8) != 0xF0) {
+            return std::nullopt;
+        }
+        if (bytes.size() - i < length) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (!IsContinuation(bytes[i + k])) return std::nullopt;
+            c = (c << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+        chars.push_back(c);
+        i += length;
+    }
+    return chars;
+}
+
+std::optional<std::u32string> DecodeShiftJis(std::span<const std::uint8_t> bytes) {
+    std::u32string chars;
+    chars.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b < 0x80) {
+            chars.push_back(b);
+        } else if (IsHalfWidthKatakanaByte(b)) {
+            chars.push_back(0xFF61 + (b - 0xA1));
+        } else {
+            const int lead = LeadIndex(b);
+            const int trail = i + 1 < bytes.size() ? TrailIndex(bytes[i + 1]) : -1;
+            if (lead < 0 || trail < 0) return std::nullopt;
+            const char32_t c = kShiftJisDoubleByte[lead][trail];
+            chars.push_back(c != 0 ? c : kReplacement);
+            ++i;
+        }
+    }
+    return chars;
+}
+
+DecodedText DecodeText(std::span<const std::uint8_t> bytes) {
+    DecodedText text;
+    if (std::optional<std::u32string> utf8 = DecodeUtf8(bytes)) {
+        text.chars = std::move(*utf8);
+        bool ascii = true;
+        for (char32_t c : text.chars) ascii = ascii && c < 0x80;
+        text.encoding = ascii ? TextEncoding::Ascii : TextEncoding::Utf8;
+        if (!text.chars.empty() && text.chars.front() == kByteOrderMark) text.chars.erase(0, 1);
+        return text;
+    }
+    if (std::optional<std::u32string> sjis = DecodeShiftJis(bytes)) {
+        text.chars = std::move(*sjis);
+        text.encoding = TextEncoding::ShiftJis;
+        return text;
+    }
+    text.encoding = TextEncoding::Bytes;
+    text.chars.reserve(bytes.size());
+    for (std::uint8_t b : bytes) text.chars.push_back(b < 0x80 ? char32_t{b} : kRawByteBase + b);
+    return text;
+}
+
+std::string EncodeUtf8(char32_t c) {
+    std::string out;
+    AppendUtf8(c, out);
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char32_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+            ++i;
+        } else {
+            AppendUtf8(unit, out);  // a lone surrogate becomes U+FFFD
+        }
+    }
+    return out;
+}
+
+}  // namespace ombrix
