@@ -15,11 +15,20 @@ bool Application::IsHostKeyDown(int hostKey) const {
     return services.input.isKeyDown && services.input.isKeyDown(hostKey) != 0;
 }
 
+void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs) {
+    typeWhenReadyFile = std::move(fileName);
+    typeWhenReadyLineWaitMs = lineWaitMs;
+}
+
 void Application::FindPortsAndConnect() {
     quitRequested = false;
     ignoreNextClick = false;
-    autoPortSearch = true;
-    ports = services.enumeratePorts ? services.enumeratePorts() : std::vector<std::int32_t>{};
+    autoPortSearch = !onlyPort.has_value();
+    if (onlyPort) {
+        ports = {*onlyPort};
+    } else {
+        ports = services.enumeratePorts ? services.enumeratePorts() : std::vector<std::int32_t>{};
+    }
     currentPort = ports.empty() ? -1 : ports.back();
     if (ports.empty()) {
         MarkDeviceNotFound();
@@ -70,6 +79,10 @@ void Application::StepController() {
         }
     } else if (state == Ready) {
         autoPortSearch = false;
+        if (typeWhenReadyFile) {
+            StartAutoType(*typeWhenReadyFile, typeWhenReadyLineWaitMs);
+            typeWhenReadyFile.reset();
+        }
     }
     if (GetLinkState() == Closed) {
         quitRequested = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     explicit Application(AppServices services);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    // Command-line choices, before FindPortsAndConnect: one port only, with no
+    // search and no port listing; a file typed when the link first is Ready.
+    void UseOnlyPort(std::int32_t port) { onlyPort = port; }
+    void TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs);
 
     // Start-up, after construction: the ports and the first connection, then
     // the widgets.
@@ -97,6 +103,9 @@ private:
     bool ignoreNextClick = false;
 
     AppServices services;
+    std::optional<std::int32_t> onlyPort;
+    std::optional<std::string> typeWhenReadyFile;
+    std::uint64_t typeWhenReadyLineWaitMs = 0;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitStart = 0;

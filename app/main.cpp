@@ -1,10 +1,17 @@
 // Ombrix: the entry function, start-up, the main loop and tear-down.
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/app_services.h"
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/desktop_services.h"
+#include "base/version.h"
 #include "gui/widget_draw.h"
+#include "irlink/port_names.h"
 #include "irlink/serial_port.h"
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
@@ -44,14 +51,48 @@ void RunTurn(ombrix::Application& app) {
     TavnDelay(1);
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "ombrix: %s\n%s", message.c_str(), ombrix::CommandLineUsage());
+    return 2;
+}
+
+void ListPorts() {
+    for (std::int32_t port : ombrix::SerialPort::FindOpenablePorts(false)) {
+        std::printf("COM%d %s\n", static_cast<int>(port), ombrix::DescribePort(port).c_str());
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const ombrix::CommandLineResult parsed =
+        ombrix::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const ombrix::CommandLine& options = parsed.options;
+    if (!parsed.error.empty()) return UsageError(parsed.error);
+    if (options.help) {
+        std::fputs(ombrix::CommandLineUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("ombrix %s\n", ombrix::OmbrixVersionText().c_str());
+        return 0;
+    }
+    if (options.listPorts) {
+        ListPorts();
+        return 0;
+    }
+    // A name that cannot be read is a bad value now, not a silent no-op once Ready.
+    if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
+        return UsageError("cannot open \"" + options.typeFile + "\"");
+    }
+
     TavnOpenMainWindow(0, 0, 640, 480, true);
     TavnGoToProgramDirectory();
     InitRenderers();
 
     auto app = std::make_unique<ombrix::Application>(WindowServices());
+    if (options.port) app->UseOnlyPort(*options.port);
+    if (!options.typeFile.empty()) app->TypeWhenReady(options.typeFile, options.typeLineWaitMs);
     app->FindPortsAndConnect();
     app->BuildPanel();
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());

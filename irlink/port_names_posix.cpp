@@ -1,5 +1,7 @@
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,15 @@ std::string PortDevicePath(std::int32_t port) {
         }
     }
     return {};
+}
+
+std::string DescribePort(std::int32_t port) {
+    const std::string path = PortDevicePath(port);
+    if (path.empty()) return "no device";
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    return path + " -> " + std::string(target, static_cast<std::size_t>(n));
 }
 
 }  // namespace ombrix

@@ -15,8 +15,11 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Port numbers 1..31 that can be opened, ascending.
+    // Port numbers 1..31 that can be opened, ascending, each tried port
+    // reported on the console.
     static std::vector<std::int32_t> EnumeratePorts();
+    // The same, reporting the tried ports only when `report` is set.
+    static std::vector<std::int32_t> FindOpenablePorts(bool report);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
     bool Open(std::int32_t port);

@@ -46,14 +46,6 @@ bool LockDevice(int fd) {
     return flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-std::string DescribeDevice(const std::string& path) {
-    if (path.empty()) return "no device";
-    char target[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    if (n <= 0) return path;
-    return path + " -> " + std::string(target, static_cast<std::size_t>(n));
-}
-
 int ByteSizeOf(tcflag_t cflag) {
     switch (cflag & CSIZE) {
         case CS5:
@@ -161,17 +153,21 @@ SerialPort::~SerialPort() {
 }
 
 std::vector<std::int32_t> SerialPort::EnumeratePorts() {
+    return FindOpenablePorts(true);
+}
+
+std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         const std::string path = PortDevicePath(n);
-        std::printf("Testing COM%d (%s)\n", static_cast<int>(n), DescribeDevice(path).c_str());
+        if (report) std::printf("Testing COM%d (%s)\n", static_cast<int>(n), DescribePort(n).c_str());
         if (path.empty()) continue;
         const int fd = OpenDevice(path);
         if (fd < 0) continue;
         const bool usable = isatty(fd) && LockDevice(fd);
         close(fd);
         if (usable) {
-            std::printf("Found Port %d.\n", static_cast<int>(n));
+            if (report) std::printf("Found Port %d.\n", static_cast<int>(n));
             ports.push_back(n);
         }
     }

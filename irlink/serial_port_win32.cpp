@@ -148,13 +148,17 @@ SerialPort::~SerialPort() {
 }
 
 std::vector<std::int32_t> SerialPort::EnumeratePorts() {
+    return FindOpenablePorts(true);
+}
+
+std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         const std::string name = PortDevicePath(n);
-        std::printf("Testing %s\n", name.c_str());
+        if (report) std::printf("Testing %s\n", name.c_str());
         const HANDLE h = OpenComm(name, 0);
         if (h == INVALID_HANDLE_VALUE) continue;
-        std::printf("Found Port %d.\n", static_cast<int>(n));
+        if (report) std::printf("Found Port %d.\n", static_cast<int>(n));
         ports.push_back(n);
         CloseHandle(h);
     }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,11 +95,12 @@ protected:
         sims[port] = std::move(sim);
     }
 
-    void Start() {
+    void Start(const std::function<void(Application&)>& options = nullptr) {
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;
         services.comLogPath = config.Root() + "/comlog.bin";
         app = std::make_unique<Application>(services);
+        if (options) options(*app);
         ::testing::internal::CaptureStdout();
         app->FindPortsAndConnect();
         app->BuildPanel();
@@ -229,6 +231,40 @@ TEST_F(WithDevices, PickingAPortEndsTheSearch) {
     EXPECT_EQ(Access().currentPort(), 5);  // no move to 3
     EXPECT_EQ(app->GetLinkState(), DeviceIoError);
     EXPECT_TRUE(Access().portButtons()[1]->checked);
+}
+
+TEST_F(WithDevices, CommandLinePortAndFileTypedOnceReady) {
+    AddDevice(3);
+    AddDevice(5, Silent());
+    const std::string file = config.Root() + "/listing.txt";
+    std::ofstream(file, std::ios::binary) << "1 ?\r\n";
+    Start([&](Application& a) {
+        a.UseOnlyPort(5);
+        a.TypeWhenReady(file, 500);
+    });
+    // Only the given port: no listing, no port row, no walk down to 3 when 5 fails.
+    EXPECT_EQ(console.find("Testing"), std::string::npos);
+    EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{5}));
+    EXPECT_TRUE(Access().portButtons().empty());
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 20000));
+    Turns(3000);
+    EXPECT_EQ(Access().currentPort(), 5);
+    EXPECT_FALSE(sims[3]->HasStep("wake-up"));
+    EXPECT_FALSE(app->IsAutoTyping());  // never Ready, nothing typed
+
+    // On a device that answers, the file is typed once Ready, and only once.
+    app.reset();
+    Start([&](Application& a) {
+        a.UseOnlyPort(3);
+        a.TypeWhenReady(file, 500);
+    });
+    EXPECT_FALSE(app->IsAutoTyping());
+    ASSERT_TRUE(UntilReady()) << console;
+    Turn();
+    EXPECT_TRUE(app->IsAutoTyping());
+    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    Turns(2000);
+    EXPECT_EQ(Received(3), StrokesFor("1 ?\r"));
 }
 
 TEST_F(WithDevices, ShiftEscWhileReadyClosesTheDeviceThenQuits) {

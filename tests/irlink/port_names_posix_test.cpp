@@ -64,6 +64,9 @@ TEST(PortNames, EntriesAloneNameThePorts) {
     EXPECT_EQ(PortDevicePath(2), folder.Entry(2));
     EXPECT_EQ(PortDevicePath(1), "");
     EXPECT_EQ(PortDevicePath(5), "");
+    // What each maps to, as the port listing shows it.
+    EXPECT_EQ(DescribePort(31), folder.Entry(31) + " -> /dev/pts/77");
+    EXPECT_EQ(DescribePort(1), "no device");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ombrix {
+
+// What the program was asked to do from its command line.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool listPorts = false;
+    // Connect to this port only; no automatic search.
+    std::optional<std::int32_t> port;
+    // A file to type once the link is Ready, and the wait after each line.
+    std::string typeFile;
+    std::uint64_t typeLineWaitMs = 0;
+};
+
+struct CommandLineResult {
+    CommandLine options;
+    // Empty when the arguments were understood; else what was wrong.
+    std::string error;
+};
+
+// The arguments after the program name.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text, ending in a newline.
+const char* CommandLineUsage();
+
+}  // namespace ombrix
