@@ -17,6 +17,10 @@ struct HostInput {
     std::function<int(int* left, int* middle, int* right, int* x, int* y)> nextMouseEvent;
     // Whether a host key is held (1) or not (0).
     std::function<int(int hostKey)> isKeyDown;
+    // Shift and Ctrl (kTavnKeyShift, kTavnKeyCtrl) for the key nextKey last
+    // returned, as its key event carried them. Without it, the held keys
+    // stand in.
+    std::function<int()> lastKeyModifiers;
 };
 
 struct AppServices {

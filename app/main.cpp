@@ -25,6 +25,7 @@ ombrix::AppServices WindowServices() {
     services.input.nextChar = TavnNextChar;
     services.input.nextMouseEvent = TavnNextMouseEvent;
     services.input.isKeyDown = TavnIsKeyDown;
+    services.input.lastKeyModifiers = TavnLastKeyModifiers;
     services.selectFile = ombrix::SelectFile;
     services.clipboardText = ombrix::GetClipboardText;
     services.enumeratePorts = ombrix::SerialPort::EnumeratePorts;

@@ -79,9 +79,18 @@ void Application::BuildPanel() {
 void Application::ProcessUserInput() {
     const HostInput& in = services.input;
     const int key = in.nextKey ? in.nextKey() : 0;
-    if (key == hostkey::ESC && (IsHostKeyDown(hostkey::SHIFT) || IsHostKeyDown(hostkey::CTRL))) {
-        RequestExit();
+    // A quick Shift+ESC is over before the keys are read: the key's own
+    // modifiers decide.
+    bool shift = false, ctrl = false;
+    if (in.lastKeyModifiers) {
+        const int modifiers = in.lastKeyModifiers();
+        shift = (modifiers & kTavnKeyShift) != 0;
+        ctrl = (modifiers & kTavnKeyCtrl) != 0;
+    } else {
+        shift = IsHostKeyDown(hostkey::SHIFT);
+        ctrl = IsHostKeyDown(hostkey::CTRL);
     }
+    if (key == hostkey::ESC && (shift || ctrl)) RequestExit();
 
     int left = 0, middle = 0, right = 0, x = 0, y = 0;
     const int kind = in.nextMouseEvent ? in.nextMouseEvent(&left, &middle, &right, &x, &y) : TavnMouseNone;
@@ -99,7 +108,7 @@ void Application::ProcessUserInput() {
     panel.TakeLastClicked();
 
     ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
-    ProcessKeyDown(key, IsHostKeyDown(hostkey::SHIFT), IsHostKeyDown(hostkey::CTRL), false);
+    ProcessKeyDown(key, shift, ctrl, false);
     ProcessHeldKeys();
 }
 

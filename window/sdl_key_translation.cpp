@@ -67,6 +67,20 @@ constexpr ScanRow kByScancode[] = {
     {kScanRGui, 0x5C},
 };
 
+// Punctuation symbols and the virtual keys Windows layouts give the keys that
+// carry them unshifted.
+struct SymbolRow {
+    int symbol;
+    int virtualKey;
+};
+constexpr SymbolRow kPunctuation[] = {
+    {';', 0xBA}, {'=', 0xBB}, {',', 0xBC},  {'-', 0xBD}, {'.', 0xBE},  {'/', 0xBF},
+    {'`', 0xC0}, {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE},
+};
+
+// SDL's mark of a key symbol that is no character (SDLK_SCANCODE_MASK).
+constexpr int kSdlNoCharacter = 1 << 30;
+
 // Keypad 1..9, 0 and point: with NumLock on, without.
 struct KeypadRow {
     int scancode;
@@ -106,7 +120,18 @@ constexpr CtrlCharRow kPlainChars[] = {
 int TavnSdlVirtualKey(int sym, int scancode, bool numLock) {
     if (sym >= 'a' && sym <= 'z') return sym - 'a' + 0x41;
     if (sym >= '0' && sym <= '9') return sym;
-    if (scancode >= kScanA && scancode <= kScanZ) return scancode - kScanA + 0x41;
+    if (scancode >= kScanA && scancode <= kScanZ) {
+        // No symbol, or one outside ASCII (Cyrillic, Greek...), keeps the key's
+        // letter; punctuation there (AZERTY, Dvorak) gives its own key, as on Windows.
+        if (sym <= 0 || sym >= 0x80) return scancode - kScanA + 0x41;
+        for (const SymbolRow& r : kPunctuation) {
+            if (r.symbol == sym) return r.virtualKey;
+        }
+        return 0;
+    }
+    // The Japanese Hankaku/Zenkaku key sits where the grave key is and has no
+    // character; Windows gives it a key without a host key.
+    if (scancode == kScanGrave && (sym & kSdlNoCharacter) != 0) return 0;
     if (scancode >= kScan1 && scancode < kScan0) return scancode - kScan1 + 0x31;
     if (scancode == kScan0) return 0x30;
     if (scancode >= kScanF1 && scancode <= kScanF12) return scancode - kScanF1 + 0x70;
@@ -196,4 +221,18 @@ std::vector<int> TavnUtf8ToCharCodes(const char* text) {
         }
     }
     return out;
+}
+
+TavnSdlKeyModifiers TavnSdlModifiersOf(unsigned mod, bool altGrHeld) {
+    TavnSdlKeyModifiers m;
+    m.altGr = altGrHeld || (mod & kModMode) != 0;
+    m.shift = (mod & (kModLShift | kModRShift)) != 0;
+    m.ctrl = (mod & (kModLCtrl | kModRCtrl)) != 0;
+    // While AltGr is held, right Alt is AltGr itself.
+    m.alt = (mod & kModLAlt) != 0 || ((mod & kModRAlt) != 0 && !m.altGr);
+    return m;
+}
+
+bool TavnSdlTypesText(const TavnSdlKeyModifiers& m) {
+    return m.altGr || !(m.alt || m.ctrl);
 }

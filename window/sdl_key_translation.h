@@ -74,12 +74,24 @@ enum Scancode : int {
     kScanRGui = 231,
     kScanCount = 512,
 };
+
+// The SDL_Keymod bits the key rules read.
+enum KeyMod : unsigned {
+    kModLShift = 0x0001,
+    kModRShift = 0x0002,
+    kModLCtrl = 0x0040,
+    kModRCtrl = 0x0080,
+    kModLAlt = 0x0100,
+    kModRAlt = 0x0200,
+    kModMode = 0x4000,
+};
 }  // namespace tavnsdl
 
 // The virtual key of an SDL key: letters and digits by symbol (they follow the
-// keyboard layout), everything else by scancode; the keypad digits and point
-// give navigation keys while NumLock is off. Left and right modifiers give
-// their sided virtual keys. 0 for keys without one.
+// keyboard layout); a letter key with punctuation on it by that symbol, one
+// without an ASCII symbol by its position; everything else by scancode. The
+// keypad digits and point give navigation keys while NumLock is off. Left and
+// right modifiers give their sided virtual keys. 0 for keys without one.
 int TavnSdlVirtualKey(int keySymbol, int scancode, bool numLock);
 
 // The side-neutral virtual key that key-down messages carry for a sided
@@ -95,3 +107,21 @@ int TavnSdlKeyDownChar(int virtualKey, bool ctrl, bool alt);
 // UTF-8 text as character codes: ASCII as the byte, anything else as UTF-16
 // code units. Malformed sequences are skipped.
 std::vector<int> TavnUtf8ToCharCodes(const char* text);
+
+// The modifiers of one key event as Windows sees them. AltGr (the key the
+// layout makes its third-level shift, which SDL reports as right Alt, or
+// SDL's mode key) counts as neither Alt nor Ctrl.
+struct TavnSdlKeyModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool altGr = false;
+};
+
+// From the SDL_Keymod bits of a key event and whether the window system
+// reported AltGr held for it.
+TavnSdlKeyModifiers TavnSdlModifiersOf(unsigned sdlMod, bool altGrHeld);
+
+// Whether the text a key-down produced is typed: not when the key went down
+// with Alt or Ctrl held (Windows makes no character then), unless with AltGr.
+bool TavnSdlTypesText(const TavnSdlKeyModifiers& modifiers);

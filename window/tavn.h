@@ -40,6 +40,15 @@ void TavnPumpEvents();
 // The oldest host key code of the key queue, removed; 0 when empty.
 int TavnNextKey();
 
+// Modifier bits of TavnLastKeyModifiers.
+inline constexpr int kTavnKeyShift = 1;
+inline constexpr int kTavnKeyCtrl = 2;
+
+// Shift and Ctrl (either side) for the key the last TavnNextKey returned: as
+// its own key event carried them where the backend keeps them (Linux), else
+// as held now (Windows, the key-state query's answer).
+int TavnLastKeyModifiers();
+
 // The oldest character code, removed; 0 when empty.
 int TavnNextChar();
 

@@ -22,8 +22,8 @@ int TavnWheelSteps(int delta) {
     return 0;
 }
 
-void TavnInputQueues::PushKey(int hostKey) {
-    if (hostKey != 0) keys_.Push(hostKey);
+void TavnInputQueues::PushKey(int hostKey, int modifiers) {
+    if (hostKey != 0) keys_.Push({hostKey, modifiers});
 }
 
 void TavnInputQueues::PushChar(int code) {
@@ -46,12 +46,14 @@ void TavnInputQueues::PushMouse(const TavnMouseRecord& r) {
 
 void TavnInputQueues::PushWheel(int delta) {
     const int key = delta > 0 ? ombrix::hostkey::WHEELUP : ombrix::hostkey::WHEELDOWN;
-    for (int n = TavnWheelSteps(delta); n > 0; --n) keys_.Push(key);
+    for (int n = TavnWheelSteps(delta); n > 0; --n) keys_.Push({key, 0});
 }
 
 int TavnInputQueues::PopKey() {
-    std::int32_t v = 0;
-    return keys_.Pop(&v) ? v : 0;
+    TavnKeyRecord r;
+    keys_.Pop(&r);
+    lastKeyModifiers_ = r.modifiers;
+    return r.key;
 }
 
 int TavnInputQueues::PopChar() {
@@ -65,6 +67,7 @@ bool TavnInputQueues::PopMouse(TavnMouseRecord* out) {
 
 void TavnInputQueues::Clear() {
     keys_.Clear();
+    lastKeyModifiers_ = 0;
     chars_.Clear();
     mouse_.Clear();
 }

@@ -64,10 +64,17 @@ private:
     std::size_t count_ = 0;
 };
 
+// A queued key with the modifiers (kTavnKeyShift, kTavnKeyCtrl) its key event
+// carried.
+struct TavnKeyRecord {
+    std::int32_t key = 0;
+    std::int32_t modifiers = 0;
+};
+
 class TavnInputQueues {
 public:
     // A key code 0 is not queued.
-    void PushKey(int hostKey);
+    void PushKey(int hostKey, int modifiers = 0);
     void PushChar(int code);
     // A move that follows a move with the same buttons and modifiers replaces
     // its position instead of taking a new entry.
@@ -75,7 +82,9 @@ public:
     // Queues WHEELUP or WHEELDOWN once per notch of the signed delta.
     void PushWheel(int delta);
 
-    int PopKey();   // 0 when empty
+    int PopKey();  // 0 when empty
+    // The modifiers of the key the last PopKey returned; 0 after an empty one.
+    int LastKeyModifiers() const { return lastKeyModifiers_; }
     int PopChar();  // 0 when empty
     bool PopMouse(TavnMouseRecord* out);
 
@@ -85,7 +94,8 @@ public:
     void Clear();
 
 private:
-    TavnFifo<std::int32_t> keys_;
+    TavnFifo<TavnKeyRecord> keys_;
+    int lastKeyModifiers_ = 0;
     TavnFifo<std::int32_t> chars_;
     TavnFifo<TavnMouseRecord> mouse_;
 };

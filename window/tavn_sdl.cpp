@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -31,6 +33,13 @@ static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == tavnsdl::kScanInt
 static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == tavnsdl::kScanLCtrl &&
               static_cast<int>(SDL_SCANCODE_RGUI) == tavnsdl::kScanRGui);
 static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
+constexpr bool SameMod(SDL_Keymod sdl, tavnsdl::KeyMod ours) {
+    return static_cast<unsigned>(sdl) == static_cast<unsigned>(ours);
+}
+static_assert(SameMod(KMOD_LSHIFT, tavnsdl::kModLShift) && SameMod(KMOD_RSHIFT, tavnsdl::kModRShift) &&
+              SameMod(KMOD_LCTRL, tavnsdl::kModLCtrl) && SameMod(KMOD_RCTRL, tavnsdl::kModRCtrl));
+static_assert(SameMod(KMOD_LALT, tavnsdl::kModLAlt) && SameMod(KMOD_RALT, tavnsdl::kModRAlt) &&
+              SameMod(KMOD_MODE, tavnsdl::kModMode));
 
 namespace {
 
@@ -58,6 +67,10 @@ struct WindowState {
     unsigned long xNextRequest = 0;  // at the end of the last full pump
     int quietTurns = 0;              // pumps in a row that delivered nothing, since the last present
     int skippedPumps = 0;            // since the last full pump
+    // Whether the X key press just seen had AltGr held (1) or not (0); -1
+    // when none came right before the event being dispatched.
+    int xKeyAltGr = -1;
+    bool typesText = true;  // the last key-down lets its text through
 };
 
 WindowState g;
@@ -187,28 +200,49 @@ int ButtonKind(Uint8 button, bool down) {
     }
 }
 
-void OnKeyDown(const SDL_KeyboardEvent& e) {
+// SDL reports AltGr as right Alt; X tells them apart. A key press is AltGr's
+// when the layout's third-level shift is held, or is the key pressed.
+bool XAltGrHeld(const XKeyEvent& k) {
+    const KeySym sym =
+        XkbKeycodeToKeysym(k.display, static_cast<KeyCode>(k.keycode), XkbGroupForCoreState(k.state), 0);
+    if (sym == XK_ISO_Level3_Shift || sym == XK_ISO_Level3_Latch || sym == XK_ISO_Level3_Lock ||
+        sym == XK_Mode_switch)
+        return true;
+    const unsigned mask = XkbKeysymToModifiers(k.display, XK_ISO_Level3_Shift) |
+                          XkbKeysymToModifiers(k.display, XK_Mode_switch);
+    return (k.state & mask) != 0;
+}
+
+void OnWindowSystemEvent(const SDL_SysWMmsg& m) {
+    if (m.subsystem == SDL_SYSWM_X11 && m.msg.x11.event.type == KeyPress)
+        g.xKeyAltGr = XAltGrHeld(m.msg.x11.event.xkey) ? 1 : 0;
+}
+
+// Every decision reads the modifiers of the key event itself, not the state
+// after the whole batch of events.
+void OnKeyDown(const SDL_KeyboardEvent& e, bool xAltGr) {
     const Uint16 mod = e.keysym.mod;
-    const bool alt = (mod & KMOD_ALT) != 0;
-    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const TavnSdlKeyModifiers m = TavnSdlModifiersOf(mod, xAltGr);
     const int vk =
         TavnGenericModifier(TavnSdlVirtualKey(e.keysym.sym, e.keysym.scancode, (mod & KMOD_NUM) != 0));
     // With Alt (and not Ctrl) held the platform makes these system keys: only
     // F10 and the Alt set are the program's; Alt+F4 asks to close.
-    const bool systemKey = alt && !ctrl;
+    const bool systemKey = m.alt && !m.ctrl;
     if (!systemKey || vk == kVkF10 || TavnQueuedWhileAltHeld(vk)) {
-        TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(vk));
+        TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(vk),
+                                 (m.shift ? kTavnKeyShift : 0) | (m.ctrl ? kTavnKeyCtrl : 0));
     } else if (vk == kVkF4 && !e.repeat) {
         RequestClose();
     }
-    const int c = TavnSdlKeyDownChar(vk, ctrl, alt);
+    // Alt and Ctrl combinations make no text, Ctrl ones only the control
+    // characters made here; AltGr makes neither.
+    g.typesText = TavnSdlTypesText(m);
+    const int c = TavnSdlKeyDownChar(vk, m.ctrl, m.alt || m.altGr);
     if (c != 0) TavnMainQueues().PushChar(c);
 }
 
 void OnText(const SDL_TextInputEvent& e) {
-    // Alt combinations make no characters, and Ctrl ones only the control
-    // characters made from the key-down.
-    if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) return;
+    if (!g.typesText) return;
     for (int code : TavnUtf8ToCharCodes(e.text)) TavnMainQueues().PushChar(code);
 }
 
@@ -235,6 +269,13 @@ bool IsModifier(SDL_Scancode s) {
 }
 
 void Dispatch(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        OnWindowSystemEvent(*e.syswm.msg);
+        return;
+    }
+    // What X said of a key press holds only for the event SDL made of it.
+    const bool xAltGr = g.xKeyAltGr == 1;
+    g.xKeyAltGr = -1;
     // On focus SDL reports the modifiers already held as fresh key-downs; the
     // platform makes no key-down for them, they only show as held.
     if (e.type == SDL_KEYDOWN && g.justFocused && IsModifier(e.key.keysym.scancode)) return;
@@ -248,7 +289,11 @@ void Dispatch(const SDL_Event& e) {
             RequestClose();
             break;
         case SDL_KEYDOWN:
-            if (e.key.windowID == g.windowId) OnKeyDown(e.key);
+            if (e.key.windowID == g.windowId) OnKeyDown(e.key, xAltGr);
+            break;
+        case SDL_KEYUP:
+            // Text that comes later (an input method's) is not this key's.
+            g.typesText = true;
             break;
         case SDL_TEXTINPUT:
             if (e.text.windowID == g.windowId) OnText(e.text);
@@ -330,6 +375,8 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     SDL_VERSION(&wm.version);
     if (SDL_GetWindowWMInfo(g.mainWindow, &wm) && wm.subsystem == SDL_SYSWM_X11)
         g.xDisplay = wm.info.x11.display;
+    // The X key events, to tell AltGr from Alt.
+    if (g.xDisplay) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SetWindowIcon(g.mainWindow);
     SetUpContext();
     SDL_StartTextInput();
@@ -425,6 +472,10 @@ int TavnIsKeyDown(int hostKey) {
     if (vk <= 0 || vk > 255) return 0;
     if (g.keyStatesStale || !g.mainWindow) RefreshKeyStates();
     return g.virtualKeyDown[static_cast<std::size_t>(vk)] ? 1 : 0;
+}
+
+int TavnLastKeyModifiers() {
+    return TavnMainQueues().LastKeyModifiers();
 }
 
 void TavnClientSize(int* width, int* height) {

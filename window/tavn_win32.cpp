@@ -290,6 +290,11 @@ int TavnIsKeyDown(int hostKey) {
     return g.inFront && (g.keyStates[vk] & 0x80) ? 1 : 0;
 }
 
+int TavnLastKeyModifiers() {
+    return (TavnIsKeyDown(ombrix::hostkey::SHIFT) ? kTavnKeyShift : 0) |
+           (TavnIsKeyDown(ombrix::hostkey::CTRL) ? kTavnKeyCtrl : 0);
+}
+
 void TavnClientSize(int* width, int* height) {
     RECT r = {0, 0, 0, 0};
     if (g.mainWindow) GetClientRect(g.mainWindow, &r);

@@ -309,6 +309,27 @@ TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
         Turn();
         EXPECT_EQ(app->IsQuitRequested(), row.quits) << row.held.size();
     }
+    // Where the key's event carries its modifiers, they decide, not the keys
+    // held when it is read.
+    const struct {
+        int modifiers;
+        std::vector<int> held;
+        bool quits;
+    } eventRows[] = {{kTavnKeyShift, {}, true},
+                     {kTavnKeyCtrl, {}, true},
+                     {0, {hostkey::SHIFT}, false},
+                     {0, {hostkey::CTRL}, false}};
+    for (const auto& row : eventRows) {
+        host = FakeHost{};
+        host.keyEventModifiers = true;
+        Start();
+        Turn();
+        host.held.insert(row.held.begin(), row.held.end());
+        host.keys.push_back(hostkey::ESC);
+        host.modifiers.push_back(row.modifiers);
+        Turn();
+        EXPECT_EQ(app->IsQuitRequested(), row.quits) << row.modifiers;
+    }
     Start();
     Turn();
     for (auto& w : app->Panel().widgets) {

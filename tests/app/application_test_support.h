@@ -44,6 +44,10 @@ struct FakeHost {
         int kind, x, y;
     };
     std::deque<int> keys;
+    // With keyEventModifiers, the modifiers of each key's event, beside keys.
+    bool keyEventModifiers = false;
+    std::deque<int> modifiers;
+    int lastModifiers = 0;
     std::deque<int> chars;
     std::deque<Mouse> mouse;
     std::set<int> held;
@@ -56,7 +60,11 @@ struct FakeHost {
 
     AppServices Services() {
         AppServices s;
-        s.input.nextKey = [this] { return Take(keys); };
+        s.input.nextKey = [this] {
+            lastModifiers = Take(modifiers);
+            return Take(keys);
+        };
+        if (keyEventModifiers) s.input.lastKeyModifiers = [this] { return lastModifiers; };
         s.input.nextChar = [this] { return Take(chars); };
         s.input.nextMouseEvent = [this](int* l, int* m, int* r, int* x, int* y) {
             *l = *m = *r = 0;

@@ -31,6 +31,76 @@ TEST(SdlKeyTranslation, LettersAndDigitsFollowTheSymbol) {
     EXPECT_EQ(HostKeyOf(kNoSymbol, kScan0), hk::K0);
 }
 
+TEST(SdlKeyTranslation, PunctuationOnLetterKeysGivesItsOwnKey) {
+    struct Case {
+        int sym;
+        int scancode;
+        HostKey key;
+    };
+    const Case cases[] = {
+        {',', kScanA + 12, hk::COMMA},         // AZERTY: the key at the M position
+        {'\'', kScanA + 16, hk::SINGLEQUOTE},  // Dvorak: at the Q position
+        {';', kScanZ, hk::SEMICOLON},          // Dvorak: at the Z position
+        {'.', kScanA + 4, hk::DOT},            // Dvorak: at the E position
+        {'/', kScanA + 22, hk::SLASH},
+        {'-', kScanA, hk::MINUS},
+        {'=', kScanA, hk::PLUS},
+        {'[', kScanA, hk::LBRACKET},
+        {']', kScanA, hk::RBRACKET},
+        {'\\', kScanA, hk::BACKSLASH},
+        {'`', kScanA, hk::TILDA},
+        // Windows gives these keys virtual keys without a host key.
+        {'!', kScanA, hk::NONE},
+        {'$', kScanA + 12, hk::NONE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HostKeyOf(c.sym, c.scancode), c.key) << char(c.sym);
+}
+
+TEST(SdlKeyTranslation, JapaneseKeys) {
+    constexpr int kNoCharacter = 1 << 30;  // SDL's symbol for a key without a character
+    EXPECT_EQ(HostKeyOf(kNoCharacter | kScanInternational4, kScanInternational4), hk::HENKAN);
+    EXPECT_EQ(HostKeyOf(kNoCharacter | kScanInternational5, kScanInternational5), hk::MUHENKAN);
+    EXPECT_EQ(HostKeyOf(kNoCharacter | kScanInternational2, kScanInternational2), hk::KANA);
+    EXPECT_EQ(HostKeyOf('\\', kScanInternational3), hk::BACKSLASH);  // yen
+    EXPECT_EQ(HostKeyOf('\\', kScanInternational1), hk::NONE);       // ro
+    // Hankaku/Zenkaku, where the grave key is on other layouts.
+    EXPECT_EQ(HostKeyOf(kNoCharacter, kScanGrave), hk::NONE);
+    EXPECT_EQ(HostKeyOf('`', kScanGrave), hk::TILDA);
+}
+
+TEST(SdlKeyTranslation, ModifiersOfAKeyEvent) {
+    struct Case {
+        unsigned mod;
+        bool xAltGr;
+        bool shift, ctrl, alt, altGr;
+        bool typesText;
+    };
+    const Case cases[] = {
+        {0, false, false, false, false, false, true},
+        {kModLShift, false, true, false, false, false, true},
+        {kModRShift, false, true, false, false, false, true},
+        {kModLCtrl, false, false, true, false, false, false},
+        {kModRCtrl, false, false, true, false, false, false},
+        {kModLAlt, false, false, false, true, false, false},
+        {kModRAlt, false, false, false, true, false, false},  // right Alt on a US layout
+        {kModLCtrl | kModLAlt, false, false, true, true, false, false},
+        // AltGr: SDL says right Alt, X says third level.
+        {kModRAlt, true, false, false, false, true, true},
+        {kModRAlt | kModLShift, true, true, false, false, true, true},
+        {kModRAlt | kModLCtrl, true, false, true, false, true, true},
+        {kModRAlt | kModLAlt, true, false, false, true, true, true},
+        {kModMode, false, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        const TavnSdlKeyModifiers m = TavnSdlModifiersOf(c.mod, c.xAltGr);
+        EXPECT_EQ(m.shift, c.shift) << std::hex << c.mod << " " << c.xAltGr;
+        EXPECT_EQ(m.ctrl, c.ctrl) << std::hex << c.mod << " " << c.xAltGr;
+        EXPECT_EQ(m.alt, c.alt) << std::hex << c.mod << " " << c.xAltGr;
+        EXPECT_EQ(m.altGr, c.altGr) << std::hex << c.mod << " " << c.xAltGr;
+        EXPECT_EQ(TavnSdlTypesText(m), c.typesText) << std::hex << c.mod << " " << c.xAltGr;
+    }
+}
+
 TEST(SdlKeyTranslation, OtherKeysByScancode) {
     struct Case {
         int scancode;

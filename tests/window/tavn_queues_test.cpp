@@ -32,6 +32,19 @@ TEST(TavnQueues, KeysAndCharsComeOutInOrderAndEmptyReadsZero) {
     EXPECT_EQ(q.PopChar(), 0);
 }
 
+TEST(TavnQueues, EachKeyKeepsTheModifiersOfItsOwnEvent) {
+    TavnInputQueues q;
+    q.PushKey(38, kTavnKeyShift);
+    q.PushKey(12);
+    q.PushWheel(120);
+    q.PushKey(13, kTavnKeyCtrl);
+    const int want[][2] = {{38, kTavnKeyShift}, {12, 0}, {WHEELUP, 0}, {13, kTavnKeyCtrl}, {0, 0}};
+    for (const auto& w : want) {
+        EXPECT_EQ(q.PopKey(), w[0]);
+        EXPECT_EQ(q.LastKeyModifiers(), w[1]) << w[0];
+    }
+}
+
 TEST(TavnQueues, FullQueuesDropNewEntriesAndKeepTheFirst256InOrder) {
     TavnInputQueues q;
     for (int i = 0; i < 300; ++i) {
