@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/irsim/key_patterns.h"
+
 namespace ombrix::irsim {
 namespace {
 
@@ -14,15 +16,9 @@ std::int64_t CountsAtSlot(std::int64_t slot) {
     return slot * kCountsPerSlotNumerator / kCountsPerSlotDenominator;
 }
 
-// Nearest slot boundary to a running count. The host may lower a duration by
-// one count to avoid the byte 0x24 (and lengthen the next one), so a count
-// one below the boundary is on the grid too.
-bool SlotOfCount(std::int64_t counts, std::int64_t* slot) {
-    const std::int64_t nearest =
-        (counts * kCountsPerSlotDenominator + kCountsPerSlotNumerator / 2) / kCountsPerSlotNumerator;
-    const std::int64_t off = CountsAtSlot(nearest) - counts;
-    *slot = nearest;
-    return off == 0 || off == 1;
+// Nearest slot boundary to a running count.
+std::int64_t NearestSlot(std::int64_t counts) {
+    return (counts * kCountsPerSlotDenominator + kCountsPerSlotNumerator / 2) / kCountsPerSlotNumerator;
 }
 
 }  // namespace
@@ -33,6 +29,31 @@ std::string PatternFromPackedCode(const std::uint8_t code[4]) {
         if (code[i / 8] & (1u << (i % 8))) pattern[static_cast<std::size_t>(i)] = '1';
     }
     return pattern;
+}
+
+std::vector<std::uint16_t> SampleValuesOfPattern(const std::string& pattern) {
+    // Run starts (the first 0 run first), then the end of the burst.
+    std::vector<std::int64_t> slots;
+    char previous = '1';
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != previous) slots.push_back(static_cast<std::int64_t>(i));
+        previous = pattern[i];
+    }
+    slots.push_back(static_cast<std::int64_t>(pattern.size()));
+    std::vector<std::uint16_t> values;
+    std::int64_t sum = 0;
+    for (std::int64_t slot : slots) {
+        std::int64_t d = CountsAtSlot(slot) - sum;
+        if ((d & 0xFF) == 0x24) --d;  // the byte '$' never goes out as a low byte
+        values.push_back(static_cast<std::uint16_t>(d));
+        sum += d;
+    }
+    if (values.size() % 2 != 0) {
+        values.push_back(kEndMark);
+    } else {
+        values.back() = kEndMark;
+    }
+    return values;
 }
 
 bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::string* pattern40,
@@ -51,14 +72,7 @@ bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::stri
             return false;
         }
         counts += values[i];
-        std::int64_t next = 0;
-        if (!SlotOfCount(counts, &next)) {
-            char text[96];
-            std::snprintf(text, sizeof text, "run %zu ends at %lld counts, off the slot grid", i,
-                          static_cast<long long>(counts));
-            *problem = text;
-            return false;
-        }
+        const std::int64_t next = NearestSlot(counts);
         if (next > kSlots40) {
             *problem = "burst longer than 40 slots";
             return false;
@@ -73,6 +87,24 @@ bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::stri
     }
     // The end mark stands for the trailing 0 run.
     pattern40->append(static_cast<std::size_t>(kSlots40 - slot), '0');
+    // Only the exact encoding of this pattern is accepted: every run ends on
+    // its slot boundary, one count early only where the '$' rule lowered it.
+    const std::vector<std::uint16_t> exact = SampleValuesOfPattern(*pattern40);
+    if (exact != values) {
+        std::size_t i = 0;
+        while (i < exact.size() && i < values.size() && exact[i] == values[i]) ++i;
+        char text[128];
+        if (i < exact.size() && i < values.size()) {
+            std::snprintf(text, sizeof text, "value %zu is %u counts, the encoding of its run is %u", i,
+                          static_cast<unsigned>(values[i]), static_cast<unsigned>(exact[i]));
+        } else {
+            std::snprintf(text, sizeof text, "%zu values, the encoding of the burst has %zu", values.size(),
+                          exact.size());
+        }
+        *problem = text;
+        pattern40->clear();
+        return false;
+    }
     return true;
 }
 
@@ -96,25 +128,17 @@ bool CollapsePatternTo30(const std::string& pattern40, std::string* pattern30, s
 }
 
 DecodedFrame DecodePattern(const std::string& pattern30) {
-    // Built once: the 100 press and 100 release patterns.
-    struct Row {
-        std::string pattern;
-        KeyEvent event;
-    };
-    static const std::vector<Row> rows = [] {
-        std::vector<Row> r;
-        for (Fm77avKey k = 1; k < kFm77avKeyCount; ++k) {
-            r.push_back({PressPattern(k), KeyEvent{1, k}});
-            r.push_back({ReleasePattern(k), KeyEvent{0, k}});
-        }
-        return r;
-    }();
     DecodedFrame out;
     out.pattern = pattern30;
-    for (const Row& row : rows) {
-        if (!row.pattern.empty() && row.pattern == pattern30) {
+    for (const SimKey& key : kSimKeys) {
+        if (pattern30 == key.press) {
             out.ok = true;
-            out.event = row.event;
+            out.event = KeyEvent{1, key.code};
+            return out;
+        }
+        if (pattern30 == SimReleasePattern(key.press)) {
+            out.ok = true;
+            out.event = KeyEvent{0, key.code};
             return out;
         }
     }

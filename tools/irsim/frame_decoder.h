@@ -19,9 +19,13 @@ struct DecodedFrame {
 // The 30 slots of a packed code: bit (i mod 8) of byte (i div 8).
 std::string PatternFromPackedCode(const std::uint8_t code[4]);
 
+// The sample values of a pattern, the end mark included (the simulator's own
+// encoder, to check what it receives against).
+std::vector<std::uint16_t> SampleValuesOfPattern(const std::string& pattern);
+
 // 16-bit sample values (the last one 0xFFFF) back into the 40-slot pattern.
-// False with a reason when a run does not end on a slot boundary or the
-// burst is longer than 40 slots.
+// False with a reason unless the values are exactly the encoding of that
+// pattern, or the burst is longer than 40 slots.
 bool PatternFromSampleValues(const std::vector<std::uint16_t>& values, std::string* pattern40,
                              std::string* problem);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/irsim/key_patterns.h"
+
 namespace ombrix::irsim {
 namespace {
 
@@ -32,7 +34,7 @@ std::string JsonQuote(const std::string& text) {
 }
 
 std::string EventJson(const SimEvent& e) {
-    return "{\"t\":" + Seconds(e.t) + ",\"key\":" + JsonQuote(Fm77avKeyNameOf(e.event.key)) +
+    return "{\"t\":" + Seconds(e.t) + ",\"key\":" + JsonQuote(SimKeyName(e.event.key)) +
            ",\"pressed\":" + (e.event.pressed ? "true" : "false") + ",\"form\":" + JsonQuote(e.form) + "}";
 }
 

@@ -52,19 +52,48 @@ TEST(FrameDecoder, SampledEdgeForms) {
     EXPECT_EQ(pattern40, "0110" + std::string(36, '0'));
     ASSERT_TRUE(PatternFromSampleValues({23529, 0xFFFF}, &pattern40, &problem));
     EXPECT_EQ(pattern40, std::string(40, '1'));
-    // A duration lowered by one count to dodge 0x24, the next one longer.
-    ASSERT_TRUE(PatternFromSampleValues({587, 589, 588, 0xFFFF}, &pattern40, &problem)) << problem;
-    EXPECT_EQ(pattern40, "101" + std::string(37, '0'));
+    ASSERT_TRUE(PatternFromSampleValues({0, 0xFFFF}, &pattern40, &problem)) << problem;
+    EXPECT_EQ(pattern40, std::string(40, '0'));
 
     const struct {
         std::vector<std::uint16_t> values;
         const char* why;
     } bad[] = {
-        {{600, 0xFFFF}, "off the slot grid"}, {{23529, 588, 0xFFFF, 0xFFFF}, "longer than 40 slots"},
-        {{588, 588}, "no end mark"},          {{588, 0xFFFF, 588, 0xFFFF}, "end mark inside"},
-        {{588, 0, 588, 0xFFFF}, "empty run"}, {{}, "nothing"},
+        {{600, 0xFFFF}, "off the slot grid"},
+        {{587, 589, 588, 0xFFFF}, "one count low where no '$' rule applies"},
+        {{23529, 588, 0xFFFF, 0xFFFF}, "longer than 40 slots"},
+        {{588, 588}, "no end mark"},
+        {{588, 0xFFFF, 588, 0xFFFF}, "end mark inside"},
+        {{588, 0, 588, 0xFFFF}, "empty run"},
+        {{}, "nothing"},
     };
     for (const auto& b : bad) EXPECT_FALSE(PatternFromSampleValues(b.values, &pattern40, &problem)) << b.why;
+}
+
+// Only the exact encoding decodes: a run one count short or long at any
+// boundary of a real burst is off, even with the total kept.
+TEST(FrameDecoder, SampledFramesOneCountOffAreRejected) {
+    const std::vector<std::uint16_t> exact =
+        SampleValuesOfPattern("1011010010110100101100110011010011001011");
+    ASSERT_EQ(exact.size(), 28u);
+    EXPECT_TRUE(DecodeSampleValues(exact).ok);
+    for (std::size_t i = 0; i + 2 < exact.size(); ++i) {
+        for (int delta : {-1, 1}) {
+            std::vector<std::uint16_t> off = exact;
+            off[i] = static_cast<std::uint16_t>(off[i] + delta);
+            off[i + 1] = static_cast<std::uint16_t>(off[i + 1] - delta);
+            EXPECT_FALSE(DecodeSampleValues(off).ok) << "value " << i << " by " << delta;
+        }
+    }
+}
+
+// The simulator's own encoder lowers a run whose low byte would be 0x24 and
+// lengthens the next one.
+TEST(FrameDecoder, OwnEncoderDodgesTheDollarByte) {
+    EXPECT_EQ(SampleValuesOfPattern(std::string(71, '1') + "01"),
+              (std::vector<std::uint16_t>{41763, 589, 589, 0xFFFF}));
+    EXPECT_EQ(SampleValuesOfPattern("0110"), (std::vector<std::uint16_t>{0, 588, 1176, 0xFFFF}));
+    EXPECT_EQ(SampleValuesOfPattern(""), (std::vector<std::uint16_t>{0, 0xFFFF}));
 }
 
 TEST(FrameDecoder, DoubledSlotsMustMatch) {
