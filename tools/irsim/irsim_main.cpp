@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "tools/irsim/irsim_options.h"
 #include "tools/irsim/json_lines.h"
+#include "tools/irsim/key_patterns.h"
 #include "tools/irsim/virtual_transmitter.h"
 
 namespace {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         std::fflush(log);
     };
     sim.onEvent = [&](const SimEvent& e) {
-        std::printf("%s %s\n", e.event.pressed ? "press" : "release", ombrix::Fm77avKeyNameOf(e.event.key));
+        std::printf("%s %s\n", e.event.pressed ? "press" : "release", SimKeyName(e.event.key));
         std::fflush(stdout);
         writeLog(EventJson(e));
     };
@@ -91,13 +92,16 @@ int main(int argc, char** argv) {
     }
     if (status == 0) {
         std::fprintf(stderr, "ombrix-irsim: %s (model %s, version %s) on %s\n",
-                     options.sim.sampler ? "sampling device" : "packed-code device", sim.Model().c_str(),
+                     sim.IsPackedCodeDevice() ? "packed-code device" : "sampling device", sim.Model().c_str(),
                      sim.Version().c_str(), sim.DevicePath().c_str());
         if (options.port != 0) std::fprintf(stderr, "ombrix-irsim: reachable as COM%d\n", options.port);
         for (const std::string& link : options.links)
             std::fprintf(stderr, "ombrix-irsim: linked at %s\n", link.c_str());
         while (!g_stop) sim.Poll(100000);
-        std::fprintf(stderr, "ombrix-irsim: stopped\n");
+        const long long violations = static_cast<long long>(sim.ViolationCount());
+        std::fprintf(stderr, "ombrix-irsim: stopped after %lld frames; %lld protocol violations\n",
+                     static_cast<long long>(sim.FrameCount()), violations);
+        if (violations > 0) status = 3;
     }
     sim.RemoveLinks();
     if (log) std::fclose(log);

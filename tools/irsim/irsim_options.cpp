@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kMaxGarbage = 64;
 constexpr std::size_t kMaxReplyLength = 16;
+constexpr long kMaxReplyDelayMs = 10000;
 
 bool ParseNumber(const std::string& text, long low, long high, long* value) {
     if (text.empty() || text.size() > 9) return false;
@@ -46,6 +47,8 @@ const char* UsageText() {
            "  --sampler            a sampling device (default: the packed-code device)\n"
            "  --model TEXT         model reply (default A277, sampler V123)\n"
            "  --version-reply TEXT version reply (default S77, sampler S01)\n"
+           "                       The replies decide the device: the packed-code device\n"
+           "                       answers exactly A277 and S77, any other pair samples.\n"
            "Where the host finds it:\n"
            "  --port N             entry comN (1..31) of the ports folder\n"
            "                       ($XDG_CONFIG_HOME/ombrix/ports, default ~/.config/ombrix/ports),\n"
@@ -62,11 +65,15 @@ const char* UsageText() {
            "  --vanish-after N     disappear (hang up the line) after N frames\n"
            "  --return-after S     come back S seconds (\"0.5\" too) after vanishing, idle,\n"
            "                       on a new pty that the same links point to\n"
+           "  --reply-delay MS     every reply leaves MS (0..10000) milliseconds after\n"
+           "                       its command\n"
            "Output:\n"
            "  --log FILE           JSON lines: key events, dialogue steps, violations\n"
            "  --help               this text\n"
            "  --version            the program's version\n"
-           "Ends on SIGINT or SIGTERM.\n";
+           "Ends on SIGINT or SIGTERM with a summary line. Every step the host takes out\n"
+           "of order or too soon is a violation: logged at once, counted in the summary,\n"
+           "and the exit status is then 3.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* options, std::string* error) {
@@ -89,7 +96,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
             options->sim.noCompletion = true;
         } else if (a == "--model" || a == "--version-reply" || a == "--port" || a == "--link" ||
                    a == "--silent-from" || a == "--garbage" || a == "--vanish-after" ||
-                   a == "--return-after" || a == "--log") {
+                   a == "--return-after" || a == "--log" || a == "--reply-delay") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -138,6 +145,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                     return false;
                 }
                 options->sim.returnAfterMs = n;
+            } else if (a == "--reply-delay") {
+                if (!ParseNumber(v, 0, kMaxReplyDelayMs, &n)) {
+                    *error = "--reply-delay takes milliseconds from 0 to 10000, not '" + v + "'";
+                    return false;
+                }
+                options->sim.replyDelayMs = n;
             } else {
                 if (v.empty()) {
                     *error = "--log needs a file name";

@@ -33,6 +33,12 @@ constexpr std::size_t kMaxOutputBytes = 1 << 20;  // replies the host has not re
 constexpr std::size_t kMaxHistory = 100000;
 constexpr std::uint8_t kGarbageByte = 'x';
 
+// The least time the device needs between the steps of the dialogue.
+constexpr std::int64_t kWakeUpGapMs = 300;        // wake-up to "R"
+constexpr std::int64_t kSamplerQueryGapMs = 300;  // model reply to "S"
+constexpr std::int64_t kConfigGapMs = 250;        // version reply, 05 00, "$", "%"
+constexpr std::int64_t kCloseRepeatMs = 300;      // "R" to "R" while leaving the working mode
+
 std::string Errno(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
@@ -77,6 +83,7 @@ bool StageFromName(const std::string& name, Stage* stage) {
 VirtualTransmitter::VirtualTransmitter(SimOptions options) : options_(std::move(options)) {
     model_ = !options_.model.empty() ? options_.model : (options_.sampler ? "V123" : "A277");
     version_ = !options_.version.empty() ? options_.version : (options_.sampler ? "S01" : "S77");
+    packed_ = model_ == "A277" && version_ == "S77";
 }
 
 VirtualTransmitter::~VirtualTransmitter() {
@@ -88,6 +95,7 @@ VirtualTransmitter::~VirtualTransmitter() {
 
 bool VirtualTransmitter::Open(std::string* error) {
     start_ = now();
+    lastEmptyRead_ = start_;
     return OpenPty(error);
 }
 
@@ -191,19 +199,46 @@ bool VirtualTransmitter::PollLocked(int timeoutMicros) {
     while (master_ >= 0) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            lastEmptyRead_ = now();
+            break;
+        }
         moved = true;
+        ++reads_;
         bytesReceived_ += n;
+        now_ = {lastEmptyRead_, now()};
         for (ssize_t i = 0; i < n && master_ >= 0; ++i) HandleByte(buffer[i]);
     }
-    const ClockTicks t = now();
-    while (!pending_.empty() && pending_.front().due <= t) {
-        output_.insert(output_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
-        pending_.pop_front();
-    }
     const std::size_t before = output_.size();
+    MovePendingDue(now());
     FlushOutput();
     return moved || output_.size() != before;
+}
+
+void VirtualTransmitter::MovePendingDue(ClockTicks t) {
+    while (!pending_.empty() && pending_.front().due <= t) {
+        output_.insert(output_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
+        const ReplyKind kind = pending_.front().kind;
+        pending_.pop_front();
+        SentReply(kind);
+    }
+}
+
+void VirtualTransmitter::SentReply(ReplyKind kind) {
+    switch (kind) {
+        case ReplyKind::Model:
+            modelSent_ = now();
+            break;
+        case ReplyKind::Version:
+            versionSent_ = now();
+            break;
+        case ReplyKind::Completion:
+            codeInFlight_ = false;
+            completionAfterRead_ = reads_;
+            break;
+        case ReplyKind::Other:
+            break;
+    }
 }
 
 void VirtualTransmitter::Start() {
@@ -254,7 +289,9 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
     parse_ = Parse::Command;
     frame_.clear();
     zeros_ = 0;
-    workingMode_ = false;
+    phase_ = Phase::PoweredOn;
+    codeInFlight_ = false;
+    lastEmptyRead_ = now();
     silent_ = false;
     for (const std::string& path : links_) {
         const std::string target = LinkTarget(path);
@@ -280,7 +317,7 @@ void VirtualTransmitter::HandleByte(std::uint8_t b) {
         case Parse::Config1:
             parse_ = Parse::Command;
             if (b == 0x00) {
-                Step("configuration 05 00");
+                HandleConfig1();
                 return;
             }
             Violation("configuration byte 05 not followed by 00");
@@ -305,8 +342,52 @@ void VirtualTransmitter::HandleByte(std::uint8_t b) {
             }
             return;
         case Parse::Command:
+            frameRead_ = reads_;
             HandleCommand(b);
             return;
+    }
+}
+
+const char* VirtualTransmitter::PhaseName(Phase phase) {
+    switch (phase) {
+        case Phase::PoweredOn:
+            return "before the wake-up";
+        case Phase::Awake:
+            return "after the wake-up";
+        case Phase::Handshaken:
+            return "after the handshake";
+        case Phase::Identified:
+            return "after the model reply";
+        case Phase::Sampling:
+            return "after the version reply";
+        case Phase::Configured1:
+            return "after 05 00";
+        case Phase::Configured2:
+            return "after '$'";
+        case Phase::Working:
+            return "in the working mode";
+        case Phase::WorkingAwake:
+            return "after the wake-up in the working mode";
+        case Phase::Left:
+            return "after leaving the working mode";
+    }
+    return "";
+}
+
+bool VirtualTransmitter::InOrder(Phase expected, const char* what) {
+    if (phase_ == expected) return true;
+    Violation(std::string(what) + " " + PhaseName(phase_) + ": ignored");
+    return false;
+}
+
+// The host must not send `what` sooner than minimumMs after `since`; only a
+// byte that surely arrived too early counts.
+void VirtualTransmitter::CheckGap(ClockTicks since, std::int64_t minimumMs, const char* what,
+                                  const char* after) {
+    const std::int64_t ms = (now_.latest - since) / kTicksPerMillisecond;
+    if (now_.latest - since < minimumMs * kTicksPerMillisecond) {
+        Violation(std::string(what) + " " + std::to_string(ms) + " ms after " + after + " (at least " +
+                  std::to_string(minimumMs) + " ms)");
     }
 }
 
@@ -319,43 +400,53 @@ void VirtualTransmitter::HandleCommand(std::uint8_t b) {
         case 0x00:
             if (++zeros_ == 5) {
                 zeros_ = 0;
-                Step("wake-up");
+                wakeUp_ = now_;
+                codeInFlight_ = false;  // a new dialogue forgets a code never completed
+                const bool working = phase_ == Phase::Working || phase_ == Phase::WorkingAwake;
+                phase_ = working ? Phase::WorkingAwake : Phase::Awake;
+                Step(working ? "wake-up in the working mode" : "wake-up");
             }
             break;
         case 'R':
-            if (workingMode_) {
-                workingMode_ = false;
-                EnterStage(Stage::Close);
-                Step("leave working mode");
-            } else {
-                EnterStage(Stage::Handshake);
-                Step("handshake");
-            }
-            Reply("OK");
+            HandleHandshake();
             break;
         case 'V':
+            if (!InOrder(Phase::Handshaken, "model query V")) break;
             EnterStage(Stage::Model);
             Step("model query");
-            Reply(model_);
+            phase_ = Phase::Identified;
+            Reply(model_, ReplyKind::Model);
             break;
         case 'S':
+            if (!InOrder(Phase::Identified, "sampler query S")) break;
+            CheckGap(modelSent_, kSamplerQueryGapMs, "sampler query S", "the model reply");
             EnterStage(Stage::Version);
             Step("sampler query");
-            Reply(version_);
+            phase_ = Phase::Sampling;
+            Reply(version_, ReplyKind::Version);
             break;
         case 0x05:
             parse_ = Parse::Config1;
             break;
         case '$':
+            if (!packed_) {
+                Violation("'$' written to a sampling device");
+                break;
+            }
+            if (!InOrder(Phase::Configured1, "configuration $")) break;
+            CheckGap(lastConfig_.earliest, kConfigGapMs, "configuration $", "05 00");
+            lastConfig_ = now_;
+            phase_ = Phase::Configured2;
             Step("configuration $");
-            if (options_.sampler) Violation("'$' written to a sampling device");
             break;
         case '%':
+            if (!InOrder(packed_ ? Phase::Configured2 : Phase::Configured1, "configuration %")) break;
+            CheckGap(lastConfig_.earliest, kConfigGapMs, "configuration %", packed_ ? "'$'" : "05 00");
+            lastConfig_ = now_;
+            phase_ = Phase::Working;
             Step("configuration %");
-            workingMode_ = true;
             break;
         case 0x81:
-            if (options_.sampler) Violation("packed code sent to a sampling device");
             parse_ = Parse::PackedCode;
             frame_.clear();
             break;
@@ -372,23 +463,88 @@ void VirtualTransmitter::HandleCommand(std::uint8_t b) {
     }
 }
 
+void VirtualTransmitter::HandleConfig1() {
+    if (!InOrder(Phase::Sampling, "configuration 05 00")) return;
+    CheckGap(versionSent_, kConfigGapMs, "configuration 05 00", "the version reply");
+    lastConfig_ = now_;
+    phase_ = Phase::Configured1;
+    Step("configuration 05 00");
+}
+
+void VirtualTransmitter::HandleHandshake() {
+    switch (phase_) {
+        case Phase::Awake:
+            CheckGap(wakeUp_.earliest, kWakeUpGapMs, "handshake R", "the wake-up");
+            EnterStage(Stage::Handshake);
+            Step("handshake");
+            phase_ = Phase::Handshaken;
+            break;
+        case Phase::WorkingAwake:
+            CheckGap(wakeUp_.earliest, kWakeUpGapMs, "leave-working-mode R", "the wake-up");
+            EnterStage(Stage::Close);
+            Step("leave working mode");
+            phase_ = Phase::Left;
+            break;
+        case Phase::Handshaken:
+        case Phase::Left:
+            // A host that missed the "OK" asks again, no faster than every 300 ms.
+            CheckGap(lastR_.earliest, kCloseRepeatMs, "repeated R", "the previous one");
+            Step(phase_ == Phase::Left ? "leave working mode again" : "handshake again");
+            break;
+        case Phase::Working:
+            Violation("R in the working mode without the wake-up: no close");
+            return;
+        default:
+            Violation(std::string("handshake R ") + PhaseName(phase_) + ": ignored");
+            return;
+    }
+    lastR_ = now_;
+    Reply("OK");
+}
+
+bool VirtualTransmitter::AcceptFrame(bool packedForm) {
+    const char* form = packedForm ? "packed code" : "sample data";
+    if (phase_ != Phase::Working) {
+        Violation(std::string(form) + " " + PhaseName(phase_) + ": not transmitted");
+        return false;
+    }
+    if (packedForm != packed_) {
+        Violation(std::string(form) + " sent to a " + (packed_ ? "packed-code" : "sampling") +
+                  " device: not transmitted");
+        return false;
+    }
+    return true;
+}
+
 void VirtualTransmitter::FinishPackedCode() {
     EnterStage(Stage::Frames);
-    if (!workingMode_) Violation("frame outside the working mode");
-    const DecodedFrame decoded = DecodePackedCode(frame_.data());
-    if (decoded.ok) {
-        Key(decoded.event, "packed");
-    } else {
-        char text[48];
-        std::snprintf(text, sizeof text, "packed code %02X %02X %02X %02X: ", frame_[0], frame_[1], frame_[2],
-                      frame_[3]);
-        Violation(text + decoded.problem);
+    if (packed_ && (codeInFlight_ || frameRead_ <= completionAfterRead_)) {
+        Violation("packed code before the previous one's C");
     }
-    if (!options_.sampler && !options_.noCompletion) Reply("C");
+    if (AcceptFrame(true)) {
+        const DecodedFrame decoded = DecodePackedCode(frame_.data());
+        if (decoded.ok) {
+            Key(decoded.event, "packed");
+        } else {
+            char text[48];
+            std::snprintf(text, sizeof text, "packed code %02X %02X %02X %02X: ", frame_[0], frame_[1],
+                          frame_[2], frame_[3]);
+            Violation(text + decoded.problem);
+        }
+    }
+    Complete();
+}
+
+void VirtualTransmitter::Complete() {
+    if (packed_) {
+        codeInFlight_ = true;
+        if (!options_.noCompletion) Reply("C", ReplyKind::Completion);
+    }
     CountFrame();
 }
 
 void VirtualTransmitter::CountFrame() {
+    ++frameCount_;
     if (options_.vanishAfterFrames > 0 && ++frames_ == options_.vanishAfterFrames) {
         Step("device vanished");
         HangupLocked();
@@ -397,19 +553,19 @@ void VirtualTransmitter::CountFrame() {
 
 void VirtualTransmitter::FinishSampleData() {
     EnterStage(Stage::Frames);
-    if (!workingMode_) Violation("frame outside the working mode");
-    std::vector<std::uint16_t> values;
-    for (std::size_t i = 0; i + 1 < frame_.size(); i += 2) {
-        values.push_back(static_cast<std::uint16_t>(frame_[i] << 8 | frame_[i + 1]));
+    if (AcceptFrame(false)) {
+        std::vector<std::uint16_t> values;
+        for (std::size_t i = 0; i + 1 < frame_.size(); i += 2) {
+            values.push_back(static_cast<std::uint16_t>(frame_[i] << 8 | frame_[i + 1]));
+        }
+        const DecodedFrame decoded = DecodeSampleValues(values);
+        if (decoded.ok) {
+            Key(decoded.event, "sampled");
+        } else {
+            Violation("sample data: " + decoded.problem);
+        }
     }
-    const DecodedFrame decoded = DecodeSampleValues(values);
-    if (decoded.ok) {
-        Key(decoded.event, "sampled");
-    } else {
-        Violation("sample data: " + decoded.problem);
-    }
-    if (!options_.sampler && !options_.noCompletion) Reply("C");
-    CountFrame();
+    Complete();
 }
 
 void VirtualTransmitter::EnterStage(Stage stage) {
@@ -419,25 +575,25 @@ void VirtualTransmitter::EnterStage(Stage stage) {
     }
 }
 
-void VirtualTransmitter::Reply(const std::string& text) {
+void VirtualTransmitter::Reply(const std::string& text, ReplyKind kind) {
     if (silent_ || master_ < 0) return;
     std::vector<std::uint8_t> first(static_cast<std::size_t>(options_.garbageBytes), kGarbageByte);
     const bool split = text.size() >= 2 && (options_.splitReplies || (options_.splitOk && text == "OK"));
     const std::size_t cut = split ? text.size() / 2 : text.size();
     first.insert(first.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut));
     const ClockTicks t = now();
-    // Replies keep their order behind a split one still waiting.
-    const ClockTicks due = pending_.empty() ? t : pending_.back().due;
-    pending_.push_back({due, first});
+    // Replies keep their order behind one still waiting.
+    ClockTicks due = t + options_.replyDelayMs * kTicksPerMillisecond;
+    if (!pending_.empty() && pending_.back().due > due) due = pending_.back().due;
     if (split) {
+        pending_.push_back({due, first, ReplyKind::Other});
         pending_.push_back(
             {due + options_.splitGapMs * kTicksPerMillisecond,
-             std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(cut), text.end())});
+             std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(cut), text.end()), kind});
+    } else {
+        pending_.push_back({due, first, kind});
     }
-    while (!pending_.empty() && pending_.front().due <= t) {
-        output_.insert(output_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
-        pending_.pop_front();
-    }
+    MovePendingDue(t);
     FlushOutput();
 }
 
@@ -475,6 +631,7 @@ void VirtualTransmitter::Step(const std::string& text) {
 }
 
 void VirtualTransmitter::Violation(const std::string& text) {
+    ++violationCount_;
     const SimNote note{Seconds(), text};
     if (options_.recordHistory && violations_.size() < kMaxHistory) violations_.push_back(note);
     if (onViolation) onViolation(note);
@@ -510,6 +667,23 @@ std::int64_t VirtualTransmitter::CountSteps(const std::string& text) const {
     std::int64_t n = 0;
     for (const SimNote& s : steps_) n += s.text == text;
     return n;
+}
+
+std::int64_t VirtualTransmitter::ViolationCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return violationCount_;
+}
+
+std::string VirtualTransmitter::ViolationLines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out;
+    for (const SimNote& n : violations_) out += n.text + "\n";
+    return out;
+}
+
+std::int64_t VirtualTransmitter::FrameCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frameCount_;
 }
 
 std::int64_t VirtualTransmitter::BytesReceived() const {

@@ -25,10 +25,13 @@ const char* StageName(Stage stage);
 // Stage of a name ("handshake", "model", "version", "frames", "close").
 bool StageFromName(const std::string& name, Stage* stage);
 
+// The device is the packed-code device exactly when its model reply is
+// "A277" and its version reply "S77"; any other pair makes a sampling device.
 struct SimOptions {
-    bool sampler = false;  // a sampling device instead of the packed-code device
-    std::string model;     // model reply; empty: "A277", or "V123" for the sampler
-    std::string version;   // version reply; empty: "S77", or "S01" for the sampler
+    bool sampler = false;           // default replies of a sampling device
+    std::string model;              // model reply; empty: "A277", or "V123" for the sampler
+    std::string version;            // version reply; empty: "S77", or "S01" for the sampler
+    std::int64_t replyDelayMs = 0;  // every reply leaves this long after its command
     Stage silentFrom = Stage::None;
     bool splitOk = false;             // "OK" goes out as "O", then "K"
     bool splitReplies = false;        // every reply goes out in two writes
@@ -97,8 +100,13 @@ public:
     bool HasStep(const std::string& text) const;
     std::int64_t CountSteps(const std::string& text) const;
     std::int64_t BytesReceived() const;
+    std::int64_t ViolationCount() const;
+    // The violations seen, one line each ("" when the dialogue was right).
+    std::string ViolationLines() const;
+    std::int64_t FrameCount() const;
     const std::string& Model() const { return model_; }
     const std::string& Version() const { return version_; }
+    bool IsPackedCodeDevice() const { return packed_; }
 
     // The clock the simulator reads (ClockNow by default). In threaded use
     // with a manual clock installed elsewhere, give it a clock of its own.
@@ -106,17 +114,48 @@ public:
 
 private:
     enum class Parse { Command, Config1, PackedCode, SampleData };
+    // Where the dialogue stands, from the device's side.
+    enum class Phase {
+        PoweredOn,     // nothing yet: a wake-up comes first
+        Awake,         // wake-up seen: "R"
+        Handshaken,    // "OK" answered: "V"
+        Identified,    // model reply sent: "S", 300 ms on
+        Sampling,      // version reply sent: 05 00, 250 ms on
+        Configured1,   // 05 00: "$" (packed) or "%" (sampling)
+        Configured2,   // "$": "%"
+        Working,       // key frames
+        WorkingAwake,  // wake-up in the working mode: "R" leaves it
+        Left,          // working mode left: "R" again until "OK" is seen
+    };
+    // What a reply completes once its last byte has left.
+    enum class ReplyKind { Other, Model, Version, Completion };
     struct PendingWrite {
         ClockTicks due;
         std::vector<std::uint8_t> bytes;
+        ReplyKind kind = ReplyKind::Other;
+    };
+    // When a received byte arrived: after the last empty read, no later
+    // than the read that returned it.
+    struct Arrival {
+        ClockTicks earliest = 0;
+        ClockTicks latest = 0;
     };
 
     void HandleByte(std::uint8_t b);
     void HandleCommand(std::uint8_t b);
+    void HandleHandshake();
+    void HandleConfig1();
+    bool AcceptFrame(bool packedForm);
+    void Complete();
+    static const char* PhaseName(Phase phase);
+    bool InOrder(Phase expected, const char* what);
+    void CheckGap(ClockTicks since, std::int64_t minimumMs, const char* what, const char* after);
+    void SentReply(ReplyKind kind);
+    void MovePendingDue(ClockTicks t);
     void FinishPackedCode();
     void FinishSampleData();
     void EnterStage(Stage stage);
-    void Reply(const std::string& text);
+    void Reply(const std::string& text, ReplyKind kind = ReplyKind::Other);
     void Send(const std::vector<std::uint8_t>& bytes);
     void FlushOutput();
     void Step(const std::string& text);
@@ -132,6 +171,7 @@ private:
     SimOptions options_;
     std::string model_;
     std::string version_;
+    bool packed_ = false;
     int master_ = -1;
     int slaveHold_ = -1;  // keeps the pty up while the host has it closed
     std::string devicePath_;
@@ -141,7 +181,20 @@ private:
     Parse parse_ = Parse::Command;
     std::vector<std::uint8_t> frame_;
     int zeros_ = 0;
-    bool workingMode_ = false;
+    Phase phase_ = Phase::PoweredOn;
+    Arrival now_;  // of the byte being handled
+    ClockTicks lastEmptyRead_ = 0;
+    std::int64_t reads_ = 0;  // reads that returned bytes
+    Arrival wakeUp_;          // the last wake-up
+    Arrival lastConfig_;      // the last configuration command
+    Arrival lastR_;           // the last "R" after leaving the working mode
+    ClockTicks modelSent_ = 0;
+    ClockTicks versionSent_ = 0;
+    bool codeInFlight_ = false;             // a packed code whose "C" has not left yet
+    std::int64_t completionAfterRead_ = 0;  // reads done when the last "C" left
+    std::int64_t violationCount_ = 0;
+    std::int64_t frameCount_ = 0;
+    std::int64_t frameRead_ = 0;  // the read that brought the current frame's command byte
     bool silent_ = false;
     std::deque<PendingWrite> pending_;
     std::deque<std::uint8_t> output_;

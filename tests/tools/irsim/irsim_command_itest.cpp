@@ -1,5 +1,6 @@
 // The ombrix-irsim command as a process of its own, driven through its ports
 // folder entry by the real link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -109,15 +110,13 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
     EXPECT_TRUE(Exists(extra));
 
     {
-        ScopedManualClock clock;
+        // The device keeps real time, so the host does too.
         InfraredLink link;
         testing::internal::CaptureStdout();
         auto runUntil = [&](LinkState state) {
             for (int i = 0; i < 10000 && link.GetState() != state; ++i) {
                 link.Step();
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds(200));  // the device answers in real time
-                clock->AdvanceMilliseconds(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return link.GetState() == state;
         };
@@ -140,7 +139,7 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
     EXPECT_EQ(out, "press BREAK\n");
     EXPECT_NE(err.find("packed-code device (model A277, version S77) on /dev/pts/"), std::string::npos)
         << err;
-    EXPECT_NE(err.find("stopped"), std::string::npos) << err;
+    EXPECT_NE(err.find("stopped after 1 frames; 0 protocol violations"), std::string::npos) << err;
     EXPECT_FALSE(Exists(folder.Entry(5)));
     EXPECT_FALSE(Exists(extra));
 
@@ -153,6 +152,28 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
         << json;
     EXPECT_NE(json.find("\"step\":\"leave working mode\"}\n"), std::string::npos) << json;
     EXPECT_EQ(json.find("violation"), std::string::npos) << json;
+}
+
+// A host that hurries through the dialogue: each violation is logged at once,
+// counted in the summary, and the exit status says so.
+TEST(IrsimCommand, ViolationsAreCountedAndEndInStatus3) {
+    TempPortsFolder folder;
+    const std::string device = folder.Root() + "/device";
+    Child sim = Spawn({"--link", device});
+    ASSERT_GT(sim.pid, 0);
+    for (int i = 0; i < 500 && !Exists(device); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "V%", 2), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    close(fd);
+    kill(sim.pid, SIGTERM);
+    ReadAll(sim.out);
+    const std::string err = ReadAll(sim.err);
+    EXPECT_EQ(Wait(sim), 3) << err;
+    EXPECT_NE(err.find("violation: model query V before the wake-up: ignored\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("stopped after 0 frames; 2 protocol violations"), std::string::npos) << err;
 }
 
 TEST(IrsimCommand, RefusesToReplaceSomethingThatIsNoSymlink) {
