@@ -95,6 +95,14 @@ protected:
         sims[port] = std::move(sim);
     }
 
+    // Every simulator judged the dialogue it saw.
+    void TearDown() override {
+        app.reset();
+        for (auto& [port, sim] : sims) {
+            EXPECT_EQ(sim->ViolationLines(), "") << "violations seen by ombrix-irsim on COM" << port;
+        }
+    }
+
     void Start(const std::function<void(Application&)>& options = nullptr) {
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;

@@ -146,6 +146,20 @@ class Session:
         with open(self.sims[port][2]) as f:
             return f.read()
 
+    def judge_sims(self):
+        """Every simulator judged the dialogue it saw: no violation, exit status 0."""
+        for port, (proc, *_rest) in sorted(self.sims.items()):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+            seen = [l for l in self.sim_notes(port).splitlines() if "violation:" in l]
+            check(proc.returncode == 0 and not seen, "ombrix-irsim on COM%d saw no protocol violation" % port,
+                  "exit status %s; %s" % (proc.returncode, "; ".join(seen[:5])))
+
     # The program ---------------------------------------------------------
     def start_program(self):
         self.map_ports()
@@ -362,7 +376,6 @@ def case_panel(s, helper):
               "%d decoded, %d seen" % (len(decoded), len(seen)))
         ports = subprocess.run([helper, "port", log], capture_output=True, text=True).stdout.split()
         check(ports == ["31"], "comlog.bin names COM31", str(ports))
-    check("violation" not in s.sim_notes(31), "no protocol violation seen by the simulator")
 
 
 def case_desktop(s, helper):
@@ -519,6 +532,7 @@ def main():
     s = Session(args)
     try:
         CASES[args.case](s, args.helper)
+        s.judge_sims()
     finally:
         if failures:
             print("--- program console (end):")

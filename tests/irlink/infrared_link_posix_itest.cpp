@@ -25,12 +25,6 @@ std::vector<KeyEvent> EventsOf(const irsim::VirtualTransmitter& sim,
     return out;
 }
 
-std::string ViolationsOf(const irsim::VirtualTransmitter& sim) {
-    std::string out;
-    for (const irsim::SimNote& n : sim.Violations()) out += n.text + "\n";
-    return out;
-}
-
 using LinkToSim = SimLinkTest;
 
 TEST_F(LinkToSim, PackedCodeDeviceReachesReadyThroughEveryState) {
@@ -45,7 +39,6 @@ TEST_F(LinkToSim, PackedCodeDeviceReachesReadyThroughEveryState) {
     EXPECT_EQ(link.GetCondition(), Ok);
     EXPECT_TRUE(sim->HasStep("configuration $"));
     EXPECT_TRUE(sim->HasStep("configuration %"));
-    EXPECT_EQ(ViolationsOf(*sim), "");
     EXPECT_EQ(console.find("Danger!"), std::string::npos);
     EXPECT_NE(console.find("Flushed 0 bytes readings.\n"), std::string::npos);
     EXPECT_NE(console.find("41(65)'A'32(50)'2'37(55)'7'37(55)'7'\n"), std::string::npos) << console;
@@ -98,7 +91,6 @@ TEST_F(LinkToSim, SamplingDeviceGetsNoDollarAndSampledFrames) {
     std::vector<std::string> forms;
     EXPECT_EQ(EventsOf(*sim, &forms), (std::vector<KeyEvent>{{1, fmkey::A}, {0, fmkey::A}}));
     EXPECT_EQ(forms, (std::vector<std::string>{"sampled", "sampled"}));
-    EXPECT_EQ(ViolationsOf(*sim), "");
 }
 
 TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
@@ -117,7 +109,8 @@ TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
     ASSERT_TRUE(RunUntilState(Ready, 100));
     EXPECT_EQ(link.PendingCodeBytes(), 0);
 
-    // A sampled frame to the packed-code device is completed by "C" as well.
+    // A sampled frame to the packed-code device is completed by "C" as well,
+    // though the device takes only packed codes.
     link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
     ASSERT_TRUE(link.StartTransmitting());
     Turn();
@@ -126,10 +119,8 @@ TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
     testing::internal::GetCapturedStdout();
 
     std::vector<std::string> forms;
-    EXPECT_EQ(EventsOf(*sim, &forms),
-              (std::vector<KeyEvent>{{1, fmkey::LEFT_SHIFT}, {1, fmkey::A}, {0, fmkey::A}}));
-    EXPECT_EQ(forms, (std::vector<std::string>{"packed", "packed", "sampled"}));
-    EXPECT_EQ(ViolationsOf(*sim), "");
+    EXPECT_EQ(EventsOf(*sim, &forms), (std::vector<KeyEvent>{{1, fmkey::LEFT_SHIFT}, {1, fmkey::A}}));
+    expectedViolations = "sample data sent to a packed-code device: not transmitted\n";
 }
 
 TEST_F(LinkToSim, WithoutCompletionTheLinkWaitsWithoutLimit) {
@@ -238,7 +229,6 @@ TEST_F(LinkToSim, ClosingExchangeEndsInClosed) {
         EXPECT_TRUE(RunUntilState(Closed, 2000));
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(sim->HasStep("leave working mode"));
-        EXPECT_EQ(ViolationsOf(*sim), "");
     }
 }
 
@@ -254,11 +244,12 @@ TEST_F(LinkToSim, RepeatedBeginCloseStartsTheExchangeOver) {
     Turns(1000);  // "R" again every 300 ms
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(link.GetState(), ClosingConnection);
-    EXPECT_EQ(sim->CountSteps("wake-up"), 3);  // connect, then twice for closing
-    // "R" at 301, 602 and 903 ms: the first takes the device out of its
-    // working mode, the others find it in command mode.
+    EXPECT_EQ(sim->CountSteps("wake-up"), 1);
+    EXPECT_EQ(sim->CountSteps("wake-up in the working mode"), 2);
+    // "R" at 301, 602 and 903 ms after the second wake-up: the first takes
+    // the device out of its working mode, the others repeat it.
     EXPECT_EQ(sim->CountSteps("leave working mode"), 1);
-    EXPECT_EQ(sim->CountSteps("handshake"), 1 + 2);
+    EXPECT_EQ(sim->CountSteps("leave working mode again"), 2);
 }
 
 TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {

@@ -22,11 +22,22 @@ protected:
     static constexpr std::int32_t kPort = 3;
 
     void StartSim(irsim::SimOptions options = {}) {
+        JudgeSim();
         sim = std::make_unique<irsim::VirtualTransmitter>(std::move(options));
         std::string error;
         ASSERT_TRUE(sim->Open(&error)) << error;
         ASSERT_TRUE(sim->CreatePortEntry(kPort, &error)) << error;
     }
+
+    // The simulator judges every dialogue: nothing out of order or too soon
+    // unless the test says which violations it provokes.
+    void JudgeSim() {
+        if (!sim) return;
+        EXPECT_EQ(sim->ViolationLines(), expectedViolations) << "violations seen by ombrix-irsim";
+        expectedViolations.clear();
+    }
+
+    void TearDown() override { JudgeSim(); }
 
     void Turn() {
         link.Step();
@@ -102,6 +113,7 @@ protected:
     std::vector<LinkState> states;      // after each Connect and step
     std::vector<ClockTicks> stepTimes;  // the clock at each of them
     std::string console;
+    std::string expectedViolations;  // of the current simulator
 };
 
 }  // namespace ombrix

@@ -47,7 +47,7 @@ run_case() {
   grep -q '^\[  PASSED  \] 1 test' "$work/$name.test" || why="${why:-the test did not run}"
   [ $simrc -eq 0 ] || why="${why:-ombrix-irsim ended with $simrc}"
   [ "$(cat "$work/$name.out")" = "$expect" ] || why="${why:-ombrix-irsim decoded '$(cat "$work/$name.out")', not '$expect'}"
-  grep -q 'violation' "$work/$name.err" && why="${why:-ombrix-irsim saw a protocol violation}"
+  grep -q 'violation:' "$work/$name.err" && why="${why:-ombrix-irsim saw a protocol violation}"
   if [ -z "$why" ]; then
     echo "PASS $name"
   else

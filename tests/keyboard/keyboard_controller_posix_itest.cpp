@@ -65,6 +65,9 @@ protected:
     void SetUp() override { Attach(Personality(GetParam())); }
 
     void Attach(SimOptions options) {
+        if (sim_) {
+            EXPECT_EQ(sim_->ViolationLines(), "") << "violations seen by ombrix-irsim";
+        }
         sim_ = std::make_unique<VirtualTransmitter>(options);
         std::string error;
         ASSERT_TRUE(sim_->Open(&error)) << error;
@@ -76,6 +79,9 @@ protected:
 
     void TearDown() override {
         c_.Link().Disconnect();
+        if (sim_) {
+            EXPECT_EQ(sim_->ViolationLines(), "") << "violations seen by ombrix-irsim";
+        }
         sim_.reset();
     }
 
@@ -144,7 +150,6 @@ TEST_P(LinkedController, ReachesReadyAndSendsQueuedEventsInOrderTenMsApart) {
     EXPECT_EQ(Received(), expected);
     EXPECT_EQ(handOvers_.size(), expected.size());
     EXPECT_GE(MinGapMs(), 10);
-    EXPECT_TRUE(sim_->Violations().empty());
     for (const irsim::SimEvent& e : sim_->Events()) EXPECT_EQ(e.form, GetParam() ? "sampled" : "packed");
 }
 
@@ -244,7 +249,7 @@ TEST(ControllerRealTime, AutoTypesABasicListingThroughTheLink) {
     Events received;
     for (const irsim::SimEvent& e : sim.Events()) received.push_back(e.event);
     EXPECT_EQ(received, expected);
-    EXPECT_TRUE(sim.Violations().empty());
+    EXPECT_EQ(sim.ViolationLines(), "") << "violations seen by ombrix-irsim";
     ASSERT_EQ(handOvers.size(), expected.size());
     for (std::size_t i = 1; i < handOvers.size(); ++i) {
         EXPECT_GE(ElapsedMilliseconds(handOvers[i - 1], handOvers[i]), 10) << i;
