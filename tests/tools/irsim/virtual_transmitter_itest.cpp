@@ -66,8 +66,8 @@ struct Act {
 // The host's side of a correct start-up, timed as the link times it from
 // the replies, which the device sends `delayMs` late.
 std::vector<Act> StartUp(bool packed, std::int64_t delayMs = 0) {
-    std::vector<Act> acts = {{0, kWakeUp},  {301, "R"},     {delayMs, ""}, {1, "V"},
-                             {delayMs, ""}, {302, "S"},     {delayMs, ""}, {252, kConfig1}};
+    std::vector<Act> acts = {{0, kWakeUp},  {301, "R"}, {delayMs, ""}, {1, "V"},
+                             {delayMs, ""}, {302, "S"}, {delayMs, ""}, {252, kConfig1}};
     if (packed) acts.push_back({251, "$"});
     acts.push_back({251, "%"});
     acts.push_back({803, ""});
@@ -359,9 +359,10 @@ TEST(VirtualTransmitter, VanishedDeviceReturnsIdleBehindTheSameLink) {
 
     RawHost host(sim);  // opens the new device path
     host.Send("R");
-    EXPECT_EQ(host.Receive(), "OK");
+    EXPECT_EQ(host.Receive(), "") << "a fresh device waits for the wake-up";
     host.Send(frame);
-    EXPECT_NE(Notes(sim.Violations()).find("frame outside the working mode"), std::string::npos)
+    EXPECT_NE(Notes(sim.Violations()).find("packed code before the wake-up: not transmitted"),
+              std::string::npos)
         << "the returned device starts idle";
     EXPECT_TRUE(sim.IsPresent()) << "it vanishes once";
     sim.RemoveLinks();
