@@ -1,6 +1,7 @@
 #include "irlink/infrared_link.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace ombrix {
 namespace {
@@ -17,6 +18,26 @@ constexpr std::uint8_t kConfiguration3[1] = {'%'};
 constexpr std::uint8_t kPackedCodeCommand = 0x81;
 constexpr std::uint8_t kSampleDataCommand = 0x03;
 constexpr std::uint8_t kCompletion = 'C';
+
+// Time limits of the dialogue; each wait is over once more than this many
+// whole milliseconds have passed.
+constexpr std::int64_t kWakeUpSettleMs = 300;
+constexpr std::int64_t kReplyTimeOutMs = 1000;        // "OK" after "R", the model after "V"
+constexpr std::int64_t kSamplerQueryDelayMs = 300;    // before "S"
+constexpr std::int64_t kVersionTimeOutMs = 3000;      // the version after "S"; slow devices meet it
+constexpr std::int64_t kConfigurationGapMs = 250;     // between configuration commands
+constexpr std::int64_t kConfigurationSettleMs = 300;  // after the last one
+constexpr std::int64_t kCompletionTimeOutMs = 1000;   // "C" after a packed code
+constexpr std::int64_t kCloseRetryMs = 300;           // "R" again while closing
+
+struct Command {
+    const std::uint8_t* bytes;
+    std::int32_t count;
+};
+
+// Written one by one, kConfigurationGapMs apart; one more gap follows.
+constexpr Command kConfiguration[] = {{kConfiguration1, 2}, {kConfiguration2, 1}, {kConfiguration3, 1}};
+constexpr std::int32_t kConfigurationSteps = static_cast<std::int32_t>(std::size(kConfiguration)) + 1;
 
 // Longest tail of unmatched bytes from which a reply can still complete:
 // "V123"/"A277" needs three more bytes after its first, "S77" two.
@@ -52,6 +73,11 @@ void InfraredLink::ChangeState(LinkState next) {
     replyBuffer_.clear();
 }
 
+void InfraredLink::Fail(LinkCondition condition) {
+    ChangeState(DeviceIoError);
+    condition_ = condition;
+}
+
 void InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
     if (!IsPackedCodeDevice()) {
         for (std::int32_t i = 0; i < count; ++i) {
@@ -65,10 +91,7 @@ void InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
     const std::int32_t written = port_.Write(count, bytes);
     for (std::int32_t i = 0; i < written && i < count; ++i)
         trafficLog_.Append(TrafficLog::kTagSent, bytes[i]);
-    if (written < count) {
-        ChangeState(DeviceIoError);
-        condition_ = PacketSendFailure;
-    }
+    if (written < count) Fail(PacketSendFailure);
     std::printf("Sent %d bytes\n", static_cast<int>(written));
 }
 
@@ -112,6 +135,7 @@ bool InfraredLink::Connect(std::int32_t port) {
     if (!port_.Open(port)) return false;
     trafficLog_.Append(TrafficLog::kTagPort, static_cast<std::uint8_t>(port));
     state_ = Initializing;
+    closeAfterCode_ = false;
     stepCount_ = 0;
     stateStamp_ = ClockNow();
     commandSent_ = false;
@@ -128,6 +152,7 @@ void InfraredLink::Disconnect() {
 
 void InfraredLink::ResetLink() {
     state_ = Disconnected;
+    closeAfterCode_ = false;
     condition_ = Ok;
     commandSent_ = false;
     stateStamp_ = ClockNow();
@@ -159,11 +184,34 @@ void InfraredLink::MarkDeviceNotFound() {
     condition_ = DeviceNotFound;
 }
 
+bool InfraredLink::CanTakeCode() const {
+    if (state_ == Ready) return true;
+    return IsPackedCodeDevice() && state_ == AwaitingCompletion && transmitBuffer_.empty();
+}
+
+// A code in flight is finished (or given up at its time limit) first.
 void InfraredLink::BeginClose() {
+    if (state_ == Transmitting || state_ == AwaitingCompletion) {
+        closeAfterCode_ = true;
+        return;
+    }
     ChangeState(ClosingConnection);
 }
 
 void InfraredLink::Step() {
+    const bool active = state_ != Disconnected && state_ != Closed && state_ != DeviceIoError;
+    StepState();
+    if (!active || !port_.IsOpen()) return;
+    // A hang-up or error on the port ends the link whatever the state; the
+    // line is checked also in states that neither read nor write. The port
+    // is let go, so that a replugged device can take its name again.
+    if (port_.HasFailed() || !port_.CheckLine()) {
+        Fail(PacketSendFailure);
+        Disconnect();
+    }
+}
+
+void InfraredLink::StepState() {
     switch (state_) {
         case Disconnected:
         case Closed:
@@ -212,7 +260,7 @@ void InfraredLink::StepInitializing() {
         commandSent_ = true;
         return;
     }
-    if (MillisecondsInState() > 300) ChangeState(Handshake);
+    if (MillisecondsInState() > kWakeUpSettleMs) ChangeState(Handshake);
 }
 
 void InfraredLink::StepHandshake() {
@@ -223,10 +271,7 @@ void InfraredLink::StepHandshake() {
         commandSent_ = true;
     }
     LookForOk(ReadReplies(), SelfTest);
-    if (state_ == Handshake && MillisecondsInState() > 1000) {
-        ChangeState(DeviceIoError);
-        condition_ = InitializationTimeOut;
-    }
+    if (state_ == Handshake && MillisecondsInState() > kReplyTimeOutMs) Fail(InitializationTimeOut);
 }
 
 void InfraredLink::StepSelfTest() {
@@ -251,20 +296,20 @@ void InfraredLink::StepSelfTest() {
         }
         if (!found) KeepTail(replyBuffer_, kModelTail);
     }
-    if (state_ == SelfTest && MillisecondsInState() > 1000) {
-        ChangeState(DeviceIoError);
-        condition_ = InitializationTimeOut;
-    }
+    if (state_ == SelfTest && MillisecondsInState() > kReplyTimeOutMs) Fail(InitializationTimeOut);
 }
 
 void InfraredLink::StepEnteringSampler() {
-    if (!commandSent_ && MillisecondsInState() > 300) {
+    if (!commandSent_ && MillisecondsInState() > kSamplerQueryDelayMs) {
         SendBytes(1, kSamplerQuery);
         commandSent_ = true;
         stateStamp_ = ClockNow();
     }
     const std::vector<std::uint8_t> bytes = ReadReplies();
-    if (bytes.empty()) return;
+    if (bytes.empty()) {
+        if (commandSent_ && MillisecondsInState() > kVersionTimeOutMs) Fail(InitializationTimeOut);
+        return;
+    }
     DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
     replyBuffer_.insert(replyBuffer_.end(), bytes.begin(), bytes.end());
     for (std::size_t i = 0; i + 2 < replyBuffer_.size(); ++i) {
@@ -279,30 +324,19 @@ void InfraredLink::StepEnteringSampler() {
 }
 
 void InfraredLink::StepFinalConfiguration() {
-    if (!commandSent_ && MillisecondsInState() > 250) {
-        switch (stepCount_) {
-            case 0:
-                SendBytes(2, kConfiguration1);
-                stepCount_ = 1;
-                break;
-            case 1:
-                SendBytes(1, kConfiguration2);
-                stepCount_ = 2;
-                break;
-            case 2:
-                SendBytes(1, kConfiguration3);
-                stepCount_ = 3;
-                break;
-            case 3:
-                stepCount_ = 4;
-                break;
-            default:
-                commandSent_ = true;
-                break;
+    if (!commandSent_ && MillisecondsInState() > kConfigurationGapMs) {
+        if (stepCount_ < static_cast<std::int32_t>(std::size(kConfiguration))) {
+            const Command& command = kConfiguration[stepCount_];
+            SendBytes(command.count, command.bytes);
+        }
+        if (stepCount_ < kConfigurationSteps) {
+            ++stepCount_;
+        } else {
+            commandSent_ = true;
         }
         stateStamp_ = ClockNow();
     }
-    if (state_ == FinalConfiguration && MillisecondsInState() > 300) {
+    if (state_ == FinalConfiguration && MillisecondsInState() > kConfigurationSettleMs) {
         std::printf("Raw Sampling Mode\n");
         ChangeState(Ready);
     }
@@ -321,17 +355,40 @@ void InfraredLink::StepTransmitting() {
     frame.insert(frame.end(), transmitBuffer_.begin(), transmitBuffer_.end());
     SendBytes(static_cast<std::int32_t>(frame.size()), frame.data());
     port_.Flush();
-    ChangeState(IsPackedCodeDevice() ? AwaitingCompletion : Ready);
+    if (IsPackedCodeDevice()) {
+        ChangeState(AwaitingCompletion);
+    } else {
+        FinishCode();
+    }
+}
+
+// Back to Ready, or on to the closing exchange that waited for the code.
+void InfraredLink::FinishCode() {
+    if (closeAfterCode_) {
+        closeAfterCode_ = false;
+        transmitBuffer_.clear();
+        ChangeState(ClosingConnection);
+    } else {
+        ChangeState(Ready);
+    }
 }
 
 void InfraredLink::StepAwaitingCompletion() {
     const std::vector<std::uint8_t> bytes = port_.Read();
     for (std::uint8_t b : bytes) {
-        if (b != kCompletion) continue;
-        ChangeState(Ready);
+        if (b != kCompletion || state_ != AwaitingCompletion) continue;
+        FinishCode();
+        if (state_ != Ready) break;
         if (transmitBuffer_.size() == 4) SendPackedCode();
         transmitBuffer_.clear();
     }
+    if (state_ != AwaitingCompletion || MillisecondsInState() <= kCompletionTimeOutMs) return;
+    if (closeAfterCode_) {
+        std::printf("No completion for the last code; closing anyway.\n");
+        FinishCode();
+        return;
+    }
+    Fail(PacketSendFailure);
 }
 
 void InfraredLink::StepClosingConnection() {
@@ -339,7 +396,7 @@ void InfraredLink::StepClosingConnection() {
         SendBytes(5, kWakeUp);
         stateStamp_ = ClockNow();
         commandSent_ = true;
-    } else if (MillisecondsInState() > 300) {
+    } else if (MillisecondsInState() > kCloseRetryMs) {
         SendBytes(1, kHandshake);
         stateStamp_ = ClockNow();
     }

@@ -49,6 +49,12 @@ public:
     std::int64_t PendingCodeBytes() const { return static_cast<std::int64_t>(transmitBuffer_.size()); }
     std::vector<std::uint8_t> CopyTrafficLog() const { return trafficLog_.CopyOut(); }
     const std::vector<std::uint8_t>& TransmitBuffer() const { return transmitBuffer_; }
+    // Whether a key code may be handed over now: Ready, or for the packed-code
+    // device waiting for "C" with no code loaded yet.
+    bool CanTakeCode() const;
+    // The port hung up or failed since the last Connect (the link is then in
+    // DeviceIoError and the port closed).
+    bool PortFailed() const { return port_.HasFailed(); }
 
     // Commands
     bool Connect(std::int32_t port);
@@ -58,6 +64,8 @@ public:
     void SendPackedCode();
     bool StartTransmitting();
     void MarkDeviceNotFound();
+    // From Ready or ClosingConnection: the closing exchange (again). While a
+    // code is being written or waits for "C", the exchange follows that code.
     void BeginClose();
 
     // Transmit encodings: each replaces the transmit buffer; none writes to the port.
@@ -70,6 +78,9 @@ private:
     friend struct InfraredLinkTestAccess;
 
     void ChangeState(LinkState next);
+    void Fail(LinkCondition condition);
+    void StepState();
+    void FinishCode();
     void SendBytes(std::int32_t count, const std::uint8_t* bytes);
     std::vector<std::uint8_t> ReadReplies();
     static void DumpBytes(std::int32_t count, const std::uint8_t* bytes);
@@ -90,6 +101,7 @@ private:
     LinkCondition condition_ = Ok;
     std::int32_t stepCount_ = 0;
     bool commandSent_ = false;
+    bool closeAfterCode_ = false;
     ClockTicks stateStamp_ = 0;
     TrafficLog trafficLog_;
     std::string deviceModel_;

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "irlink/serial_device.h"
 
 namespace ombrix {
 
-// One serial port COMn, opened for non-blocking polling. The backend
-// (serial_port_win32.cpp or serial_port_posix.cpp) holds the OS handle.
+// One serial port COMn, opened for non-blocking polling. The open sequence
+// runs here over the primitives of the platform's SerialDevice.
 class SerialPort {
 public:
     SerialPort();
@@ -18,7 +21,8 @@ public:
     // Port numbers 1..31 that can be opened, ascending, each tried port
     // reported on the console.
     static std::vector<std::int32_t> EnumeratePorts();
-    // The same, reporting the tried ports only when `report` is set.
+    // The same; with `report`, a "Testing" line for each port, with the reason
+    // when it does not open, and a "Found Port" line for each that does.
     static std::vector<std::int32_t> FindOpenablePorts(bool report);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
@@ -33,15 +37,24 @@ public:
     std::int32_t Write(std::int32_t count, const std::uint8_t* bytes);
     void Flush();
 
+    // A hang-up or error seen by Read, Write or CheckLine since the last Open
+    // (the port stays open until closed). The first is printed once.
+    bool HasFailed() const { return !faultText_.empty(); }
+    const std::string& FaultText() const { return faultText_; }
+    // Looks for a hang-up without reading; false when the port has failed.
+    bool CheckLine();
+    // Why the last Open failed; empty after a successful one.
+    const std::string& OpenFailureText() const { return openFailureText_; }
+
 private:
-    struct Handle;  // backend-specific owner of the OS handle
-    std::unique_ptr<Handle> handle_;
+    void NoteFault(const IoResult& result);
+
+    std::unique_ptr<SerialDevice> device_;
     std::int32_t portNumber_ = -1;
     std::uint32_t requestedBitRate_ = 0;
-    std::int32_t byteSizeCode_ = 2;
-    std::int32_t stopBitsCode_ = 0;
-    std::int32_t parityCode_ = 0;
-    std::int32_t flowControlCode_ = 1;
+    LineCodes codes_;
+    std::string faultText_;
+    std::string openFailureText_;
 };
 
 }  // namespace ombrix

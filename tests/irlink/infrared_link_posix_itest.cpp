@@ -123,19 +123,114 @@ TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
     expectedViolations = "sample data sent to a packed-code device: not transmitted\n";
 }
 
-TEST_F(LinkToSim, WithoutCompletionTheLinkWaitsWithoutLimit) {
+// A device that stops sending "C": the link gives up one second after the
+// code, rather than showing Ready while every later key is lost.
+TEST_F(LinkToSim, MissingCompletionEndsInPacketSendFailureAfterOneSecond) {
     SimOptions options;
     options.noCompletion = true;
     StartSim(options);
     ConnectToReady();
     testing::internal::CaptureStdout();
+    ResetRecord();
     link.LoadPackedCode(PressPattern(fmkey::BREAK));
     link.SendPackedCode();
-    Turns(5000);
+    const ClockTicks sent = ClockNow();
+    ASSERT_TRUE(RunUntilState(DeviceIoError, 3000));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(link.GetState(), AwaitingCompletion);
-    EXPECT_EQ(link.GetCondition(), Ok);
+    EXPECT_EQ(ElapsedMilliseconds(sent, FirstStepIn(DeviceIoError)), 1001);
+    EXPECT_EQ(link.GetCondition(), PacketSendFailure);
     EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{1, fmkey::BREAK}}));
+}
+
+// The device unplugged in each state: the link ends in DeviceIoError with
+// PacketSendFailure within a few steps, also where it neither reads nor
+// writes, and lets the port go.
+TEST_F(LinkToSim, UnplugEndsTheLinkInEveryState) {
+    struct Case {
+        LinkState state;
+        Stage silentFrom;  // holds the link in the state
+        bool noCompletion;
+        bool sampler;
+    };
+    const Case cases[] = {
+        {Initializing, Stage::None, false, false},
+        {Handshake, Stage::Handshake, false, false},
+        {SelfTest, Stage::Model, false, false},
+        {EnteringSampler, Stage::Version, false, false},
+        {FinalConfiguration, Stage::None, false, false},
+        {Ready, Stage::None, false, false},
+        {Ready, Stage::None, false, true},
+        {AwaitingCompletion, Stage::None, true, false},
+        {ClosingConnection, Stage::Close, false, false},
+        {ClosingConnection, Stage::Close, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << (c.sampler ? ", sampler" : ""));
+        sim.reset();
+        ResetRecord();
+        SimOptions options;
+        options.silentFrom = c.silentFrom;
+        options.noCompletion = c.noCompletion;
+        options.sampler = c.sampler;
+        StartSim(options);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(Connect());
+        if (c.state >= Ready) {
+            ASSERT_TRUE(RunUntilState(Ready));
+        }
+        if (c.state == AwaitingCompletion) {
+            link.LoadPackedCode(PressPattern(fmkey::A));
+            link.SendPackedCode();
+        }
+        if (c.state == ClosingConnection) link.BeginClose();
+        ASSERT_TRUE(RunUntilState(c.state, 3000));
+        Turns(5);
+        ASSERT_EQ(link.GetState(), c.state);
+        sim->Hangup();
+        RunUntilState(DeviceIoError, 20);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(link.GetState(), DeviceIoError);
+        EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+        EXPECT_TRUE(link.PortFailed());
+        EXPECT_NE(out.find("COM3 failed: "), std::string::npos) << out;
+    }
+}
+
+// An exit while a code is in flight: the closing exchange follows the code's
+// "C" (late but within its limit), or its frame for a sampling device, or
+// the limit when "C" never comes.
+TEST_F(LinkToSim, CloseRequestedWhileACodeIsInFlightFollowsTheCode) {
+    struct Case {
+        const char* name;
+        bool sampler;
+        bool noCompletion;
+    };
+    for (const Case& c : {Case{"packed, C arrives", false, false}, Case{"packed, no C", false, true},
+                          Case{"sampled frame", true, false}}) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        ResetRecord();
+        SimOptions options;
+        options.sampler = c.sampler;
+        options.noCompletion = c.noCompletion;
+        StartSim(options);
+        ConnectToReady();
+        testing::internal::CaptureStdout();
+        if (c.sampler) {
+            link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
+            ASSERT_TRUE(link.StartTransmitting());
+        } else {
+            link.LoadPackedCode(ReleasePattern(fmkey::A));
+            link.SendPackedCode();
+        }
+        link.BeginClose();
+        EXPECT_NE(link.GetState(), ClosingConnection);
+        EXPECT_TRUE(RunUntilState(Closed, 3000)) << "state " << link.GetState();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{0, fmkey::A}}));
+        EXPECT_TRUE(sim->HasStep("leave working mode"));
+        EXPECT_EQ(ViolationsOf(*sim), "");
+    }
 }
 
 // Faults of the device during the dialogue, and where they leave the link.
@@ -171,7 +266,7 @@ TEST_F(LinkToSim, DialogueFaults) {
         {"model reply cut short", opts([](SimOptions& o) { o.model = "A27"; }), DeviceIoError,
          InitializationTimeOut},
         {"silent from the sampler query", opts([](SimOptions& o) { o.silentFrom = Stage::Version; }),
-         EnteringSampler, Ok},
+         DeviceIoError, InitializationTimeOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,14 +275,17 @@ TEST_F(LinkToSim, DialogueFaults) {
         StartSim(c.options);
         testing::internal::CaptureStdout();
         ASSERT_TRUE(Connect());
-        RunUntil([&] { return link.GetState() == Ready || link.GetState() == DeviceIoError; }, 4000);
+        RunUntil([&] { return link.GetState() == Ready || link.GetState() == DeviceIoError; }, 6000);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(link.GetState(), c.end);
         EXPECT_EQ(link.GetCondition(), c.condition);
         if (c.condition == InitializationTimeOut) {
             const std::vector<LinkState> seen = DistinctStates();
             ASSERT_GE(seen.size(), 2u);
-            EXPECT_EQ(seen[seen.size() - 2], c.options.silentFrom == Stage::Handshake ? Handshake : SelfTest);
+            const LinkState waited = c.options.silentFrom == Stage::Handshake ? Handshake
+                                     : c.options.silentFrom == Stage::Version ? EnteringSampler
+                                                                              : SelfTest;
+            EXPECT_EQ(seen[seen.size() - 2], waited);
         }
         if (c.end == Ready) {
             EXPECT_EQ(link.GetDeviceModel(), c.options.sampler ? "V123" : "A277");
@@ -195,21 +293,27 @@ TEST_F(LinkToSim, DialogueFaults) {
     }
 }
 
-TEST_F(LinkToSim, HandshakeTimesOutAfterOneSecondExactly) {
-    for (Stage silent : {Stage::Handshake, Stage::Model}) {
+TEST_F(LinkToSim, DialogueWaitsTimeOutExactly) {
+    struct Case {
+        Stage silent;
+        LinkState waiting;
+        std::int64_t ms;  // from entering the state to DeviceIoError
+    };
+    // The query goes out at the step after entering the state ("S" after
+    // 300 ms); the limit is over once more than 1000 (the version: 3000)
+    // whole milliseconds have passed since.
+    for (const Case& c : {Case{Stage::Handshake, Handshake, 1 + 1001}, Case{Stage::Model, SelfTest, 1 + 1001},
+                          Case{Stage::Version, EnteringSampler, 301 + 3001}}) {
         sim.reset();
         ResetRecord();
         SimOptions options;
-        options.silentFrom = silent;
+        options.silentFrom = c.silent;
         StartSim(options);
         testing::internal::CaptureStdout();
         ASSERT_TRUE(Connect());
-        const LinkState waiting = silent == Stage::Handshake ? Handshake : SelfTest;
-        ASSERT_TRUE(RunUntilState(DeviceIoError, 4000));
+        ASSERT_TRUE(RunUntilState(DeviceIoError, 6000));
         testing::internal::GetCapturedStdout();
-        // The query goes out at the step after entering the state; the limit
-        // is over once more than 1000 whole milliseconds have passed since.
-        EXPECT_EQ(ElapsedMilliseconds(FirstStepIn(waiting), FirstStepIn(DeviceIoError)), 1 + 1001);
+        EXPECT_EQ(ElapsedMilliseconds(FirstStepIn(c.waiting), FirstStepIn(DeviceIoError)), c.ms);
         EXPECT_EQ(link.GetCondition(), InitializationTimeOut);
     }
 }
@@ -278,26 +382,6 @@ TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {
         link.BeginClose();  // nothing leaves DeviceIoError but Connect and ResetLink
         EXPECT_EQ(link.GetState(), DeviceIoError);
     }
-}
-
-TEST_F(LinkToSim, DeviceThatVanishesAfterAFrameFailsTheNextWrite) {
-    SimOptions options;
-    options.sampler = true;
-    options.vanishAfterFrames = 1;
-    StartSim(options);
-    ConnectToReady();
-    testing::internal::CaptureStdout();
-    link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
-    ASSERT_TRUE(link.StartTransmitting());
-    ASSERT_TRUE(RunUntil([&] { return sim->HasStep("device vanished"); }, 100));
-    EXPECT_EQ(link.GetState(), Ready);
-    link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
-    ASSERT_TRUE(link.StartTransmitting());
-    Turn();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(link.GetState(), DeviceIoError);
-    EXPECT_EQ(link.GetCondition(), PacketSendFailure);
-    EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{1, fmkey::A}}));
 }
 
 TEST_F(LinkToSim, FloodingDeviceKeepsMemoryBoundedAndLoopMoving) {

@@ -70,7 +70,9 @@ TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
     const std::vector<std::int32_t> ports = SerialPort::EnumeratePorts();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ports, (std::vector<std::int32_t>{port_})) << out;
-    EXPECT_NE(out.find("Testing COM9\nTesting \\\\.\\COM10\n"), std::string::npos) << out;
+    // Ports that do not open say why, in the system's words.
+    EXPECT_NE(out.find("Testing COM9: "), std::string::npos) << out;
+    EXPECT_NE(out.find("\nTesting \\\\.\\COM10: "), std::string::npos) << out;
     EXPECT_NE(out.find("Found Port " + std::to_string(port_) + ".\n"), std::string::npos) << out;
 }
 
@@ -111,20 +113,19 @@ TEST_F(WineLink, SamplingDeviceGetsNoDollarAndASampledFrame) {
     testing::internal::GetCapturedStdout();
 }
 
-// The simulator runs with --sampler --vanish-after 1.
-TEST_F(WineLink, DeviceThatVanishesFailsTheNextWrite) {
+// The simulator runs with --sampler --vanish-after 1: the device goes while
+// the link is Ready with nothing to send, which a failing read shows.
+TEST_F(WineLink, DeviceThatVanishesInReadyIsSeenWithoutAWrite) {
     ConnectToReady();
     testing::internal::CaptureStdout();
     link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
     ASSERT_TRUE(link.StartTransmitting());
-    RunUntil([] { return false; }, 300);  // the frame arrives, the device goes
-    EXPECT_EQ(link.GetState(), Ready);
-    link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
-    ASSERT_TRUE(link.StartTransmitting());
-    RunUntil([] { return false; }, 1);
+    RunUntilState(Ready, 10);
+    const bool failed = RunUntilState(DeviceIoError, 2000);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(link.GetState(), DeviceIoError) << out;
+    EXPECT_TRUE(failed) << out;
     EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+    EXPECT_NE(out.find("COM" + std::to_string(port_) + " failed: "), std::string::npos) << out;
 }
 
 TEST_F(WineLink, SplitRepliesAfterGarbageStillReachReady) {

@@ -1,10 +1,14 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,27 +177,101 @@ TEST_F(SerialPortOnPty, BusyMissingAndNonSerialPortsDoNotOpen) {
     EXPECT_TRUE(OpenQuietly(second, 3));
 }
 
-TEST_F(SerialPortOnPty, EnumeratesOnlyPortsThatOpen) {
+// Runs the enumeration in a child process as an unprivileged user (the tests
+// may run as root, who opens any device) and returns what it printed.
+std::string EnumerateAsUnprivilegedUser() {
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        SerialPort::EnumeratePorts();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return text;
+}
+
+// Every entry that does not open says why, in the system's words where it
+// has them; a device the user may not open adds the help line.
+TEST_F(SerialPortOnPty, EveryPortThatDoesNotOpenSaysWhy) {
+    Pty forbidden;
+    ASSERT_EQ(chmod(forbidden.Device().c_str(), 0660), 0);
+    // Owned by the group that the help line is to name.
+    std::string groupName = "tty";
+    if (const group* dialout = getgrnam("dialout")) {
+        if (chown(forbidden.Device().c_str(), geteuid(), dialout->gr_gid) == 0) groupName = "dialout";
+    }
+    std::filesystem::create_symlink(forbidden.Device(), folder.Entry(2));
     std::ofstream(folder.Entry(4)) << "a plain file";
+    std::filesystem::create_symlink("/dev/null", folder.Entry(5));
+    std::filesystem::create_directory(folder.Entry(6));
+    ASSERT_EQ(mkfifo(folder.Entry(7).c_str(), 0666), 0);
     std::filesystem::create_symlink("/nowhere", folder.Entry(9));
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(SerialPort::EnumeratePorts(), (std::vector<std::int32_t>{3}));
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_NE(console.find("Testing COM3 (" + folder.Entry(3) + " -> " + pty.Device() + ")\nFound Port 3.\n"),
-              std::string::npos)
-        << console;
-    EXPECT_NE(console.find("Testing COM1 (no device)\n"), std::string::npos);
-    EXPECT_NE(console.find("Testing COM9 (" + folder.Entry(9) + " -> /nowhere)\nTesting COM10"),
-              std::string::npos);
+    // The child runs as another user: it must reach the folder and the pty.
+    for (const std::string& dir : {folder.Root(), folder.Root() + "/ombrix", folder.Ports()})
+        chmod(dir.c_str(), 0755);
+    for (const std::string& path : {pty.Device(), folder.Entry(4), folder.Entry(7)})
+        chmod(path.c_str(), 0666);
+
+    SerialPort holder;
+    ASSERT_TRUE(OpenQuietly(holder, 3));
+    const std::string busy = EnumerateAsUnprivilegedUser();
+    holder.Close();
+    const std::string console = EnumerateAsUnprivilegedUser();
+
+    struct Case {
+        int port;
+        std::string line;
+    };
+    const Case cases[] = {
+        {2, "Testing COM2 (" + folder.Entry(2) + " -> " + forbidden.Device() + "): Permission denied\n" +
+                "Add your user to the " + groupName + " group (sudo usermod -a -G " + groupName +
+                " $USER), then log in again.\n"},
+        {4, "Testing COM4 (" + folder.Entry(4) + "): not a serial port (a plain file)\n"},
+        {5, "Testing COM5 (" + folder.Entry(5) + " -> /dev/null): not a serial port\n"},
+        {6, "Testing COM6 (" + folder.Entry(6) + "): Is a directory\n"},
+        {7, "Testing COM7 (" + folder.Entry(7) + "): not a serial port (a FIFO)\n"},
+        {9, "Testing COM9 (" + folder.Entry(9) + " -> /nowhere): No such file or directory\n"},
+        {1, "Testing COM1 (no device)\n"},
+        {3, "Testing COM3 (" + folder.Entry(3) + " -> " + pty.Device() + ")\nFound Port 3.\n"},
+    };
+    for (const Case& c : cases) EXPECT_NE(console.find(c.line), std::string::npos) << c.line << console;
+    EXPECT_EQ(console.find("Found Port 2."), std::string::npos);
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = console.find("Testing COM", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 31u);
 
+    const std::string held = "Testing COM3 (" + folder.Entry(3) + " -> " + pty.Device() + "): ";
+    EXPECT_NE(busy.find(held), std::string::npos) << busy;
+    EXPECT_EQ(busy.find("Found Port"), std::string::npos) << busy;
+}
+
+// A refused second open leaves the holder's exclusive mode alone: a plain
+// user still cannot open the port behind the holder's back.
+TEST_F(SerialPortOnPty, RefusedSecondOpenKeepsTheHoldersExclusiveMode) {
+    chmod(pty.Device().c_str(), 0666);
+    for (const std::string& dir : {folder.Root(), folder.Root() + "/ombrix", folder.Ports()})
+        chmod(dir.c_str(), 0755);
     SerialPort holder;
     ASSERT_TRUE(OpenQuietly(holder, 3));
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(SerialPort::EnumeratePorts().empty());  // busy ports are skipped
-    testing::internal::GetCapturedStdout();
+    SerialPort second;
+    EXPECT_FALSE(OpenQuietly(second, 3));
+    const std::string console = EnumerateAsUnprivilegedUser();
+    EXPECT_NE(console.find("Testing COM3 (" + folder.Entry(3) + " -> " + pty.Device() +
+                           "): Device or resource busy"),
+              std::string::npos)
+        << console;
 }
 
 }  // namespace

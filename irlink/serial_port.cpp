@@ -1,0 +1,192 @@
+#include "irlink/serial_port.h"
+
+#include <cstdio>
+
+#include "base/clock.h"
+#include "irlink/port_names.h"
+
+namespace ombrix {
+namespace {
+
+constexpr std::uint32_t kPollingRates[] = {38400, 57600, 115200, 128000, 256000, 921600, 1280000, 1600000};
+constexpr std::size_t kReadChunk = 256;
+// A device that floods the line must not hold one Read forever.
+constexpr std::size_t kMaxReadBytes = 65536;
+constexpr std::int64_t kModemPulseMs = 200;
+
+struct ModemStep {
+    ModemLine line;
+    bool on;
+};
+
+// DTR low, high, RTS low, high, each held for kModemPulseMs.
+constexpr ModemStep kModemPulses[] = {
+    {ModemLine::Dtr, false}, {ModemLine::Dtr, true}, {ModemLine::Rts, false}, {ModemLine::Rts, true}};
+
+void PrintDefaults(const LineDefaults& d) {
+    std::printf("Default Bits/Byte=%d\n", d.byteSize);
+    switch (d.stopBits) {
+        case StopBits::One:
+            std::printf("Default StopBits=1\n");
+            break;
+        case StopBits::OneAndHalf:
+            std::printf("Default StopBits=1.5\n");
+            break;
+        case StopBits::Two:
+            std::printf("Default StopBits=2\n");
+            break;
+        case StopBits::Other:
+            break;
+    }
+    switch (d.parity) {
+        case Parity::None:
+            std::printf("Default Parity=None\n");
+            break;
+        case Parity::Odd:
+            std::printf("Default Parity=Odd\n");
+            break;
+        case Parity::Even:
+            std::printf("Default Parity=2\n");
+            break;
+        case Parity::Mark:
+            std::printf("Default Parity=Mark\n");
+            break;
+        case Parity::Space:
+            std::printf("Default Parity=Space\n");
+            break;
+        case Parity::Other:
+            break;
+    }
+}
+
+void PrintHelp(const std::string& help) {
+    if (!help.empty()) std::printf("%s\n", help.c_str());
+}
+
+}  // namespace
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort() {
+    Close();
+}
+
+std::vector<std::int32_t> SerialPort::EnumeratePorts() {
+    return FindOpenablePorts(true);
+}
+
+std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
+    std::vector<std::int32_t> ports;
+    for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
+        std::string reason, help;
+        const bool opens = SerialDevice::Open(n, false, &reason, &help) != nullptr;
+        if (!report) {
+            if (opens) ports.push_back(n);
+            continue;
+        }
+        const std::string name = SerialDevice::Describe(n);
+        if (opens || reason.empty()) {
+            std::printf("Testing %s\n", name.c_str());
+        } else {
+            std::printf("Testing %s: %s\n", name.c_str(), reason.c_str());
+            PrintHelp(help);
+        }
+        if (opens) {
+            std::printf("Found Port %d.\n", static_cast<int>(n));
+            ports.push_back(n);
+        }
+    }
+    return ports;
+}
+
+bool SerialPort::Open(std::int32_t port) {
+    Close();
+    std::string help;
+    device_ = SerialDevice::Open(port, true, &openFailureText_, &help);
+    if (!device_) {
+        if (!openFailureText_.empty()) {
+            std::printf("Cannot open %s: %s\n", SerialDevice::Describe(port).c_str(),
+                        openFailureText_.c_str());
+            PrintHelp(help);
+        }
+        return false;
+    }
+    openFailureText_.clear();
+    faultText_.clear();
+    portNumber_ = port;
+
+    LineDefaults defaults;
+    if (!device_->ReadDefaults(&defaults)) {
+        openFailureText_ = "its settings cannot be read";
+        Close();
+        return false;
+    }
+    device_->Configure(codes_);
+    PrintDefaults(defaults);
+    std::printf("Default Baud Rate=%d\n", static_cast<int>(defaults.bitRate));
+
+    if (requestedBitRate_ == 0 || !device_->TryRate(requestedBitRate_)) {
+        std::printf("Set up for polling-mode.  I need to be fast!\n");
+        for (std::uint32_t rate : kPollingRates) {
+            if (!device_->TryRate(rate))
+                std::printf("Failed to set %d bits-per-second.\n", static_cast<int>(rate));
+        }
+    }
+    std::printf("Speed set to %d bits-per-second.\n", static_cast<int>(device_->ReportedRate()));
+
+    for (const ModemStep& step : kModemPulses) {
+        device_->SetModemLine(step.line, step.on);
+        ClockDelay(kModemPulseMs);
+    }
+    return true;
+}
+
+void SerialPort::Close() {
+    device_.reset();
+    portNumber_ = -1;
+}
+
+bool SerialPort::IsOpen() const {
+    return device_ != nullptr;
+}
+
+void SerialPort::NoteFault(const IoResult& result) {
+    if (!result.fault || HasFailed()) return;
+    faultText_ = result.faultText.empty() ? "device error" : result.faultText;
+    std::printf("COM%d failed: %s\n", static_cast<int>(portNumber_), faultText_.c_str());
+}
+
+std::vector<std::uint8_t> SerialPort::Read() {
+    std::vector<std::uint8_t> bytes;
+    if (!device_ || HasFailed()) return bytes;
+    std::uint8_t chunk[kReadChunk];
+    while (bytes.size() < kMaxReadBytes) {
+        const IoResult r = device_->Read(chunk, sizeof chunk);
+        bytes.insert(bytes.end(), chunk, chunk + r.count);
+        if (r.fault) {
+            NoteFault(r);
+            break;
+        }
+        if (r.count == 0) break;
+    }
+    return bytes;
+}
+
+std::int32_t SerialPort::Write(std::int32_t count, const std::uint8_t* bytes) {
+    if (!device_ || count <= 0 || HasFailed()) return 0;
+    const IoResult r = device_->Write(bytes, static_cast<std::size_t>(count));
+    NoteFault(r);
+    return static_cast<std::int32_t>(r.count);
+}
+
+void SerialPort::Flush() {
+    if (device_ && !HasFailed()) device_->Drain();
+}
+
+bool SerialPort::CheckLine() {
+    if (!device_) return false;
+    if (!HasFailed()) NoteFault(device_->CheckLine());
+    return !HasFailed();
+}
+
+}  // namespace ombrix
