@@ -1,8 +1,11 @@
 // KeyboardController: typed characters, key-down events and the held-key scan.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "keyboard/keyboard_controller.h"
+#include "keyboard/text_decoding.h"
+#include "keyboard/text_typing.h"
 #include "keyboard/translation.h"
 
 namespace ombrix {
@@ -64,20 +67,42 @@ bool IsAsciiLetter(std::int32_t ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
 }
 
+// One UTF-16 unit that stands for a character; surrogate halves never name a key.
+bool IsWholeCharacter(std::int32_t ch) {
+    return ch >= 0 && ch <= 0xFFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+}
+
 }  // namespace
 
 void KeyboardController::ProcessTypedCharacter(std::int32_t ch) {
-    if (paused_) return;
-    // Input-method text arrives as codes above one byte; typing its low byte
-    // would send an unrelated key.
-    if (ch < 0 || ch > 255) return;
+    if (paused_ || !IsWholeCharacter(ch)) return;
     if (inputMode_ == kModeRkana && IsAsciiLetter(ch)) {
         TypeRomajiLetter(static_cast<char>(std::tolower(ch)));
         return;
     }
-    if (inputMode_ != kModeTranslation && inputMode_ != kModeRkana) return;
-    const KeyStroke stroke = CharToKey(static_cast<std::uint8_t>(ch));
-    if (stroke.key != fmkey::NONE) queue_.Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph);
+    if (inputMode_ == kModeTranslation) {
+        TypeCharacter(static_cast<char32_t>(ch));
+    } else if (inputMode_ == kModeRkana && ch < 0x80) {
+        // RKANA leaves the kana lock to the user, as its syllables do.
+        const KeyStroke stroke = CharToKey(static_cast<std::uint8_t>(ch));
+        if (stroke.key != fmkey::NONE) queue_.Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph);
+    }
+}
+
+void KeyboardController::TypeCharacter(char32_t c) {
+    if (c < 0x80) {
+        CharToKey(static_cast<unsigned char>(c));  // its console line
+    } else {
+        std::printf("Translateing: %s\n", EncodeUtf8(c).c_str());
+    }
+    // The auto-type step of this one character: no escapes, no line end.
+    const char32_t text[] = {c};
+    if (KeysForCharacter(c).count == 0) return;
+    const TypingStep step = NextTypingStep(std::u32string_view(text, 1), 0, queue_.KanaLockOn());
+    for (int i = 0; i < step.strokeCount; ++i) {
+        const KeyStroke& s = step.strokes[i];
+        queue_.Stroke(s.key, s.shift, s.ctrl, s.graph);
+    }
 }
 
 void KeyboardController::TypeRomajiLetter(char letter) {
@@ -183,6 +208,13 @@ void KeyboardController::ProcessHeldKeys() {
 
 void KeyboardController::TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph) {
     if (!paused_) queue_.Stroke(key, shift, ctrl, graph);
+}
+
+void KeyboardController::RealignKanaLock() {
+    if (paused_) return;
+    const bool believed = queue_.KanaLockOn();
+    queue_.Stroke(fmkey::KANA, false, false, false);
+    queue_.SetKanaLockOn(believed);
 }
 
 void KeyboardController::SendSecretMessage() {

@@ -5,6 +5,9 @@
 namespace ombrix {
 
 void KeyEventQueue::Clear() {
+    for (const KeyEvent& event : events_) {
+        if (event.pressed != 0 && event.key == fmkey::KANA) kanaLock_ = !kanaLock_;
+    }
     events_.clear();
     heldKeys_.clear();
     lastSendTime_ = ClockNow();
@@ -14,6 +17,7 @@ void KeyEventQueue::Press(Fm77avKey key) {
     if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) return;
     events_.push_back(KeyEvent{1, key});
     heldKeys_.push_back(key);
+    if (key == fmkey::KANA) kanaLock_ = !kanaLock_;
 }
 
 void KeyEventQueue::Release(Fm77avKey key) {

@@ -12,14 +12,16 @@
 
 namespace ombrix {
 
-// Key events waiting for the link, and the keys the target has been told are
-// down. Hands at most one event to the link per call of TransmitNext.
+// Key events waiting for the link, the keys the target has been told are
+// down, and its kana lock as the queued KANA presses leave it. Hands at most
+// one event to the link per call of TransmitNext.
 class KeyEventQueue {
 public:
     // Minimum gaps between hand-overs: queued events, and repeats of a held key.
     static constexpr std::int64_t kEventIntervalMs = 10;
     static constexpr std::int64_t kRepeatIntervalMs = 18;
 
+    // Drops the queued events; the KANA presses among them no longer count.
     void Clear();
     void Press(Fm77avKey key);
     void Release(Fm77avKey key);
@@ -36,6 +38,12 @@ public:
     template <typename Link>
     void TransmitNext(Link& link);
 
+    // The FM77AV toggles its kana lock on each KANA press: the lock once
+    // every queued event is sent, from off at start-up.
+    bool KanaLockOn() const { return kanaLock_; }
+    // Realigns the belief, for a lock the FM77AV was known to switch otherwise.
+    void SetKanaLockOn(bool on) { kanaLock_ = on; }
+
     const std::deque<KeyEvent>& Events() const { return events_; }
     const std::vector<Fm77avKey>& HeldKeys() const { return heldKeys_; }
     ClockTicks LastSendTime() const { return lastSendTime_; }
@@ -48,6 +56,7 @@ private:
     ClockTicks lastSendTime_ = 0;
     std::deque<KeyEvent> events_;
     std::vector<Fm77avKey> heldKeys_;
+    bool kanaLock_ = false;
 };
 
 template <typename Link>

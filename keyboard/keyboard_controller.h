@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
     bool IsPaused() const { return paused_; }
     std::int32_t GetInputMode() const { return inputMode_; }
 
-    // Host input, once per turn in this order. Character codes outside 0..255
-    // (input-method text) are ignored.
+    // Host input, once per turn in this order. Characters are UTF-16 units;
+    // in TRANSLATION mode kana units are typed as kana keys.
     void ProcessTypedCharacter(std::int32_t ch);
     void ProcessKeyDown(HostKey key, bool shift, bool ctrl, bool graph);
     void ProcessHeldKeys();
@@ -69,16 +70,28 @@ public:
     void SetAutoFire(bool on) { autoFire_ = on; }
     void SetArrowDiagonals(bool on) { arrowDiagonals_ = on; }
     void TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph);
+    // What the program believes the FM77AV's kana lock to be: off at start-up,
+    // toggled by every KANA press it queues.
+    bool IsKanaLockOn() const { return queue_.KanaLockOn(); }
+    // One KANA tap that leaves the belief as it was: brings an FM77AV whose
+    // lock was switched by hand back in line.
+    void RealignKanaLock();
     void SendSecretMessage();
     std::string GetPendingRomaji() const { return std::string(romajiBuffer_); }
     HostKeyMap& KeyMap() { return hostKeyMap_; }
     const HostKeyMap& KeyMap() const { return hostKeyMap_; }
     void SetKeyStateQuery(KeyStateQuery query) { keyState_ = std::move(query); }
 
-    // Automatic typing
+    // Automatic typing. The text is decoded once (UTF-8, Shift-JIS or bytes);
+    // typing it taps KANA where the lock does not suit a character, and its
+    // end (or StopAutoType) puts the lock back as it was before the text.
     void StartAutoType(const std::string& fileName, std::uint64_t lineWaitMs);
     void StartAutoTypeText(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs);
     void StopAutoType();
+    // Key events queued by the current text so far, and all it will queue
+    // (KANA taps included); both 0 when idle.
+    std::uint64_t AutoTypeEventsDone() const { return autoTypeEventsDone_; }
+    std::uint64_t AutoTypeEventsTotal() const { return autoTypeEventsTotal_; }
     bool IsAutoTyping() const { return autoTypePosition_ < autoTypeText_.size(); }
     void AutoTypeStep();
 
@@ -94,8 +107,7 @@ private:
     void TypeRomajiLetter(char letter);
     void ScanTargetKeys(KeyStates& current) const;
     void ApplyArrowDiagonals(KeyStates& current) const;
-    // Bytes consumed by the auto-type byte at the position (0 for a NUL).
-    std::uint64_t TypeAutoTypeByte();
+    void TypeCharacter(char32_t c);
 
     std::int32_t inputMode_ = kModeTranslation;
     bool paused_ = false;
@@ -112,8 +124,11 @@ private:
     bool breakHeld_ = false;
     std::uint64_t autoTypePosition_ = 0;
     std::uint64_t lineWaitMs_ = 0;
-    std::vector<std::uint8_t> autoTypeText_;
+    std::u32string autoTypeText_;  // decoded, ended by a NUL
     ClockTicks lastAutoTypeTime_ = 0;
+    std::optional<bool> kanaLockBeforeText_;
+    std::uint64_t autoTypeEventsDone_ = 0;
+    std::uint64_t autoTypeEventsTotal_ = 0;
     KeyStateQuery keyState_;
 };
 

@@ -121,9 +121,13 @@ std::span<const CharRow> CharTable() {
 
 KeyStroke CharToKey(unsigned char ch) {
     if (ch != 0) std::printf("Translateing: %c\n", ch);
-    for (const CharRow& row : kCharTable) {
-        if (row.ch == ch) return row.stroke;
-    }
+    return FindCharStroke(ch);
+}
+
+KeyStroke FindCharStroke(unsigned char ch) {
+    // The rows are tab, then space to tilde in order: the index follows from ch.
+    if (ch == '\t') return kCharTable[0].stroke;
+    if (ch >= ' ' && ch <= '~') return kCharTable[ch - ' ' + 1].stroke;
     return {};
 }
 

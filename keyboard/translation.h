@@ -28,6 +28,8 @@ std::span<const CharRow> CharTable();
 // The stroke that types ch on the FM77AV; key 0 when the character has none.
 // Prints the character for any non-zero byte.
 KeyStroke CharToKey(unsigned char ch);
+// The same without the console line.
+KeyStroke FindCharStroke(unsigned char ch);
 
 // The key whose name starts text as a whole word, ended by NUL, LF, CR or a
 // backslash; 0 when none does (or for nullptr). The first match in code order

@@ -43,9 +43,9 @@ TEST_F(HostInput, KeyDownTableWithModifiersAndUnlistedKeys) {
                                   {Down(fmkey::CTRL), Down(fmkey::HOME), Up(fmkey::HOME), Up(fmkey::CTRL)}}));
 }
 
-TEST_F(HostInput, CharacterCodesAboveOneByteAreIgnored) {
+TEST_F(HostInput, CharacterCodesWithoutAKeyAreIgnored) {
     // 0x161 would type 'a' (0x61) if cut to its low byte.
-    for (std::int32_t code : {0x161, 0x3042, 0xFF41, -1}) c_.ProcessTypedCharacter(code);
+    for (std::int32_t code : {0x161, 0x6F22, 0x110000, -1}) c_.ProcessTypedCharacter(code);
     c_.SetInputMode(kModeRkana);
     for (std::int32_t code : {0x161, 0x16B}) c_.ProcessTypedCharacter(code);
     EXPECT_TRUE(c_.Queued().empty());
