@@ -1,18 +1,13 @@
 #include "app/clipboard_bytes.h"
 
+#include "keyboard/text_decoding.h"
+
 namespace ombrix {
 
-std::uint8_t Utf16UnitToByte(std::uint32_t unit) {
-    return (unit >= 1 && unit <= 127) ? static_cast<std::uint8_t>(unit) : std::uint8_t{32};
-}
-
-void AppendUtf16AsBytes(std::u16string_view units, std::vector<std::uint8_t>& out) {
-    for (char16_t unit : units) {
-        if (unit == 0) {
-            break;
-        }
-        out.push_back(Utf16UnitToByte(unit));
-    }
+void AppendUtf16AsUtf8(std::u16string_view units, std::vector<std::uint8_t>& out) {
+    const std::size_t end = units.find(u'\0');
+    const std::string utf8 = Utf16ToUtf8(units.substr(0, end));
+    out.insert(out.end(), utf8.begin(), utf8.end());
 }
 
 void AppendAnsiBytes(std::string_view text, std::vector<std::uint8_t>& out) {
@@ -74,7 +69,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 std::vector<std::uint8_t> ClipboardBytesFromUtf8(std::string_view utf8) {
     std::vector<std::uint8_t> bytes;
-    AppendUtf16AsBytes(Utf8ToUtf16(utf8), bytes);
+    AppendUtf16AsUtf8(Utf8ToUtf16(utf8), bytes);
     bytes.push_back(0);
     return bytes;
 }

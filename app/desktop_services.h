@@ -18,8 +18,8 @@ WindowHandle FindOwnerWindow();
 // The working directory is the same afterwards as before.
 std::string SelectFile();
 
-// The clipboard's text reduced to bytes (see clipboard_bytes.h), always ended
-// by one zero byte.
+// The clipboard's text: UTF-8, or 8-bit text where the clipboard has no
+// Unicode form (see clipboard_bytes.h), always ended by one zero byte.
 std::vector<std::uint8_t> GetClipboardText();
 
 // Called repeatedly while a file chooser runs in another process (Linux), so

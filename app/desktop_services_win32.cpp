@@ -151,7 +151,7 @@ std::vector<std::uint8_t> GetClipboardText() {
                 for (SIZE_T i = 0; i < count && units[i] != 0; ++i) {
                     copy.push_back(static_cast<char16_t>(units[i]));
                 }
-                AppendUtf16AsBytes(copy, bytes);
+                AppendUtf16AsUtf8(copy, bytes);
             }
         }
     }

@@ -122,7 +122,12 @@ void Application::HandleClick(ZizidODO::Widget* c) {
     } else if (c == capsButton) {
         TapKey(fmkey::CAPS, false, false, false);
     } else if (c == kanaButton) {
-        TapKey(fmkey::KANA, false, false, false);
+        // Shift+click: a tap the lock belief ignores, for an FM77AV switched by hand.
+        if (IsHostKeyDown(hostkey::SHIFT)) {
+            RealignKanaLock();
+        } else {
+            TapKey(fmkey::KANA, false, false, false);
+        }
     } else if (c == pauseBox) {
         SetPaused(pauseBox->GetCheck());
         titleLabel->SetText(IsPaused() ? "Ombrix (PAUSED)" : "Ombrix");

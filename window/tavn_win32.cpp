@@ -40,6 +40,7 @@ struct WindowState {
     bool keyStatesStale = true;
     bool inFront = false;
     BYTE keyStates[256] = {};
+    char pendingLeadByte = 0;  // first byte of a double-byte WM_CHAR pair
 };
 
 WindowState g;
@@ -101,6 +102,31 @@ void QueueKeyDown(WPARAM virtualKey) {
     TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)));
 }
 
+// The window is an ANSI window: WM_CHAR carries bytes of the ANSI code page
+// (half-width katakana on a Japanese system, a double-byte character as two
+// messages). They are queued as UTF-16 units, as input-method results are.
+void QueueAnsiChar(WPARAM wParam) {
+    if (wParam < 0x80 || wParam > 0xFF) {
+        g.pendingLeadByte = 0;
+        TavnMainQueues().PushChar(static_cast<int>(wParam));
+        return;
+    }
+    const char byte = static_cast<char>(wParam);
+    char bytes[2] = {};
+    int length = 0;
+    if (g.pendingLeadByte != 0) {
+        bytes[length++] = g.pendingLeadByte;
+        g.pendingLeadByte = 0;
+    } else if (IsDBCSLeadByte(static_cast<BYTE>(byte))) {
+        g.pendingLeadByte = byte;
+        return;
+    }
+    bytes[length++] = byte;
+    WCHAR units[2] = {};
+    const int count = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, length, units, 2);
+    for (int i = 0; i < count; ++i) TavnMainQueues().PushChar(static_cast<int>(units[i]));
+}
+
 void QueueImeResult(HWND hwnd) {
     HIMC imc = ImmGetContext(hwnd);
     if (!imc) return;
@@ -160,7 +186,7 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_SYSKEYUP:
             return 0;
         case WM_CHAR:
-            TavnMainQueues().PushChar(static_cast<int>(wParam));
+            QueueAnsiChar(wParam);
             return 1;
         case WM_IME_COMPOSITION:
             // Only a message that carries a finished result; the others
@@ -203,6 +229,8 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered) {
     static TimerResolution timerResolution;
+    // Console lines name kana and kanji in UTF-8.
+    SetConsoleOutputCP(CP_UTF8);
     if (g.mainWindow) FatalBox(g.mainWindow, "Error! Window already exists.", "Error!");
 
     HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -10,46 +10,46 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(ClipboardBytes, Utf8ReducesLikeTheUnicodeClipboard) {
+Bytes Utf8Bytes(const std::string& text) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST(ClipboardBytes, Utf8IsKeptAndMalformedSequencesBecomeReplacements) {
     struct Case {
         const char* name;
         std::string utf8;
-        Bytes expected;
+        std::string expected;  // before the closing zero byte
     };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
     const Case cases[] = {
-        {"accent",
-         "a\xC3\xA9"
-         "b",
-         {97, 32, 98, 0}},
-        {"empty", "", {0}},
-        {"astral", "x\xF0\x9F\x98\x80y", {'x', 32, 32, 'y', 0}},  // surrogate pair: two spaces
-        {"three-byte", "\xE2\x82\xAC", {32, 0}},
-        {"controls kept", "1\r\n\t\x7F", {'1', 13, 10, 9, 127, 0}},
-        {"stops at nul", std::string("ab\0cd", 5), {'a', 'b', 0}},
-        {"lone continuation",
-         "a\x80"
-         "b",
-         {'a', 32, 'b', 0}},
-        {"truncated sequence", "a\xE2\x82", {'a', 32, 0}},
-        {"cut short by ascii",
-         "\xE2\x82"
-         "A",
-         {32, 'A', 0}},
-        {"overlong", "\xC0\xAF", {32, 0}},
-        {"encoded surrogate", "\xED\xA0\x80", {32, 0}},
+        {"kana and accent", "\xEF\xBD\xB9\xC3\xA9", "\xEF\xBD\xB9\xC3\xA9"},
+        {"empty", "", ""},
+        {"astral", "x\xF0\x9F\x98\x80y", "x\xF0\x9F\x98\x80y"},
+        {"controls kept", "1\r\n\t\x7F", "1\r\n\t\x7F"},
+        {"stops at nul", std::string("ab\0cd", 5), "ab"},
+        {"lone continuation", "a\x80z", "a" + r + "z"},
+        {"truncated sequence", "a\xE2\x82", "a" + r},
+        {"overlong", "\xC0\xAF", r},
+        {"encoded surrogate", "\xED\xA0\x80", r},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ClipboardBytesFromUtf8(c.utf8), c.expected) << c.name;
+        EXPECT_EQ(ClipboardBytesFromUtf8(c.utf8), Utf8Bytes(c.expected)) << c.name;
     }
 }
 
-TEST(ClipboardBytes, Utf16UnitsBecomeOneByteEach) {
+TEST(ClipboardBytes, Utf16UnitsBecomeUtf8) {
     Bytes out;
-    AppendUtf16AsBytes(u"A\u00e9\U0001F600\u007f\u0080", out);
-    EXPECT_EQ(out, (Bytes{'A', 32, 32, 32, 127, 32}));
+    AppendUtf16AsUtf8(u"A\u00e9\U0001F600\u30AB", out);
+    const std::string utf8 = "A\xC3\xA9\xF0\x9F\x98\x80\xE3\x82\xAB";
+    EXPECT_EQ(out, Bytes(utf8.begin(), utf8.end()));
     out.clear();
-    AppendUtf16AsBytes(std::u16string_view(u"ab\0c", 4), out);
+    AppendUtf16AsUtf8(std::u16string_view(u"ab\0c", 4), out);
     EXPECT_EQ(out, (Bytes{'a', 'b'}));
+    out.clear();
+    AppendUtf16AsUtf8(std::u16string{u'a', char16_t(0xD800)}, out);
+    EXPECT_EQ(out, (Bytes{'a', 0xEF, 0xBF, 0xBD}));
 }
 
 TEST(ClipboardBytes, AnsiTextPassesHighBytesThrough) {

@@ -38,13 +38,11 @@ protected:
     }
 };
 
-TEST_F(SdlClipboard, TextOfAnotherProgramIsReducedToBytes) {
-    Offer(
-        "a\xC3\xA9"
-        "b");
-    EXPECT_EQ(GetClipboardText(), (Bytes{97, 32, 98, 0}));
+TEST_F(SdlClipboard, TextOfAnotherProgramArrivesAsUtf8) {
+    Offer("a\xEF\xBD\xB9\xE3\x81\x8B");  // a, half-width ke, hiragana ka
+    EXPECT_EQ(GetClipboardText(), (Bytes{'a', 0xEF, 0xBD, 0xB9, 0xE3, 0x81, 0x8B, 0}));
     Offer("\xF0\x9F\x98\x80!\r\n");
-    EXPECT_EQ(GetClipboardText(), (Bytes{32, 32, '!', 13, 10, 0}));
+    EXPECT_EQ(GetClipboardText(), (Bytes{0xF0, 0x9F, 0x98, 0x80, '!', 13, 10, 0}));
 }
 
 TEST_F(SdlClipboard, NoTextGivesTheZeroByte) {

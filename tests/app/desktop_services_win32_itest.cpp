@@ -34,11 +34,11 @@ void SetClipboardUnicode(const std::wstring& text) {
     SetClipboardBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
-TEST(Clipboard, UnicodeTextBecomesAsciiAndSpaces) {
-    SetClipboardUnicode(L"a\u00e9b");
-    EXPECT_EQ(GetClipboardText(), (Bytes{97, 32, 98, 0}));
+TEST(Clipboard, UnicodeTextArrivesAsUtf8) {
+    SetClipboardUnicode(L"a\uFF79\u304B");  // a, half-width ke, hiragana ka
+    EXPECT_EQ(GetClipboardText(), (Bytes{'a', 0xEF, 0xBD, 0xB9, 0xE3, 0x81, 0x8B, 0}));
     SetClipboardUnicode(L"x\U0001F600y\r\n");
-    EXPECT_EQ(GetClipboardText(), (Bytes{'x', 32, 32, 'y', 13, 10, 0}));
+    EXPECT_EQ(GetClipboardText(), (Bytes{'x', 0xF0, 0x9F, 0x98, 0x80, 'y', 13, 10, 0}));
     SetClipboardUnicode(L"");
     EXPECT_EQ(GetClipboardText(), (Bytes{0}));
 }
