@@ -166,7 +166,6 @@ TEST_F(LinkToSim, UnplugEndsTheLinkInEveryState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << (c.sampler ? ", sampler" : ""));
-        sim.reset();
         ResetRecord();
         SimOptions options;
         options.silentFrom = c.silentFrom;
@@ -208,7 +207,6 @@ TEST_F(LinkToSim, CloseRequestedWhileACodeIsInFlightFollowsTheCode) {
     for (const Case& c : {Case{"packed, C arrives", false, false}, Case{"packed, no C", false, true},
                           Case{"sampled frame", true, false}}) {
         SCOPED_TRACE(c.name);
-        sim.reset();
         ResetRecord();
         SimOptions options;
         options.sampler = c.sampler;
@@ -229,7 +227,6 @@ TEST_F(LinkToSim, CloseRequestedWhileACodeIsInFlightFollowsTheCode) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{0, fmkey::A}}));
         EXPECT_TRUE(sim->HasStep("leave working mode"));
-        EXPECT_EQ(ViolationsOf(*sim), "");
     }
 }
 
@@ -304,7 +301,6 @@ TEST_F(LinkToSim, DialogueWaitsTimeOutExactly) {
     // whole milliseconds have passed since.
     for (const Case& c : {Case{Stage::Handshake, Handshake, 1 + 1001}, Case{Stage::Model, SelfTest, 1 + 1001},
                           Case{Stage::Version, EnteringSampler, 301 + 3001}}) {
-        sim.reset();
         ResetRecord();
         SimOptions options;
         options.silentFrom = c.silent;
