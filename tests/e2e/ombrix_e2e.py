@@ -2,13 +2,14 @@
 """End-to-end checks of the real program under an X server, typed at and
 clicked with xdotool, against ombrix-irsim on ptys.
 
-Usage: ombrix_e2e.py CASE --program PATH --irsim PATH --helper PATH [--wine]
+Usage: ombrix_e2e.py CASE --program PATH --irsim PATH --helper PATH [--wine] [--in-place]
 
 Cases: panel (start-up, screenshot, TRANSLATION, DIRECT, RKANA, comlog.bin),
 desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), exit
 (Shift+ESC closing exchange; the close box in Device I/O Error; no port),
 walkdown (ports 3, 5, 7 silent on 7 and 5), unplug (the device vanishes
-while typing).
+while typing), installed (Ready, one key, an orderly exit: for the program as
+installed or unpacked, run where it is with --in-place).
 """
 import argparse
 import os
@@ -106,8 +107,12 @@ class Session:
         self.bin = os.path.join(self.work, "bin")
         os.makedirs(self.bin)
         # The program's folder is its working directory: comlog.bin lands here.
-        self.program = os.path.join(self.bin, os.path.basename(args.program))
-        shutil.copy2(args.program, self.program)
+        if args.in_place:
+            self.program = os.path.abspath(args.program)
+            self.bin = os.path.dirname(self.program)
+        else:
+            self.program = os.path.join(self.bin, os.path.basename(args.program))
+            shutil.copy2(args.program, self.program)
         self.env = dict(os.environ)
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
         self.ports = os.path.join(self.env["XDG_CONFIG_HOME"], "ombrix", "ports")
@@ -510,8 +515,20 @@ def case_unplug(s, helper):
     check(code == 0, "EXIT after the unplug ends at once with exit code 0", str(code))
 
 
+def case_installed(s, helper):
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", s.console()[-2000:]):
+        return
+    type_and_expect(s, 31, "a", strokes(helper, "a"), "one key reaches the device")
+    s.xdo("key", "shift+Escape")
+    code = s.exit_code(15)
+    check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
+    check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
+
+
 CASES = {"panel": case_panel, "desktop": case_desktop, "exit": case_exit, "close-in-error": case_close_in_error,
-         "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug}
+         "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug, "installed": case_installed}
 
 
 def main():
@@ -521,6 +538,7 @@ def main():
     p.add_argument("--irsim", required=True)
     p.add_argument("--helper", required=True)
     p.add_argument("--wine", action="store_true")
+    p.add_argument("--in-place", action="store_true", help="run the program where it is, not a copy")
     args = p.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X server")

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Draws the program icon (a key cap sending an infrared beam) and writes it as
-ombrix.ico with 16, 32 and 48 pixel images, 32-bit BGRA, and as
-ombrix_icon_rgba32.inc, the 32-pixel image as RGBA bytes for the Linux window.
+ombrix.ico with 16, 32 and 48 pixel images, 32-bit BGRA; as
+ombrix_icon_rgba32.inc, the 32-pixel image as RGBA bytes for the Linux window;
+and as png/ombrix_N.png for the desktop's icon theme (N = 16 ... 256).
 Deterministic. Usage: make_icon.py [FOLDER]"""
 import os
 import math
 import struct
 import sys
+import zlib
+
+PNG_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def pixel(size, x, y):
@@ -64,6 +68,24 @@ def write_rgba_include(path, size):
         f.write("\n".join(lines) + "\n")
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def write_png(path, size):
+    """8-bit RGBA, no filtering, maximum compression: the same bytes every time."""
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)
+        for x in range(size):
+            raw.extend(pixel(size, x, y))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    data = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            png_chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main(path):
     sizes = (16, 32, 48)
     images = [image(s) for s in sizes]
@@ -81,3 +103,6 @@ if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     main(os.path.join(folder, "ombrix.ico"))
     write_rgba_include(os.path.join(folder, "ombrix_icon_rgba32.inc"), 32)
+    os.makedirs(os.path.join(folder, "png"), exist_ok=True)
+    for size in PNG_SIZES:
+        write_png(os.path.join(folder, "png", "ombrix_%d.png" % size), size)

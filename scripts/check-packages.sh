@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Checks Ombrix as users get it, from the tested build trees (build/linux,
+# build/windows): the Linux build installed into a temporary prefix runs its
+# end-to-end check against the simulator; the Debian package is checked
+# without installing it; the Windows ZIP is unpacked and its ombrix.exe runs
+# under Wine. Nothing is installed on the machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux=$root/build/linux
+windows=$root/build/windows
+work=$(mktemp -d /tmp/ombrix-packages.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "check-packages: FAIL: $*" >&2; exit 1; }
+ok() { echo "check-packages: ok: $*"; }
+
+version=$(sed -n 's/^project(ombrix VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+expected="$version"
+if [ -e .git ] && commit=$(git rev-parse --short=12 HEAD 2>/dev/null); then
+  expected="$version (commit $commit"  # "-dirty)" or ")" follows
+fi
+check_version() {  # program name, command...
+  local name=$1 line
+  shift
+  line=$("$@" --version) || fail "$name --version failed"
+  case "$line" in
+    "$name $expected"*) ok "$name --version: $line" ;;
+    *) fail "$name --version printed '$line', expected '$name $expected...'" ;;
+  esac
+}
+e2e() {  # runner (with-xvfb.sh or with-wine.sh), then the e2e switches
+  local runner=$1
+  shift
+  "$runner" python3 "$root/tests/e2e/ombrix_e2e.py" installed --in-place --helper "$linux/tests/e2e/e2e_helper" "$@" \
+    >"$work/e2e.log" 2>&1 || { cat "$work/e2e.log"; fail "end-to-end check of the packaged program"; }
+  grep '^ok:' "$work/e2e.log"
+}
+
+# 1. cmake --install into a temporary prefix.
+prefix=$work/prefix
+cmake --install "$linux" --prefix "$prefix" >/dev/null
+for f in bin/ombrix bin/ombrix-irsim share/applications/ombrix.desktop share/icons/hicolor/48x48/apps/ombrix.png \
+         share/icons/hicolor/256x256/apps/ombrix.png share/doc/ombrix/README.md share/doc/ombrix/README.ja.md \
+         share/doc/ombrix/LICENSE share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/copyright; do
+  [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
+done
+for exe in "$prefix"/bin/*; do
+  if readelf -d "$exe" | grep -Eq 'R(UN)?PATH'; then fail "$exe keeps a run path into the build tree"; fi
+done
+ok "installed into $prefix"
+check_version ombrix-irsim "$prefix/bin/ombrix-irsim"
+e2e scripts/with-xvfb.sh --program "$prefix/bin/ombrix" --irsim "$prefix/bin/ombrix-irsim"
+
+# 2. The Debian package, inspected and unpacked, not installed.
+scripts/package.sh --out "$work/packages" --linux-build "$linux" --windows-build "$windows" >/dev/null
+deb=$work/packages/ombrix_${version}_$(dpkg --print-architecture).deb
+zip=$work/packages/ombrix-$version-windows-x64.zip
+[ -f "$deb" ] || fail "no $(basename "$deb")"
+[ -f "$zip" ] || fail "no $(basename "$zip")"
+[ "$(dpkg-deb -f "$deb" Package)" = ombrix ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(sed 's/([^)]*)//g' <<<"$depends" | tr ',|' '\n\n' | tr -d ' ')
+for dep in libsdl2-2.0-0 libgl1 libx11-6 libc6 libstdc++6; do
+  grep -qxF "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
+done
+grep -q zenity <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "zenity not recommended"
+ok "$(basename "$deb"): version $version, Depends: $depends"
+dpkg-deb -x "$deb" "$work/deb"
+for f in usr/bin/ombrix usr/bin/ombrix-irsim usr/share/applications/ombrix.desktop usr/share/doc/ombrix/copyright \
+         usr/share/doc/ombrix/changelog.gz usr/share/doc/ombrix/README.ja.md; do
+  [ -s "$work/deb/$f" ] || fail "the package lacks /$f"
+done
+top=$(gzip -dc "$work/deb/usr/share/doc/ombrix/changelog.gz" | head -n 1)
+case "$top" in "ombrix ($version) "*) ;; *) fail "packaging/debian/changelog starts '$top', not version $version" ;; esac
+check_version ombrix-irsim "$work/deb/usr/bin/ombrix-irsim"
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" || fail "lintian found errors in $(basename "$deb")"
+  ok "lintian: no errors"
+else
+  echo "check-packages: lintian is not installed; the package's lint is not checked"
+fi
+
+# 3. The Windows ZIP, unpacked; its ombrix.exe under Wine.
+unzip -q "$zip" -d "$work/zip"
+dir=$work/zip/ombrix-$version-windows-x64
+for f in ombrix.exe README.txt README.ja.txt LICENSE.txt LICENSE-font.txt LICENSE-runtime.txt; do
+  [ -s "$dir/$f" ] || fail "the ZIP lacks $f"
+done
+[ "$(head -c 3 "$dir/README.ja.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.ja.txt has no byte order mark"
+grep -q $'\r$' "$dir/README.txt" || fail "README.txt has no CR LF line ends"
+ok "$(basename "$zip"): $(unzip -Z1 "$zip" | wc -l) entries"
+e2e scripts/with-wine.sh --wine --program "$dir/ombrix.exe" --irsim "$linux/tools/irsim/ombrix-irsim"
+echo "check-packages: $(basename "$deb") $(stat -c %s "$deb") bytes, $(basename "$zip") $(stat -c %s "$zip") bytes"
