@@ -19,4 +19,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset linu
 # within milliseconds) while many start at once; such a test is run again, up
 # to twice. A test that fails for real fails every time.
 scripts/with-wine.sh ctest --preset windows -j "$jobs" --repeat until-pass:3
+# The programs as users get them: installed, packaged, unpacked.
+scripts/check-packages.sh
 echo "All tests passed."

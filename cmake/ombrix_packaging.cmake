@@ -25,6 +25,7 @@ if(WIN32)
   endforeach()
   add_custom_target(ombrix_texts ALL DEPENDS ${texts})
   install(FILES ${texts} DESTINATION .)
+  install(FILES docs/panel.png DESTINATION docs)  # the READMEs' picture
 else()
   install(TARGETS ombrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(TARGET ombrix-irsim)
@@ -48,6 +49,7 @@ else()
   install(FILES README.md README.ja.md LICENSE ${pkg}/debian/copyright ${changelog}
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES render/glyphs_font_license.txt DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE-font.txt)
+  install(FILES docs/panel.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the READMEs' picture
 endif()
 
 set(CPACK_PACKAGE_NAME ombrix)

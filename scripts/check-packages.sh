@@ -50,6 +50,7 @@ for exe in "$prefix"/bin/*; do
   if readelf -d "$exe" | grep -Eq 'R(UN)?PATH'; then fail "$exe keeps a run path into the build tree"; fi
 done
 ok "installed into $prefix"
+check_version ombrix "$prefix/bin/ombrix"
 check_version ombrix-irsim "$prefix/bin/ombrix-irsim"
 e2e scripts/with-xvfb.sh --program "$prefix/bin/ombrix" --irsim "$prefix/bin/ombrix-irsim"
 
@@ -75,6 +76,7 @@ for f in usr/bin/ombrix usr/bin/ombrix-irsim usr/share/applications/ombrix.deskt
 done
 top=$(gzip -dc "$work/deb/usr/share/doc/ombrix/changelog.gz" | head -n 1)
 case "$top" in "ombrix ($version) "*) ;; *) fail "packaging/debian/changelog starts '$top', not version $version" ;; esac
+check_version ombrix "$work/deb/usr/bin/ombrix"
 check_version ombrix-irsim "$work/deb/usr/bin/ombrix-irsim"
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" || fail "lintian found errors in $(basename "$deb")"
@@ -92,5 +94,5 @@ done
 [ "$(head -c 3 "$dir/README.ja.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.ja.txt has no byte order mark"
 grep -q $'\r$' "$dir/README.txt" || fail "README.txt has no CR LF line ends"
 ok "$(basename "$zip"): $(unzip -Z1 "$zip" | wc -l) entries"
-e2e scripts/with-wine.sh --wine --program "$dir/ombrix.exe" --irsim "$linux/tools/irsim/ombrix-irsim"
+e2e scripts/with-wine.sh --wine --version-prefix "ombrix $expected" --program "$dir/ombrix.exe" --irsim "$linux/tools/irsim/ombrix-irsim"
 echo "check-packages: $(basename "$deb") $(stat -c %s "$deb") bytes, $(basename "$zip") $(stat -c %s "$zip") bytes"

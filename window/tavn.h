@@ -30,7 +30,10 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
 // Stores the close handler and its context; a later call replaces both.
 void TavnSetCloseHandler(TavnCloseHandler handler, void* context);
 
-// Makes the folder holding the program file the working directory.
+// Makes the folder holding the program file the working directory. On Linux,
+// when that folder cannot be written (an installed program in /usr/bin), the
+// per-user state folder (TavnStateFolderFor) is used instead, so that saved
+// files such as comlog.bin still have a place; a console line names it.
 void TavnGoToProgramDirectory();
 
 // Dispatches pending window events into the queues; returns at once when

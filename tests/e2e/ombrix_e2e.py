@@ -516,6 +516,11 @@ def case_unplug(s, helper):
 
 
 def case_installed(s, helper):
+    if s.args.version_prefix:
+        r = subprocess.run((["wine"] if s.wine else []) + [s.program, "--version"], capture_output=True, text=True,
+                           env=s.env, timeout=60)
+        check(r.returncode == 0 and r.stdout.startswith(s.args.version_prefix), "--version",
+              "expected %r..., got %r (status %d)" % (s.args.version_prefix, r.stdout, r.returncode))
     s.start_sim(31)
     s.start_program()
     if not check(s.wait_status(GREEN) is not None, "Ready", s.console()[-2000:]):
@@ -539,6 +544,7 @@ def main():
     p.add_argument("--helper", required=True)
     p.add_argument("--wine", action="store_true")
     p.add_argument("--in-place", action="store_true", help="run the program where it is, not a copy")
+    p.add_argument("--version-prefix", help="installed: what --version must print first")
     args = p.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X server")
