@@ -163,27 +163,51 @@ void KeyboardController::ApplyArrowDiagonals(KeyStates& current) const {
     }
 }
 
+void KeyboardController::ReleaseLetGoKeys(const KeyStates& current, bool escHeld) {
+    if (breakHeld_ && !escHeld) {
+        queue_.Release(fmkey::BREAK);
+        breakHeld_ = false;
+    }
+    for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
+        if (pressedForHost_[key] && !current[key]) {
+            queue_.Release(key);
+            pressedForHost_[key] = false;
+        }
+    }
+}
+
 void KeyboardController::ProcessHeldKeys() {
-    if (paused_) return;
     KeyStates current;
     ScanTargetKeys(current);
     if (arrowDiagonals_) ApplyArrowDiagonals(current);
+    const bool escHeld = IsHeld(hostkey::ESC);
 
-    if (inputMode_ == kModeTranslation) {
-        const bool escHeld = IsHeld(hostkey::ESC);
-        if (breakHeld_ && !escHeld) {
-            queue_.Release(fmkey::BREAK);
-            breakHeld_ = false;
-        } else if (!breakHeld_ && escHeld) {
-            queue_.Press(fmkey::BREAK);
-            breakHeld_ = true;
-        }
+    // A key pressed because a host key was held goes up with that host key in
+    // every mode and while paused: a mode change or PAUSE never strands it.
+    if (paused_ || inputMode_ != kModeDirect) ReleaseLetGoKeys(current, escHeld);
+    if (paused_) return;
+
+    if (inputMode_ == kModeTranslation && !breakHeld_ && escHeld) {
+        queue_.Press(fmkey::BREAK);
+        breakHeld_ = true;
     }
 
     if (inputMode_ == kModeDirect) {
+        if (breakHeld_ && !escHeld) {
+            queue_.Release(fmkey::BREAK);
+            breakHeld_ = false;
+        }
         for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
-            if (previousKeyStates_[key] && !current[key]) queue_.Release(key);
-            if (!previousKeyStates_[key] && current[key]) queue_.Press(key);
+            // Only keys this scan pressed: one released during a pause or in
+            // another mode is not released twice.
+            if (pressedForHost_[key] && !current[key]) {
+                queue_.Release(key);
+                pressedForHost_[key] = false;
+            }
+            if (!previousKeyStates_[key] && current[key]) {
+                queue_.Press(key);
+                pressedForHost_[key] = true;
+            }
         }
     }
 

@@ -24,6 +24,7 @@ void KeyboardController::ResetController() {
     paused_ = false;
     heartbeatTime_ = ClockNow();
     breakHeld_ = false;
+    pressedForHost_.fill(false);
     romajiLength_ = 0;
     romajiBuffer_[0] = '\0';
     previousKeyStates_.fill(false);

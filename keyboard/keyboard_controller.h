@@ -108,6 +108,8 @@ private:
     void ScanTargetKeys(KeyStates& current) const;
     void ApplyArrowDiagonals(KeyStates& current) const;
     void TypeCharacter(char32_t c);
+    // Releases BREAK and the DIRECT-mode presses whose host keys are up.
+    void ReleaseLetGoKeys(const KeyStates& current, bool escHeld);
 
     std::int32_t inputMode_ = kModeTranslation;
     bool paused_ = false;
@@ -122,6 +124,8 @@ private:
     KeyEventQueue queue_;
     ClockTicks heartbeatTime_ = 0;
     bool breakHeld_ = false;
+    // Target keys that the DIRECT scan pressed and has not yet released.
+    KeyStates pressedForHost_{};
     std::uint64_t autoTypePosition_ = 0;
     std::uint64_t lineWaitMs_ = 0;
     std::u32string autoTypeText_;  // decoded, ended by a NUL

@@ -241,6 +241,77 @@ TEST_F(HostInput, PauseFreezesInputAndTheScan) {
     EXPECT_EQ(c_.Drain(), (Events{Down(fmkey::A)}));
 }
 
+// A key pressed for a held host key goes up with it, whatever happened while
+// it was held; while held it stays down (and repeats) as before.
+TEST_F(HostInput, NoKeyStrandedByAModeChangeOrPause) {
+    enum Change { kToTranslation, kToRkana, kToDirect, kToNone, kPause };
+    const struct {
+        const char* name;
+        std::int32_t mode;
+        std::vector<HostKey> hostKeys;
+        Fm77avKey target;
+        Change change;
+    } rows[] = {
+        {"DIRECT letter, TRANSLATION clicked", kModeDirect, {hostkey::A}, fmkey::A, kToTranslation},
+        {"DIRECT space part, RKANA clicked", kModeDirect, {hostkey::F11}, fmkey::LEFT_SPACE, kToRkana},
+        {"DIRECT letter, PAUSE ticked", kModeDirect, {hostkey::A}, fmkey::A, kPause},
+        {"DIRECT diagonal, TRANSLATION clicked",
+         kModeDirect,
+         {hostkey::LEFT, hostkey::UP},
+         fmkey::NUM_7,
+         kToTranslation},
+        {"DIRECT letter, failed connect (no mode)", kModeDirect, {hostkey::A}, fmkey::A, kToNone},
+        {"TRANSLATION ESC, RKANA clicked", kModeTranslation, {hostkey::ESC}, fmkey::BREAK, kToRkana},
+        {"TRANSLATION ESC, DIRECT clicked", kModeTranslation, {hostkey::ESC}, fmkey::BREAK, kToDirect},
+        {"TRANSLATION ESC, PAUSE ticked", kModeTranslation, {hostkey::ESC}, fmkey::BREAK, kPause},
+    };
+    for (const auto& row : rows) {
+        TestController c;
+        c.SetInputMode(row.mode);
+        if (row.target == fmkey::NUM_7) {
+            c.SetArrowDiagonals(true);
+            c.KeyMap().ClearArrows();
+        }
+        for (HostKey k : row.hostKeys) c.Hold(k);
+        c.ProcessHeldKeys();
+        EXPECT_EQ(c.Drain(), (Events{Down(row.target)})) << row.name;
+
+        switch (row.change) {
+            case kToTranslation:
+                c.SetInputMode(kModeTranslation);
+                break;
+            case kToRkana:
+                c.SetInputMode(kModeRkana);
+                break;
+            case kToDirect:
+                c.SetInputMode(kModeDirect);
+                break;
+            case kToNone:
+                c.SetInputMode(kModeNone);
+                break;
+            case kPause:
+                c.SetPaused(true);
+                break;
+        }
+        c.ProcessHeldKeys();
+        c.ProcessHeldKeys();
+        EXPECT_TRUE(c.Queued().empty()) << row.name;  // still held: nothing new
+        EXPECT_EQ(c.Queue().HeldKeys(), (std::vector<Fm77avKey>{row.target})) << row.name;
+
+        for (HostKey k : row.hostKeys) c.Let(k);
+        c.ProcessHeldKeys();  // one turn after the host key went up
+        EXPECT_EQ(c.Drain(), (Events{Up(row.target)})) << row.name;
+        EXPECT_TRUE(c.Queue().HeldKeys().empty()) << row.name;
+
+        // Back where it started: no second release, nothing pressed.
+        c.SetPaused(false);
+        c.SetInputMode(row.mode);
+        c.ProcessHeldKeys();
+        c.ProcessHeldKeys();
+        EXPECT_TRUE(c.Queued().empty()) << row.name;
+    }
+}
+
 TEST_F(HostInput, ModeNoneIgnoresCharactersAndKeyDowns) {
     c_.SetInputMode(kModeNone);
     c_.ProcessTypedCharacter('a');
