@@ -56,6 +56,7 @@ private:
     bool HandleModeAndPortClick(ZizidODO::Widget* clicked);
     bool HandleArrowClick(ZizidODO::Widget* clicked);
     void SaveComLog();
+    void ShowPlayOptions();
     bool IsHostKeyDown(int hostKey) const;
 
     ZizidODO::Container panel;

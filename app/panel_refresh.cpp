@@ -2,6 +2,8 @@
 // widget only when what it shows changed.
 #include "app/application.h"
 #include "app/status_display.h"
+#include "keyboard/fm77av_key.h"
+#include "window/host_key.h"
 
 namespace ombrix {
 
@@ -41,11 +43,32 @@ void Application::RefreshPanel() {
         lastShownPort = currentPort;
     }
 
+    ShowPlayOptions();
+
     if (mode == kModeDirect && zxcSpacesBox->hidden) {
         for (ZizidODO::Widget* widget : directOnlyWidgets) widget->Show();
     } else if (mode != kModeDirect && !zxcSpacesBox->hidden) {
         for (ZizidODO::Widget* widget : directOnlyWidgets) widget->Hide();
     }
+}
+
+// A reconnect resets the play options in the controller; the boxes and the
+// title follow whatever the controller does, so they never claim otherwise.
+void Application::ShowPlayOptions() {
+    pauseBox->SetCheck(IsPaused());
+    const char* title = IsPaused() ? "Ombrix (PAUSED)" : "Ombrix";
+    if (titleLabel->label != title) titleLabel->SetText(title);
+    autoStopBox->SetCheck(IsAutoStop());
+    autoFireBox->SetCheck(IsAutoFire());
+
+    const Fm77avKey up = KeyMap().TargetFor(hostkey::UP);
+    ZizidODO::CheckBox* arrows = HasArrowDiagonals()  ? arrowDiagonalBox
+                                 : up == fmkey::NUM_8 ? arrowNumpadBox
+                                 : up == fmkey::UP    ? arrowCursorBox
+                                                      : nullptr;
+    if (arrows == nullptr) return;
+    for (ZizidODO::CheckBox* box : {arrowCursorBox, arrowNumpadBox, arrowDiagonalBox})
+        box->SetCheck(box == arrows);
 }
 
 }  // namespace ombrix

@@ -21,6 +21,9 @@ void KeyboardController::ResetController() {
     autoStop_ = false;
     autoFire_ = false;
     arrowDiagonals_ = false;
+    // The diagonal scan leaves the arrow keys unmapped; without it they would
+    // send nothing, so they go back to the cursor keys.
+    if (hostKeyMap_.TargetFor(hostkey::UP) == fmkey::NONE) hostKeyMap_.SetArrowsToCursor();
     paused_ = false;
     heartbeatTime_ = ClockNow();
     breakHeld_ = false;

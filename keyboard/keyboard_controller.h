@@ -55,6 +55,9 @@ public:
     void MarkDeviceNotFound() { link_.MarkDeviceNotFound(); }
     void CloseConnection() { link_.BeginClose(); }
     bool IsPaused() const { return paused_; }
+    bool IsAutoStop() const { return autoStop_; }
+    bool IsAutoFire() const { return autoFire_; }
+    bool HasArrowDiagonals() const { return arrowDiagonals_; }
     std::int32_t GetInputMode() const { return inputMode_; }
 
     // Host input, once per turn in this order. Characters are UTF-16 units;

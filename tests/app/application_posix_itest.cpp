@@ -275,6 +275,37 @@ TEST_F(WithDevices, CommandLinePortAndFileTypedOnceReady) {
     EXPECT_EQ(Received(3), StrokesFor("1 ?\r"));
 }
 
+TEST_F(WithDevices, AfterAPortChangeThePanelShowsWhatTheControllerDoes) {
+    AddDevice(3);
+    AddDevice(5);
+    Start();
+    ASSERT_TRUE(UntilReady()) << console;
+    ClickOn(Find("DIRECT"));
+    for (const char* name : {"PAUSE", "AUTO-STOP", "AUTO-FIRE", "12346789"}) ClickOn(Find(name));
+    EXPECT_EQ(Access().titleLabel()->label, "Ombrix (PAUSED)");
+
+    ClickOn(Access().portButtons()[0]);  // "3": the reconnect resets the play options
+    ASSERT_TRUE(UntilReady()) << console;
+    Turn();
+    EXPECT_FALSE(app->IsPaused());
+    EXPECT_EQ(Access().titleLabel()->label, "Ombrix");
+    for (const char* name : {"PAUSE", "AUTO-STOP", "AUTO-FIRE", "12346789", "DIRECT"}) {
+        EXPECT_FALSE(static_cast<ZizidODO::CheckBox*>(Find(name))->checked) << name;
+    }
+    EXPECT_TRUE(Access().arrowCursorBox()->checked);
+    EXPECT_TRUE(Access().translationBox()->checked);
+
+    // The arrow keys do what the checked "ARROW" says.
+    ClickOn(Find("DIRECT"));
+    host.held = {hostkey::UP};
+    Turns(5);
+    host.held.clear();
+    Turns(200);
+    ASSERT_FALSE(Received(3).empty());
+    EXPECT_EQ(Received(3).front(), Down(fmkey::UP));
+    EXPECT_EQ(Received(3).back(), Up(fmkey::UP));
+}
+
 TEST_F(WithDevices, ShiftEscWhileReadyClosesTheDeviceThenQuits) {
     AddDevice(31);
     Start();

@@ -182,15 +182,14 @@ TEST_F(NoDevice, DirectOnlyWidgetsFollowTheMode) {
     Start();
     Turn();
     auto acc = Access();
-    acc.arrowNumpadBox()->SetCheck(true);
-    acc.arrowCursorBox()->SetCheck(false);
     ClickOn(acc.inputModeBoxes()[1]);  // DIRECT
     EXPECT_EQ(app->GetInputMode(), kModeDirect);
     for (Widget* w : acc.directOnlyWidgets()) EXPECT_FALSE(w->hidden) << w->label;
-    EXPECT_TRUE(acc.arrowNumpadBox()->checked);  // marks kept while hidden
+    ClickOn(acc.arrowNumpadBox());
 
     ClickOn(acc.inputModeBoxes()[2]);  // RKANA
     for (Widget* w : acc.directOnlyWidgets()) EXPECT_TRUE(w->hidden) << w->label;
+    EXPECT_TRUE(acc.arrowNumpadBox()->checked);  // marks kept while hidden
 
     // Mode 4 (after a failed connect): no box checked, widgets hidden.
     app->SetInputMode(kModeNone);
