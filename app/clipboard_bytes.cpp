@@ -67,6 +67,18 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return units;
 }
 
+std::string LoneLineFeedsToCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    char previous = 0;
+    for (char c : text) {
+        if (c == '\n' && previous != '\r') out.push_back('\r');
+        out.push_back(c);
+        previous = c;
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> ClipboardBytesFromUtf8(std::string_view utf8) {
     std::vector<std::uint8_t> bytes;
     AppendUtf16AsUtf8(Utf8ToUtf16(utf8), bytes);

@@ -19,6 +19,10 @@ void AppendAnsiBytes(std::string_view text, std::vector<std::uint8_t>& out);
 // UTF-16 units of UTF-8 text; every malformed sequence becomes one U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
+// Text with every line feed that does not follow a carriage return turned into
+// CR LF: Linux programs end lines with LF alone, and only a CR types RETURN.
+std::string LoneLineFeedsToCrLf(std::string_view text);
+
 // UTF-8 clipboard text up to its first zero byte, each malformed sequence as
 // U+FFFD (so it always decodes as UTF-8), with the closing zero byte.
 std::vector<std::uint8_t> ClipboardBytesFromUtf8(std::string_view utf8);

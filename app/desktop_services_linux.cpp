@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,14 @@ std::vector<std::uint8_t> GetClipboardText() {
     if (text == nullptr) {
         return {0};
     }
-    std::vector<std::uint8_t> bytes = ClipboardBytesFromUtf8(text);
+    // Lines typed as on Windows, whose clipboard carries CR LF.
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ClipboardBytesFromUtf8(LoneLineFeedsToCrLf(text));
+    } catch (const std::bad_alloc&) {
+        std::printf("Not enough memory for the clipboard text; not pasting it.\n");
+        bytes = {0};
+    }
     SDL_free(text);
     return bytes;
 }

@@ -1,5 +1,7 @@
 // KeyboardController: automatic typing of a file or of pasted text.
+#include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "keyboard/auto_type_file.h"
 #include "keyboard/keyboard_controller.h"
@@ -21,21 +23,34 @@ std::uint64_t EventsOf(const TypingStep& step) {
     return events;
 }
 
+// The time one step takes: its tick, the ticks its events outlast at the
+// queue's pace (the next tick types only once the queue has drained), and the
+// line wait after a RETURN.
+std::int64_t StepMs(const TypingStep& step, std::uint64_t lineWaitMs) {
+    const auto events = static_cast<std::int64_t>(EventsOf(step));
+    const std::int64_t sendingMs = events > 0 ? (events - 1) * KeyEventQueue::kEventIntervalMs : 0;
+    const std::int64_t ticks = 1 + sendingMs / KeyboardController::kAutoTypeTickMs;
+    return ticks * KeyboardController::kAutoTypeTickMs +
+           (step.lineEnd ? static_cast<std::int64_t>(lineWaitMs) : 0);
+}
+
 // The text typed through once, as the ticks will type it from a lock.
 struct TextSurvey {
     std::uint64_t events = 0;
+    std::int64_t ms = 0;
     std::uint64_t noKeyCount = 0;
     char32_t firstNoKey = 0;
     std::uint64_t firstNoKeyLine = 0;
 };
 
-TextSurvey SurveyText(std::u32string_view text, bool kanaLock) {
+TextSurvey SurveyText(std::u32string_view text, bool kanaLock, std::uint64_t lineWaitMs) {
     TextSurvey survey;
     const bool lockBefore = kanaLock;
     std::uint64_t line = 1;
     for (std::uint64_t pos = 0; pos < text.size();) {
         const TypingStep step = NextTypingStep(text, pos, kanaLock);
         survey.events += EventsOf(step);
+        survey.ms += StepMs(step, lineWaitMs);
         kanaLock = step.kanaLockAfter;
         if (step.noKey && survey.noKeyCount++ == 0) {
             survey.firstNoKey = text[pos];
@@ -86,21 +101,36 @@ void KeyboardController::StartAutoType(const std::string& fileName, std::uint64_
         StopAutoType();
         return;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = ReadAutoTypeFile(fileName);
-    if (!bytes) {
+    AutoTypeFileRead read = ReadAutoTypeFile(fileName);
+    if (!read.bytes) {
         StopAutoType();
+        if (read.tooLarge) ++autoTypeRefusals_;
         return;
     }
-    StartAutoTypeText(std::move(*bytes), lineWaitMs);
+    StartAutoTypeText(std::move(*read.bytes), lineWaitMs);
 }
 
 void KeyboardController::StartAutoTypeText(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs) {
     // A text in progress gives the lock back before the new one begins.
     if (IsAutoTyping()) StopAutoType();
-    DecodedText decoded = DecodeText(bytes);
-    bytes = {};
-    decoded.chars.push_back(0);
-    const TextSurvey survey = SurveyText(decoded.chars, queue_.KanaLockOn());
+    const std::uint64_t length = bytes.size() - (!bytes.empty() && bytes.back() == 0 ? 1 : 0);
+    if (length > kMaxAutoTypeBytes) {
+        std::printf("The text is too large to auto-type (%llu bytes, at most %llu).\n",
+                    static_cast<unsigned long long>(length),
+                    static_cast<unsigned long long>(kMaxAutoTypeBytes));
+        ++autoTypeRefusals_;
+        return;
+    }
+    DecodedText decoded;
+    try {
+        decoded = DecodeText(bytes);
+        bytes = {};
+        decoded.chars.push_back(0);
+    } catch (const std::bad_alloc&) {
+        std::printf("Not enough memory to auto-type the text.\n");
+        return;
+    }
+    const TextSurvey survey = SurveyText(decoded.chars, queue_.KanaLockOn(), lineWaitMs);
     ReportDecoding(decoded, survey);
     autoTypePosition_ = 0;
     autoTypeText_ = std::move(decoded.chars);
@@ -109,6 +139,8 @@ void KeyboardController::StartAutoTypeText(std::vector<std::uint8_t> bytes, std:
     kanaLockBeforeText_ = queue_.KanaLockOn();
     autoTypeEventsTotal_ = survey.events;
     autoTypeEventsDone_ = 0;
+    autoTypePlannedMs_ = survey.ms;
+    autoTypeDoneMs_ = 0;
 }
 
 void KeyboardController::StopAutoType() {
@@ -118,10 +150,21 @@ void KeyboardController::StopAutoType() {
     kanaLockBeforeText_.reset();
     autoTypeEventsDone_ = 0;
     autoTypeEventsTotal_ = 0;
+    autoTypePlannedMs_ = 0;
+    autoTypeDoneMs_ = 0;
     autoTypePosition_ = 0;
     lineWaitMs_ = 0;
     autoTypeText_.clear();
     lastAutoTypeTime_ = ClockNow();
+}
+
+AutoTypeProgress KeyboardController::GetAutoTypeProgress() const {
+    AutoTypeProgress progress;
+    if (!IsAutoTyping() || autoTypePlannedMs_ <= 0) return progress;
+    const std::int64_t done = std::min(autoTypeDoneMs_, autoTypePlannedMs_);
+    progress.percent = static_cast<std::int32_t>(done * 100 / autoTypePlannedMs_);
+    progress.msLeft = autoTypePlannedMs_ - done;
+    return progress;
 }
 
 void KeyboardController::AutoTypeStep() {
@@ -136,6 +179,7 @@ void KeyboardController::AutoTypeStep() {
             queue_.Stroke(s.key, s.shift, s.ctrl, s.graph);
         }
         autoTypeEventsDone_ += EventsOf(step);
+        autoTypeDoneMs_ += StepMs(step, lineWaitMs_);
         if (step.lineEnd) lastAutoTypeTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
         autoTypePosition_ += step.consumed == 0 ? 1 : step.consumed;
     }

@@ -7,12 +7,20 @@
 
 namespace ombrix {
 
-// Files of this size or more are refused for automatic typing.
-inline constexpr std::uint64_t kMaxAutoTypeFileBytes = std::uint64_t{1} << 31;
+// Texts longer than this are refused for automatic typing: at one character
+// per 50 ms tick they would take about nine days.
+inline constexpr std::uint64_t kMaxAutoTypeBytes = std::uint64_t{16} << 20;
 
-// The whole content of a file, or nothing (with a console line saying why)
-// when it cannot be opened, is maxBytes or larger, or cannot be read in full.
-std::optional<std::vector<std::uint8_t>> ReadAutoTypeFile(const std::string& fileName,
-                                                          std::uint64_t maxBytes = kMaxAutoTypeFileBytes);
+struct AutoTypeFileRead {
+    // The whole content, or nothing when the file was refused.
+    std::optional<std::vector<std::uint8_t>> bytes;
+    // Refused because it is longer than the limit.
+    bool tooLarge = false;
+};
+
+// Reads a file to type; refuses it, with a console line saying why, when it
+// cannot be opened, is longer than maxBytes, cannot be read in full, or there
+// is not enough memory for it.
+AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t maxBytes = kMaxAutoTypeBytes);
 
 }  // namespace ombrix

@@ -23,6 +23,13 @@ enum InputMode : std::int32_t {
     kModeNone = 4,
 };
 
+// How far automatic typing has come, by the time its steps take: the ticks,
+// the sending of their strokes and the line waits.
+struct AutoTypeProgress {
+    std::int32_t percent = 0;
+    std::int64_t msLeft = 0;
+};
+
 // Whether a host key is physically held; the application wires it to the
 // window framework's key-state query.
 using KeyStateQuery = std::function<bool(HostKey)>;
@@ -97,6 +104,10 @@ public:
     std::uint64_t AutoTypeEventsTotal() const { return autoTypeEventsTotal_; }
     bool IsAutoTyping() const { return autoTypePosition_ < autoTypeText_.size(); }
     void AutoTypeStep();
+    // Zero while idle.
+    AutoTypeProgress GetAutoTypeProgress() const;
+    // How many texts were refused for being longer than kMaxAutoTypeBytes.
+    std::uint32_t AutoTypeRefusals() const { return autoTypeRefusals_; }
 
 protected:
     KeyEventQueue& Queue() { return queue_; }
@@ -136,6 +147,9 @@ private:
     std::optional<bool> kanaLockBeforeText_;
     std::uint64_t autoTypeEventsDone_ = 0;
     std::uint64_t autoTypeEventsTotal_ = 0;
+    std::int64_t autoTypePlannedMs_ = 0;
+    std::int64_t autoTypeDoneMs_ = 0;
+    std::uint32_t autoTypeRefusals_ = 0;
     KeyStateQuery keyState_;
 };
 

@@ -66,7 +66,7 @@ const char* TextEncodingName(TextEncoding encoding) {
 
 std::optional<std::u32string> DecodeUtf8(std::span<const std::uint8_t> bytes) {
     std::u32string chars;
-    chars.reserve(bytes.size());
+    chars.reserve(bytes.size() + 1);  // and the NUL that typing appends
     std::size_t i = 0;
     while (i < bytes.size()) {
         const std::uint8_t lead = bytes[i];
@@ -104,7 +104,7 @@ std::optional<std::u32string> DecodeUtf8(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::u32string> DecodeShiftJis(std::span<const std::uint8_t> bytes) {
     std::u32string chars;
-    chars.reserve(bytes.size());
+    chars.reserve(bytes.size() + 1);  // and the NUL that typing appends
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = bytes[i];
         if (b < 0x80) {
@@ -139,7 +139,7 @@ DecodedText DecodeText(std::span<const std::uint8_t> bytes) {
         return text;
     }
     text.encoding = TextEncoding::Bytes;
-    text.chars.reserve(bytes.size());
+    text.chars.reserve(bytes.size() + 1);
     for (std::uint8_t b : bytes) text.chars.push_back(b < 0x80 ? char32_t{b} : kRawByteBase + b);
     return text;
 }

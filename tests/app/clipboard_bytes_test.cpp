@@ -39,6 +39,20 @@ TEST(ClipboardBytes, Utf8IsKeptAndMalformedSequencesBecomeReplacements) {
     }
 }
 
+TEST(ClipboardBytes, LoneLineFeedsGetACarriageReturn) {
+    const struct {
+        std::string in, out;
+    } rows[] = {
+        {"10 PRINT 1\n20 GOTO 10\n", "10 PRINT 1\r\n20 GOTO 10\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},            // already CR LF: unchanged
+        {"\n\n", "\r\n\r\n"},                    // blank lines, at the very start too
+        {"a\rb\n\r\n", "a\rb\r\n\r\n"},          // a lone CR stays; LF CR LF: one added
+        {"\xE3\x81\x8B\n", "\xE3\x81\x8B\r\n"},  // after a multi-byte character
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(LoneLineFeedsToCrLf(row.in), row.out) << row.in;
+}
+
 TEST(ClipboardBytes, Utf16UnitsBecomeUtf8) {
     Bytes out;
     AppendUtf16AsUtf8(u"A\u00e9\U0001F600\u30AB", out);

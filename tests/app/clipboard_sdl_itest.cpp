@@ -43,6 +43,9 @@ TEST_F(SdlClipboard, TextOfAnotherProgramArrivesAsUtf8) {
     EXPECT_EQ(GetClipboardText(), (Bytes{'a', 0xEF, 0xBD, 0xB9, 0xE3, 0x81, 0x8B, 0}));
     Offer("\xF0\x9F\x98\x80!\r\n");
     EXPECT_EQ(GetClipboardText(), (Bytes{0xF0, 0x9F, 0x98, 0x80, '!', 13, 10, 0}));
+    // Lines of a Linux editor end in LF alone: each gets the CR that types RETURN.
+    Offer("1\n2\n");
+    EXPECT_EQ(GetClipboardText(), (Bytes{'1', 13, 10, '2', 13, 10, 0}));
 }
 
 TEST_F(SdlClipboard, NoTextGivesTheZeroByte) {

@@ -27,11 +27,11 @@ protected:
 TEST_F(AutoTypeSpecialFile, PipeIsRefusedWithoutWaitingForAWriter) {
     const std::string fifo = dir_ + "/pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(ReadAutoTypeFile(fifo).has_value());  // opening it would block
+    EXPECT_FALSE(ReadAutoTypeFile(fifo).bytes.has_value());  // opening it would block
 }
 
 TEST_F(AutoTypeSpecialFile, DeviceIsRefused) {
-    EXPECT_FALSE(ReadAutoTypeFile("/dev/zero").has_value());
+    EXPECT_FALSE(ReadAutoTypeFile("/dev/zero").bytes.has_value());
 }
 
 TEST_F(AutoTypeSpecialFile, UnreadableFileIsRefused) {
@@ -44,7 +44,7 @@ TEST_F(AutoTypeSpecialFile, UnreadableFileIsRefused) {
         std::fclose(f);
     }
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    EXPECT_FALSE(ReadAutoTypeFile(path).has_value());
+    EXPECT_FALSE(ReadAutoTypeFile(path).bytes.has_value());
 }
 
 }  // namespace

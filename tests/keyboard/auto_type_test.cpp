@@ -70,6 +70,51 @@ TEST_F(AutoType, WithoutLineWaitTheNextLineFollowsOneTickLater) {
     EXPECT_EQ(typed.tickMs, (std::vector<std::int64_t>{50, 100, 150}));
 }
 
+TEST_F(AutoType, TimeLeftCountsTicksLineWaitsAndWaitEscapes) {
+    const struct {
+        std::string text;
+        std::uint64_t lineWaitMs;
+        std::int64_t ms;  // until typing ends; the queue drains at once here
+    } rows[] = {
+        {"ab", 0, 150},                          // two characters and the closing NUL
+        {"A\r\nB", 500, 50 + 550 + 50 + 50},     // the LF takes no tick, the line wait counts
+        {"1\r2\r", 300, 4 * 50 + 2 * 300 + 50},  // every RETURN waits
+        {"\\\\\\WAIT\\\\\\WAIT", 0, 150},        // each escape one tick
+        {"\\\\\\CLS\r", 500, 50 + 550 + 50},     // a key name and its RETURN
+        {"\n\x01~", 500, 200},                   // untypeable bytes still take their tick
+        {"", 500, 50},
+    };
+    for (const auto& row : rows) {
+        c_.StartAutoTypeText(Bytes(row.text), row.lineWaitMs);
+        const AutoTypeProgress start = c_.GetAutoTypeProgress();
+        EXPECT_EQ(start.percent, 0) << row.text;
+        EXPECT_EQ(start.msLeft, row.ms) << row.text;
+        const ClockTicks began = ClockNow();
+        Run();
+        EXPECT_EQ(ElapsedMilliseconds(began, ClockNow()) - 1, row.ms) << row.text;  // Run's last turn
+        EXPECT_EQ(c_.GetAutoTypeProgress().msLeft, 0) << row.text;
+    }
+}
+
+TEST_F(AutoType, ProgressCountsDownAsTheTextIsTyped) {
+    c_.StartAutoTypeText(Bytes("ab\rcd"), 550);  // 50 50 600 50 50 50: 850 ms
+    std::vector<std::pair<std::int32_t, std::int64_t>> seen;
+    for (int ms = 0; ms < 2000 && c_.IsAutoTyping(); ++ms) {
+        c_.Step();
+        c_.Drain();
+        const AutoTypeProgress p = c_.GetAutoTypeProgress();
+        if (seen.empty() || seen.back().second != p.msLeft) seen.push_back({p.percent, p.msLeft});
+        clock_->AdvanceMilliseconds(1);
+    }
+    const std::vector<std::pair<std::int32_t, std::int64_t>> expected = {
+        {0, 850}, {5, 800}, {11, 750}, {82, 150}, {88, 100}, {94, 50}, {0, 0}};
+    EXPECT_EQ(seen, expected);
+    c_.StartAutoTypeText(Bytes("abc"), 0);
+    c_.StopAutoType();
+    EXPECT_EQ(c_.GetAutoTypeProgress().msLeft, 0);
+    EXPECT_EQ(c_.GetAutoTypeProgress().percent, 0);
+}
+
 TEST_F(AutoType, LineFeedsAloneTypeNoReturn) {
     c_.StartAutoTypeText(Bytes("a\nb\n"), 500);
     EXPECT_EQ(Run().events, Concat({StrokeEvents(fmkey::A), StrokeEvents(fmkey::B)}));
@@ -227,23 +272,46 @@ TEST_F(AutoTypeFile, MissingEmptyNameAndDirectoryAreRefused) {
     ExpectRefused(dir_.string());
 }
 
-TEST_F(AutoTypeFile, FilesOfTheSizeLimitOrMoreAreRefused) {
+TEST_F(AutoTypeFile, FilesAboveTheSizeLimitAreRefused) {
     const std::string path = Write("five.txt", "12345");
-    EXPECT_FALSE(ReadAutoTypeFile(path, 5).has_value());
-    const auto below = ReadAutoTypeFile(path, 6);
-    ASSERT_TRUE(below.has_value());
-    EXPECT_EQ(*below, Bytes("12345"));
+    const AutoTypeFileRead over = ReadAutoTypeFile(path, 4);
+    EXPECT_FALSE(over.bytes.has_value());
+    EXPECT_TRUE(over.tooLarge);
+    const AutoTypeFileRead at = ReadAutoTypeFile(path, 5);
+    ASSERT_TRUE(at.bytes.has_value());
+    EXPECT_FALSE(at.tooLarge);
+    EXPECT_EQ(*at.bytes, Bytes("12345"));
 }
 
-TEST_F(AutoTypeFile, TwoGibibyteFileIsRefusedNotSizedNegative) {
-    // Sparse: no 2 GiB is written to disk.
-    const std::string path = Write("huge.txt", "");
+TEST_F(AutoTypeFile, SixteenMebibytesAreTypedOneByteMoreIsRefused) {
+    // Sparse files: nothing of this size is written to disk.
+    const std::string path = Write("big.txt", "");
     std::error_code ec;
-    std::filesystem::resize_file(path, kMaxAutoTypeFileBytes, ec);
+    std::filesystem::resize_file(path, kMaxAutoTypeBytes + 1, ec);
     if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
     ExpectRefused(path);
-    std::filesystem::resize_file(path, kMaxAutoTypeFileBytes + 7, ec);
+    EXPECT_EQ(c_.AutoTypeRefusals(), 1u);
+    std::filesystem::resize_file(path, std::uint64_t{1} << 31, ec);  // 2 GiB: not sized negative
     ExpectRefused(path);
+    EXPECT_EQ(c_.AutoTypeRefusals(), 2u);
+    std::filesystem::resize_file(path, kMaxAutoTypeBytes, ec);
+    c_.StartAutoType(path, 0);
+    EXPECT_TRUE(c_.IsAutoTyping());
+    EXPECT_EQ(c_.AutoTypeRefusals(), 2u);
+}
+
+TEST_F(AutoType, PastedTextAboveTheLimitIsRefused) {
+    std::vector<std::uint8_t> text(kMaxAutoTypeBytes + 1, 'a');
+    text.push_back(0);  // the clipboard's closing NUL is not text
+    c_.StartAutoTypeText({'x'}, 0);
+    c_.StartAutoTypeText(std::move(text), 500);
+    EXPECT_FALSE(c_.IsAutoTyping());  // and what ran before has stopped
+    EXPECT_EQ(c_.AutoTypeRefusals(), 1u);
+    std::vector<std::uint8_t> limit(kMaxAutoTypeBytes, 'a');
+    limit.push_back(0);
+    c_.StartAutoTypeText(std::move(limit), 500);
+    EXPECT_TRUE(c_.IsAutoTyping());
+    EXPECT_EQ(c_.AutoTypeRefusals(), 1u);
 }
 
 }  // namespace
