@@ -52,9 +52,12 @@ bool Application::CloseWindowHandler(void* context) {
     return static_cast<Application*>(context)->OnCloseWindow();
 }
 
+// Connected states: a code in flight is finished first, then the keys the
+// FM77AV still holds are released and the device leaves its working mode.
 void Application::RequestExit() {
     const LinkState state = GetLinkState();
-    if (state != Ready && state != ClosingConnection) {
+    if (state != Ready && state != Transmitting && state != AwaitingCompletion &&
+        state != ClosingConnection) {
         quitRequested = true;
         return;
     }
@@ -69,6 +72,10 @@ void Application::RequestExit() {
 void Application::StepController() {
     Step();
     const LinkState state = GetLinkState();
+    if (exitWaitRunning && state == DeviceIoError) {
+        quitRequested = true;  // the device went while closing: nothing to wait for
+        return;
+    }
     if (autoPortSearch && state == DeviceIoError) {
         const std::int32_t next = NextLowerPort(ports, currentPort);
         if (next < 0) {

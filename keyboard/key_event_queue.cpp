@@ -10,6 +10,7 @@ void KeyEventQueue::Clear() {
     }
     events_.clear();
     heldKeys_.clear();
+    releaseTargetHeld_ = !targetHeld_.empty();
     lastSendTime_ = ClockNow();
 }
 
@@ -47,7 +48,7 @@ void KeyEventQueue::Stroke(Fm77avKey key, bool shift, bool ctrl, bool graph) {
 
 bool KeyEventQueue::IsDue(ClockTicks now) const {
     const std::int64_t elapsed = ElapsedMilliseconds(lastSendTime_, now);
-    if (!events_.empty()) return elapsed >= kEventIntervalMs;
+    if (!events_.empty() || OwesReleases()) return elapsed >= kEventIntervalMs;
     return !heldKeys_.empty() && elapsed >= kRepeatIntervalMs;
 }
 
@@ -57,6 +58,8 @@ bool KeyEventQueue::LinkAccepts(LinkState state, bool packedDevice, std::int64_t
 }
 
 std::optional<KeyEvent> KeyEventQueue::TakeNext() {
+    if (OwesReleases()) return KeyEvent{0, targetHeld_.front()};
+    releaseTargetHeld_ = false;
     if (!events_.empty()) {
         const KeyEvent front = events_.front();
         events_.pop_front();
@@ -64,6 +67,21 @@ std::optional<KeyEvent> KeyEventQueue::TakeNext() {
     }
     if (heldKeys_.empty()) return std::nullopt;
     return KeyEvent{1, heldKeys_.back()};
+}
+
+void KeyEventQueue::ForgetLastRelease() {
+    if (!lastHandedOver_ || lastHandedOver_->pressed) return;
+    const Fm77avKey key = lastHandedOver_->key;
+    if (std::find(targetHeld_.begin(), targetHeld_.end(), key) == targetHeld_.end())
+        targetHeld_.push_back(key);
+    lastHandedOver_.reset();
+}
+
+void KeyEventQueue::NoteHandedOver(const KeyEvent& event) {
+    lastHandedOver_ = event;
+    const auto at = std::find(targetHeld_.begin(), targetHeld_.end(), event.key);
+    if (event.pressed && at == targetHeld_.end()) targetHeld_.push_back(event.key);
+    if (!event.pressed && at != targetHeld_.end()) targetHeld_.erase(at);
 }
 
 }  // namespace ombrix

@@ -22,6 +22,9 @@ public:
     static constexpr std::int64_t kRepeatIntervalMs = 18;
 
     // Drops the queued events; the KANA presses among them no longer count.
+    // Empties the events and the held keys. Keys the target still holds
+    // (their last hand-over was a press) get their releases first from the
+    // next hand-over on, before any new event.
     void Clear();
     void Press(Fm77avKey key);
     void Release(Fm77avKey key);
@@ -46,17 +49,28 @@ public:
 
     const std::deque<KeyEvent>& Events() const { return events_; }
     const std::vector<Fm77avKey>& HeldKeys() const { return heldKeys_; }
+    // Keys whose last event handed to the link was a press, oldest first.
+    const std::vector<Fm77avKey>& TargetHeldKeys() const { return targetHeld_; }
+    bool OwesReleases() const { return releaseTargetHeld_ && !targetHeld_.empty(); }
+    // The link failed before the last hand-over surely reached the target: a
+    // release among them counts as not sent, so the key is released again.
+    void ForgetLastRelease();
     ClockTicks LastSendTime() const { return lastSendTime_; }
 
 private:
     static bool LinkAccepts(LinkState state, bool packedDevice, std::int64_t pendingCodeBytes);
-    // Takes the front event, or yields the repeat of the last held key.
+    // The release owed to the target, else the front event, else the repeat
+    // of the last held key.
     std::optional<KeyEvent> TakeNext();
+    void NoteHandedOver(const KeyEvent& event);
 
     ClockTicks lastSendTime_ = 0;
     std::deque<KeyEvent> events_;
     std::vector<Fm77avKey> heldKeys_;
     bool kanaLock_ = false;
+    std::vector<Fm77avKey> targetHeld_;
+    bool releaseTargetHeld_ = false;
+    std::optional<KeyEvent> lastHandedOver_;
 };
 
 template <typename Link>
@@ -74,6 +88,7 @@ void KeyEventQueue::TransmitNext(Link& link) {
             link.EncodeSampledPattern(ExpandPatternTo40(pattern), false);
             link.StartTransmitting();
         }
+        NoteHandedOver(*event);
     }
     lastSendTime_ = ClockNow();
 }

@@ -31,7 +31,9 @@ void KeyboardController::ResetController() {
     romajiLength_ = 0;
     romajiBuffer_[0] = '\0';
     previousKeyStates_.fill(false);
-    queue_.Clear();
+    closeRequested_ = false;
+    closeStarted_ = false;
+    queue_.Clear();  // keys the target still holds are released first
     link_.ResetLink();
 }
 
@@ -44,14 +46,53 @@ bool KeyboardController::Connect(std::int32_t port) {
 }
 
 void KeyboardController::Step() {
-    if (IsAutoTyping()) AutoTypeStep();
-    if (queue_.IsDue(ClockNow())) queue_.TransmitNext(link_);
+    const LinkState before = link_.GetState();
+    bool handedOver = false;
+    if (closeRequested_) {
+        handedOver = StepClose();
+    } else {
+        if (IsAutoTyping()) AutoTypeStep();
+        handedOver = queue_.IsDue(ClockNow());
+        if (handedOver) queue_.TransmitNext(link_);
+    }
     link_.Step();
+    // A fault before the code surely reached the target: a release in it
+    // counts as not sent.
+    if (link_.GetState() == DeviceIoError && before != DeviceIoError &&
+        (handedOver || before == Transmitting || before == AwaitingCompletion)) {
+        queue_.ForgetLastRelease();
+    }
     const ClockTicks now = ClockNow();
     if (ElapsedMilliseconds(heartbeatTime_, now) > kHeartbeatMs) {
         heartbeatTime_ = now;
         std::printf(".\n");
     }
+}
+
+void KeyboardController::CloseConnection() {
+    if (closeRequested_) {
+        if (closeStarted_) link_.BeginClose();
+        return;
+    }
+    closeRequested_ = true;
+    StopAutoType();
+    queue_.Clear();
+}
+
+// Only the owed releases are handed over; the exchange starts once they
+// are out and the link holds no loaded code that it would drop.
+bool KeyboardController::StepClose() {
+    if (queue_.OwesReleases()) {
+        if (!queue_.IsDue(ClockNow())) return false;
+        queue_.TransmitNext(link_);
+        return true;
+    }
+    if (closeStarted_) return false;
+    if (link_.CanTakeCode() || link_.GetState() == Transmitting || link_.GetState() == ClosingConnection) {
+        link_.BeginClose();
+        closeStarted_ = true;
+    }
+    return false;
 }
 
 }  // namespace ombrix

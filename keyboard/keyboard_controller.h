@@ -60,7 +60,11 @@ public:
     std::string GetDeviceVersion() const { return link_.GetDeviceVersion(); }
     void CopyTrafficLog(std::vector<std::uint8_t>& out) const { out = link_.CopyTrafficLog(); }
     void MarkDeviceNotFound() { link_.MarkDeviceNotFound(); }
-    void CloseConnection() { link_.BeginClose(); }
+    // Leaving: the releases of the keys the target still holds go out first,
+    // then the link's closing exchange (after a code still in flight). A
+    // repeated call restarts the exchange.
+    void CloseConnection();
+    bool IsClosing() const { return closeRequested_; }
     bool IsPaused() const { return paused_; }
     bool IsAutoStop() const { return autoStop_; }
     bool IsAutoFire() const { return autoFire_; }
@@ -115,6 +119,7 @@ protected:
     InfraredLink& Link() { return link_; }
 
 private:
+    bool StepClose();  // true when it handed a release over
     using KeyStates = std::array<bool, kFm77avKeyCount>;
 
     bool IsHeld(HostKey key) const { return keyState_ && keyState_(key); }
@@ -151,6 +156,8 @@ private:
     std::int64_t autoTypeDoneMs_ = 0;
     std::uint32_t autoTypeRefusals_ = 0;
     KeyStateQuery keyState_;
+    bool closeRequested_ = false;
+    bool closeStarted_ = false;
 };
 
 }  // namespace ombrix

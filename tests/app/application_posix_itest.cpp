@@ -341,6 +341,34 @@ TEST_F(WithDevices, ExitEndsAfterThreeSecondsWhenTheDeviceNeverConfirms) {
     EXPECT_NE(console.find("The device did not confirm the close within 3 s"), std::string::npos);
 }
 
+// EXIT with a stroke cut short: the packed-code device's "C" for the press
+// comes 600 ms late, the sampling device has taken the press. Either way the
+// release goes out, then the closing exchange, within the exit limit.
+TEST_F(WithDevices, ExitWhileACodeIsInFlightReleasesTheKeyAndClosesTheDevice) {
+    for (bool sampler : {false, true}) {
+        SCOPED_TRACE(sampler ? "sampler" : "packed-code device, slow C");
+        TearDown();
+        sims.clear();
+        console.clear();
+        SimOptions options;
+        options.sampler = sampler;
+        options.replyDelayMs = sampler ? 0 : 600;
+        AddDevice(31, options);
+        Start();
+        ASSERT_TRUE(UntilReady());
+        host.chars.push_back('a');
+        ASSERT_TRUE(TurnUntil(
+            [&] { return sampler ? !Received(31).empty() : app->GetLinkState() == AwaitingCompletion; },
+            2000));
+        ClickOn(Find("EXIT(Shift+ESC)"));
+        EXPECT_FALSE(app->IsQuitRequested()) << "a code in flight is finished, not dropped";
+        ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 4000));
+        EXPECT_EQ(app->GetLinkState(), Closed) << console;
+        EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
+        EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
+    }
+}
+
 TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     AddDevice(31);
     Start();

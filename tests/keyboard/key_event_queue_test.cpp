@@ -116,6 +116,47 @@ TEST(KeyEventQueue, SampledDeviceGetsStretchedPatternsOnlyWhenReady) {
                                                       ExpandPatternTo40(PatternForEvent(Up(fmkey::A)))}));
 }
 
+// Clear (a reconnection) drops what is queued, but the keys whose press
+// reached the target get their releases first, oldest first, before new
+// events; a release the link may have lost counts as not sent.
+TEST(KeyEventQueue, KeysTheTargetHoldsAreReleasedFirstAfterClear) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    link.packed = true;
+    auto handOver = [&] {
+        queue.TransmitNext(link);
+        link.Acknowledge();
+    };
+    queue.Press(fmkey::LEFT_SHIFT);
+    queue.Press(fmkey::A);
+    queue.Release(fmkey::A);
+    queue.Press(fmkey::B);
+    for (int i = 0; i < 3; ++i) handOver();  // SHIFT down, A down, A up; B down still queued
+    queue.Clear();
+    EXPECT_FALSE(queue.IsDue(ClockNow()));
+    clock->AdvanceMilliseconds(10);
+    EXPECT_TRUE(queue.IsDue(ClockNow()));
+    queue.Press(fmkey::C);
+    for (int i = 0; i < 3; ++i) handOver();
+    const std::vector<std::string> expected = {PatternForEvent(Down(fmkey::LEFT_SHIFT)),
+                                               PatternForEvent(Down(fmkey::A)),
+                                               PatternForEvent(Up(fmkey::A)),
+                                               PatternForEvent(Up(fmkey::LEFT_SHIFT)),
+                                               PatternForEvent(Down(fmkey::C)),
+                                               PatternForEvent(Down(fmkey::C))};
+    EXPECT_EQ(link.written, expected);  // C is then held: its repeat
+    EXPECT_EQ(queue.TargetHeldKeys(), (std::vector<Fm77avKey>{fmkey::C}));
+
+    queue.Release(fmkey::C);
+    handOver();
+    EXPECT_TRUE(queue.TargetHeldKeys().empty());
+    queue.ForgetLastRelease();  // the link failed with that release in flight
+    EXPECT_EQ(queue.TargetHeldKeys(), (std::vector<Fm77avKey>{fmkey::C}));
+    queue.Clear();
+    EXPECT_TRUE(queue.OwesReleases());
+}
+
 TEST(KeyEventQueue, PackedDeviceTakesTheNextCodeWhileAwaitingCompletionWithAnEmptyBuffer) {
     ScopedManualClock clock;
     KeyEventQueue queue;

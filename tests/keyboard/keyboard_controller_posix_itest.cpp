@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -171,6 +172,64 @@ TEST_P(LinkedController, HeldKeyIsRepeatedEveryEighteenMs) {
     for (std::size_t i = 1; i + 1 < handOvers_.size(); ++i) {
         EXPECT_GE(ElapsedMilliseconds(handOvers_[i - 1], handOvers_[i]), 18) << i;
     }
+}
+
+// SHIFT held at the FM77AV when the device goes away: after it returns and
+// the link is Ready again, its release goes out before anything new.
+TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstAfterItReturns) {
+    SimOptions options = Personality(GetParam());
+    options.returnAfterMs = 500;
+    Attach(options);
+    c_.SetInputMode(kModeDirect);
+    c_.Hold(hostkey::LEFT_SHIFT);
+    c_.ProcessHeldKeys();
+    ASSERT_TRUE(TurnUntil([&] { return !Received().empty(); }, 200));
+    EXPECT_EQ(Received().front(), Down(fmkey::LEFT_SHIFT));
+    sim_->Hangup();
+    ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == DeviceIoError; }, 50));
+    EXPECT_EQ(c_.GetLinkCondition(), PacketSendFailure);
+    ASSERT_TRUE(TurnUntil([&] { return sim_->IsPresent(); }, 2000));
+    const std::size_t before = Received().size();
+
+    ASSERT_TRUE(c_.Connect(kPort));
+    ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == Ready; }, 10000));
+    c_.ProcessTypedCharacter('a');
+    const Events expected = Concat({{Up(fmkey::LEFT_SHIFT)}, StrokeEvents(fmkey::A)});
+    ASSERT_TRUE(TurnUntil([&] { return Received().size() >= before + expected.size(); }, 2000));
+    TurnFor(50);
+    const Events received = Received();
+    EXPECT_EQ(Events(received.begin() + static_cast<std::ptrdiff_t>(before), received.end()), expected);
+}
+
+// EXIT while a key is held and a stroke is cut short: the releases of what
+// the FM77AV holds go out, then the closing exchange; queued events do not.
+TEST_P(LinkedController, LeavingReleasesHeldKeysBeforeTheClosingExchange) {
+    c_.SetInputMode(kModeDirect);
+    c_.Hold(hostkey::A);
+    c_.ProcessHeldKeys();
+    ASSERT_TRUE(TurnUntil([&] { return !Received().empty(); }, 200));
+    c_.ProcessTypedCharacter('z');  // not yet DIRECT's: nothing queued
+    c_.TapKey(fmkey::Z, true, false, false);
+    ASSERT_TRUE(TurnUntil([&] { return Received().size() >= 3; }, 200));  // SHIFT and Z down
+    c_.CloseConnection();
+    ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == Closed; }, 3000)) << c_.GetLinkState();
+    Events released;
+    for (const KeyEvent& e : Received()) {
+        if (!e.pressed) released.push_back(e);
+    }
+    std::sort(released.begin(), released.end(),
+              [](const KeyEvent& x, const KeyEvent& y) { return x.key < y.key; });
+    Events expected = {Up(fmkey::A), Up(fmkey::Z), Up(fmkey::LEFT_SHIFT)};
+    std::sort(expected.begin(), expected.end(),
+              [](const KeyEvent& x, const KeyEvent& y) { return x.key < y.key; });
+    EXPECT_EQ(released, expected);
+    double lastKey = 0;
+    for (const irsim::SimEvent& e : sim_->Events()) lastKey = e.t;
+    double leaving = -1;
+    for (const irsim::SimNote& n : sim_->Steps()) {
+        if (n.text == "leave working mode") leaving = n.t;
+    }
+    EXPECT_GT(leaving, lastKey) << "the device leaves its working mode after the releases";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, LinkedController, ::testing::Values(false, true),
