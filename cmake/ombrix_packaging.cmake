@@ -44,6 +44,23 @@ else()
                      COMMAND sh -c "'${OMBRIX_GZIP}' -9n -c '${pkg}/debian/changelog' > '${changelog}'"
                      DEPENDS ${pkg}/debian/changelog VERBATIM)
   add_custom_target(ombrix_changelog ALL DEPENDS ${changelog})
+  # Manual pages from the programs' own --help.
+  set(summary_ombrix "PC as the wireless keyboard of an FM77AV")
+  set(summary_ombrix-irsim "virtual infrared transmitter for trying and testing Ombrix")
+  set(pages)
+  foreach(program ombrix ombrix-irsim)
+    if(TARGET ${program})
+      set(page ${CMAKE_BINARY_DIR}/packaging/${program}.1.gz)
+      add_custom_command(OUTPUT ${page}
+                         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
+                                 "-DSUMMARY=${summary_${program}}" -DVERSION=${PROJECT_VERSION}
+                                 -DGZIP=${OMBRIX_GZIP} -DOUT=${page} -P ${CMAKE_SOURCE_DIR}/cmake/ombrix_man_page.cmake
+                         DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/ombrix_man_page.cmake VERBATIM)
+      list(APPEND pages ${page})
+    endif()
+  endforeach()
+  add_custom_target(ombrix_man_pages ALL DEPENDS ${pages})
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # copyright holds every licence, as Debian wants; LICENSE and the font's
   # licence stay beside it for whoever installs with cmake --install.
   install(FILES README.md README.ja.md LICENSE ${pkg}/debian/copyright ${changelog}

@@ -43,7 +43,8 @@ prefix=$work/prefix
 cmake --install "$linux" --prefix "$prefix" >/dev/null
 for f in bin/ombrix bin/ombrix-irsim share/applications/ombrix.desktop share/icons/hicolor/48x48/apps/ombrix.png \
          share/icons/hicolor/256x256/apps/ombrix.png share/doc/ombrix/README.md share/doc/ombrix/README.ja.md \
-         share/doc/ombrix/LICENSE share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/copyright; do
+         share/doc/ombrix/LICENSE share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/copyright \
+         share/man/man1/ombrix.1.gz share/man/man1/ombrix-irsim.1.gz; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
 done
 for exe in "$prefix"/bin/*; do
@@ -71,7 +72,7 @@ grep -q zenity <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "zenity not recomme
 ok "$(basename "$deb"): version $version, Depends: $depends"
 dpkg-deb -x "$deb" "$work/deb"
 for f in usr/bin/ombrix usr/bin/ombrix-irsim usr/share/applications/ombrix.desktop usr/share/doc/ombrix/copyright \
-         usr/share/doc/ombrix/changelog.gz usr/share/doc/ombrix/README.ja.md; do
+         usr/share/doc/ombrix/changelog.gz usr/share/doc/ombrix/README.ja.md usr/share/man/man1/ombrix.1.gz; do
   [ -s "$work/deb/$f" ] || fail "the package lacks /$f"
 done
 top=$(gzip -dc "$work/deb/usr/share/doc/ombrix/changelog.gz" | head -n 1)
