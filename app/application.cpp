@@ -35,11 +35,11 @@ void Application::FindPortsAndConnect() {
     } else {
         Connect(currentPort);
     }
-    lastShownPort = -1;
-    lastShownInputMode = 0;
+    lastShownPort.reset();
+    lastShownInputMode.reset();
     lastShownAutoTyping = false;
-    lastShownState = 2147483647;
-    lastShownCondition = 2147483647;
+    lastShownState.reset();
+    lastShownCondition.reset();
     lastShownRomaji.clear();
 }
 

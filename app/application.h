@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/panel_layout.h"
 #include "base/clock.h"
 #include "gui/container.h"
 #include "gui/widget.h"
@@ -53,52 +55,41 @@ private:
 
     void RequestExit();
     void HandleClick(ZizidODO::Widget* clicked);
-    bool HandleModeAndPortClick(ZizidODO::Widget* clicked);
-    bool HandleArrowClick(ZizidODO::Widget* clicked);
+    void ConnectChosenPort(std::size_t index);
+    void StartChosenFile(std::uint64_t lineWaitMs);
+    void StartPaste();
     void SaveComLog();
+    void ShowConditionLine();
     void ShowPlayOptions();
+    void ShowWhatIsShown(PanelShown shown, bool on);
     bool IsHostKeyDown(int hostKey) const;
+
+    // The widget of a table row, as the kind its row says it is.
+    ZizidODO::Widget* WidgetOf(PanelWidget id) const { return widgets[static_cast<std::size_t>(id)]; }
+    ZizidODO::Text* TextOf(PanelWidget id) const { return static_cast<ZizidODO::Text*>(WidgetOf(id)); }
+    ZizidODO::CheckBox* BoxOf(PanelWidget id) const { return static_cast<ZizidODO::CheckBox*>(WidgetOf(id)); }
 
     ZizidODO::Container panel;
     std::vector<std::int32_t> ports;
     std::int32_t currentPort = -1;
     bool autoPortSearch = true;
-    std::int32_t lastShownPort = -1;
-    std::int32_t lastShownInputMode = 0;
-    std::int32_t lastShownState = 2147483647;
-    std::int32_t lastShownCondition = 2147483647;
+    // What the panel shows now; nothing before the first refresh.
+    std::optional<std::int32_t> lastShownPort;
+    std::optional<std::int32_t> lastShownInputMode;
+    std::optional<std::int32_t> lastShownState;
+    std::optional<std::int32_t> lastShownCondition;
     bool lastShownAutoTyping = false;
     std::string lastShownRomaji;
+    // The condition line's progress text is rewritten at most once a second.
+    ClockTicks lastProgressShown = 0;
+    // Refusals of too large texts already seen; one not yet seen takes the line.
+    std::uint32_t refusalsSeen = 0;
+    bool showingRefusal = false;
 
-    ZizidODO::Text* titleLabel = nullptr;
-    ZizidODO::Text* statusLabel = nullptr;
-    ZizidODO::Text* conditionLabel = nullptr;
+    // One non-owning pointer per table row (null for the port row).
+    std::array<ZizidODO::Widget*, kPanelWidgetCount> widgets{};
     std::vector<ZizidODO::CheckBox*> portButtons;
-    ZizidODO::CheckBox* translationBox = nullptr;
-    ZizidODO::CheckBox* directBox = nullptr;
-    ZizidODO::CheckBox* rkanaBox = nullptr;
     std::vector<ZizidODO::CheckBox*> inputModeBoxes;
-    ZizidODO::PushButton* autoTypeButton = nullptr;
-    ZizidODO::PushButton* autoTypeBasicButton = nullptr;
-    ZizidODO::PushButton* pasteButton = nullptr;
-    ZizidODO::PushButton* exitButton = nullptr;
-    ZizidODO::PushButton* secretMessageButton = nullptr;
-    ZizidODO::PushButton* capsButton = nullptr;
-    ZizidODO::PushButton* kanaButton = nullptr;
-    ZizidODO::CheckBox* autoStopBox = nullptr;
-    ZizidODO::CheckBox* autoFireBox = nullptr;
-    ZizidODO::Text* romajiLabel = nullptr;
-    ZizidODO::CheckBox* pauseBox = nullptr;
-    ZizidODO::Text* modelLabel = nullptr;
-    ZizidODO::Text* versionLabel = nullptr;
-    ZizidODO::Text* zxcLabel = nullptr;
-    ZizidODO::CheckBox* zxcSpacesBox = nullptr;
-    ZizidODO::Text* arrowLabel = nullptr;
-    ZizidODO::CheckBox* arrowCursorBox = nullptr;
-    ZizidODO::CheckBox* arrowNumpadBox = nullptr;
-    ZizidODO::CheckBox* arrowDiagonalBox = nullptr;
-    std::vector<ZizidODO::Widget*> directOnlyWidgets;
-    ZizidODO::PushButton* saveComLogButton = nullptr;
 
     bool quitRequested = false;
     bool ignoreNextClick = false;

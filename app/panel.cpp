@@ -1,6 +1,7 @@
-// The control panel: its widgets and what a turn does with the keyboard, the
-// mouse and the widget clicked.
+// The control panel: its widgets, built from the layout table, and what a
+// turn does with the keyboard, the mouse and the widget clicked.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,67 +12,63 @@
 #include "window/tavn.h"
 
 namespace ombrix {
-namespace {
-
-constexpr std::int32_t kRowHeight = 32;
-constexpr const char* kCreditLine = "An infrared keyboard for the FM77AV";
-constexpr std::uint64_t kBasicLineWaitMs = 500;
-
-}  // namespace
 
 void Application::BuildPanel() {
-    using ZizidODO::Container;
-    constexpr std::int32_t h = kRowHeight;
-    const bool portRow = ports.size() >= 2;
-    const std::int32_t a = portRow ? 172 : 138;
+    // Built afresh each time, for instance when the ports changed; the
+    // refresh then brings every widget in line with the controller.
+    panel.widgets.clear();
+    panel.lastClicked = nullptr;
+    widgets.fill(nullptr);
+    portButtons.clear();
+    inputModeBoxes.clear();
+    lastShownInputMode.reset();
+    lastShownPort.reset();
+    lastShownState.reset();
+    lastShownCondition.reset();
+    lastShownRomaji.clear();
 
-    titleLabel = panel.AddText(8, 8, 400, h, "Ombrix");
-    panel.AddText(8, 40, 400, h, kCreditLine);
-    statusLabel = panel.AddText(8, 72, 400, h, "STATUS");
-    conditionLabel = panel.AddText(8, 104, 400, h, "CONDITION:OK");
-    conditionLabel->SetColor(0, 128, 0, 255);
-    if (portRow) {
-        panel.AddText(8, 138, 64, h, "PORT:");
-        for (std::size_t i = 0; i < ports.size(); ++i) {
-            ZizidODO::CheckBox* box = panel.AddCheckBox(96 + 40 * static_cast<std::int32_t>(i), 138, 32, h,
-                                                        std::to_string(ports[i]));
-            box->SetCheck(ports[i] == currentPort);
-            portButtons.push_back(box);
+    constexpr std::int32_t h = kPanelRowHeight;
+    const std::int32_t base = PanelRowBase(ports.size());
+    std::vector<ZizidODO::CheckBox*> arrowBoxes;
+    for (const PanelRow& row : PanelRows()) {
+        const std::int32_t y = row.belowPorts ? base + row.y : row.y;
+        ZizidODO::Widget* widget = nullptr;
+        switch (row.kind) {
+            case WidgetKind::Text:
+                widget = panel.AddText(row.x, y, row.w, h, row.text);
+                break;
+            case WidgetKind::PushButton:
+                widget = panel.AddPushButton(row.x, y, row.w, h, row.text);
+                break;
+            case WidgetKind::CheckBox: {
+                ZizidODO::CheckBox* box = panel.AddCheckBox(row.x, y, row.w, h, row.text);
+                box->SetCheck(row.checked);
+                if (row.group == PanelGroup::InputMode) inputModeBoxes.push_back(box);
+                if (row.group == PanelGroup::Arrows) arrowBoxes.push_back(box);
+                widget = box;
+                break;
+            }
+            case WidgetKind::PortRow:
+                if (ports.size() < 2) break;
+                panel.AddText(row.x, y, row.w, h, row.text);
+                for (std::size_t i = 0; i < ports.size(); ++i) {
+                    const auto x = kFirstPortBoxX + kPortBoxStep * static_cast<std::int32_t>(i);
+                    ZizidODO::CheckBox* box =
+                        panel.AddCheckBox(x, y, kPortBoxWidth, h, std::to_string(ports[i]));
+                    box->SetCheck(ports[i] == currentPort);
+                    portButtons.push_back(box);
+                }
+                ZizidODO::Container::MakeExclusiveGroup(portButtons);
+                break;
         }
-        Container::MakeExclusiveGroup(portButtons);
+        widgets[static_cast<std::size_t>(row.id)] = widget;
     }
-    translationBox = panel.AddCheckBox(8, a, 240, h, "TRANSLATION");
-    translationBox->SetCheck(true);
-    directBox = panel.AddCheckBox(258, a, 160, h, "DIRECT");
-    rkanaBox = panel.AddCheckBox(428, a, 140, h, "RKANA");
-    inputModeBoxes = {translationBox, directBox, rkanaBox};
-    Container::MakeExclusiveGroup(inputModeBoxes);
-
-    exitButton = panel.AddPushButton(8, a + 34, 300, h, "EXIT(Shift+ESC)");
-    secretMessageButton = panel.AddPushButton(328, a + 34, 300, h, "77AV SECRET MSG");
-    capsButton = panel.AddPushButton(8, a + 68, 128, h, "CAPS");
-    kanaButton = panel.AddPushButton(144, a + 68, 128, h, "KANA");
-    romajiLabel = panel.AddText(580, a + 68, 72, h, "");
-    pauseBox = panel.AddCheckBox(8, a + 102, 112, h, "PAUSE");
-    pauseBox->SetCheck(IsPaused());
-    autoStopBox = panel.AddCheckBox(128, a + 102, 150, h, "AUTO-STOP");
-    autoFireBox = panel.AddCheckBox(286, a + 102, 150, h, "AUTO-FIRE");
-    autoTypeButton = panel.AddPushButton(8, a + 136, 150, h, "AUTO-TYPE");
-    autoTypeBasicButton = panel.AddPushButton(176, a + 136, 260, h, "AUTO-TYPE(BASIC)");
-    pasteButton = panel.AddPushButton(440, a + 136, 112, h, "PASTE");
-    zxcLabel = panel.AddText(8, a + 170, 112, h, "ZXC:");
-    zxcSpacesBox = panel.AddCheckBox(112, a + 170, 200, h, "L-M-R SPACE");
-    arrowLabel = panel.AddText(8, a + 204, 112, h, "ARROW:");
-    arrowCursorBox = panel.AddCheckBox(128, a + 204, 112, h, "ARROW");
-    arrowCursorBox->SetCheck(true);
-    arrowNumpadBox = panel.AddCheckBox(256, a + 204, 112, h, "2468");
-    arrowDiagonalBox = panel.AddCheckBox(384, a + 204, 160, h, "12346789");
-    directOnlyWidgets = {zxcLabel,       zxcSpacesBox,   arrowLabel,
-                         arrowCursorBox, arrowNumpadBox, arrowDiagonalBox};
-    Container::MakeExclusiveGroup({arrowCursorBox, arrowNumpadBox, arrowDiagonalBox});
-    modelLabel = panel.AddText(8, a + 238, 80, h, "");
-    versionLabel = panel.AddText(88, a + 238, 80, h, "");
-    saveComLogButton = panel.AddPushButton(8, a + 340, 440, h, "Save COM Log for Debugging");
+    ZizidODO::Container::MakeExclusiveGroup(inputModeBoxes);
+    ZizidODO::Container::MakeExclusiveGroup(arrowBoxes);
+    TextOf(PanelWidget::Condition)->SetColor(0, 128, 0, 255);
+    BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
+    // The first refresh hides what the mode and auto-typing do not show.
+    lastShownAutoTyping = false;
 
     panel.needRedraw = true;
 }
@@ -112,89 +109,110 @@ void Application::ProcessUserInput() {
     ProcessHeldKeys();
 }
 
+namespace {
+
+struct ClickAction {
+    PanelWidget id;
+    void (*act)(Application&);
+};
+
+}  // namespace
+
 void Application::HandleClick(ZizidODO::Widget* c) {
     if (c == nullptr) return;
-    const bool ready = GetLinkState() == Ready;
-    if (c == exitButton) {
-        RequestExit();
-    } else if (c == secretMessageButton) {
-        SendSecretMessage();
-    } else if (c == capsButton) {
-        TapKey(fmkey::CAPS, false, false, false);
-    } else if (c == kanaButton) {
-        // Shift+click: a tap the lock belief ignores, for an FM77AV switched by hand.
-        if (IsHostKeyDown(hostkey::SHIFT)) {
-            RealignKanaLock();
-        } else {
-            TapKey(fmkey::KANA, false, false, false);
+    using App = Application;
+    // What a click on each widget does; widgets without a row do nothing.
+    static constexpr ClickAction kClickActions[] = {
+        {PanelWidget::Exit, [](App& a) { a.RequestExit(); }},
+        {PanelWidget::SecretMessage, [](App& a) { a.SendSecretMessage(); }},
+        {PanelWidget::Caps, [](App& a) { a.TapKey(fmkey::CAPS, false, false, false); }},
+        {PanelWidget::Kana,
+         [](App& a) {
+             // Shift+click: a tap the lock belief ignores, for an FM77AV switched by hand.
+             if (a.IsHostKeyDown(hostkey::SHIFT)) {
+                 a.RealignKanaLock();
+             } else {
+                 a.TapKey(fmkey::KANA, false, false, false);
+             }
+         }},
+        {PanelWidget::Pause,
+         [](App& a) {
+             a.SetPaused(a.BoxOf(PanelWidget::Pause)->GetCheck());
+             a.TextOf(PanelWidget::Title)->SetText(a.IsPaused() ? "Ombrix (PAUSED)" : "Ombrix");
+         }},
+        {PanelWidget::AutoType, [](App& a) { a.StartChosenFile(0); }},
+        {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(kBasicLineWaitMs); }},
+        {PanelWidget::Paste, [](App& a) { a.StartPaste(); }},
+        {PanelWidget::Stop, [](App& a) { a.StopAutoType(); }},
+        {PanelWidget::AutoStop, [](App& a) { a.SetAutoStop(a.BoxOf(PanelWidget::AutoStop)->GetCheck()); }},
+        {PanelWidget::AutoFire, [](App& a) { a.SetAutoFire(a.BoxOf(PanelWidget::AutoFire)->GetCheck()); }},
+        {PanelWidget::Translation, [](App& a) { a.SetInputMode(kModeTranslation); }},
+        {PanelWidget::Direct, [](App& a) { a.SetInputMode(kModeDirect); }},
+        {PanelWidget::Rkana, [](App& a) { a.SetInputMode(kModeRkana); }},
+        {PanelWidget::ZxcSpaces,
+         [](App& a) { a.KeyMap().SetZxcSpaces(a.BoxOf(PanelWidget::ZxcSpaces)->GetCheck()); }},
+        {PanelWidget::ArrowCursor,
+         [](App& a) {
+             a.KeyMap().SetArrowsToCursor();
+             a.SetArrowDiagonals(false);
+         }},
+        {PanelWidget::ArrowNumpad,
+         [](App& a) {
+             a.KeyMap().SetArrowsToNumpad();
+             a.SetArrowDiagonals(false);
+         }},
+        {PanelWidget::ArrowDiagonal,
+         [](App& a) {
+             a.KeyMap().ClearArrows();
+             a.SetArrowDiagonals(true);
+         }},
+        {PanelWidget::SaveComLog, [](App& a) { a.SaveComLog(); }},
+    };
+    for (const ClickAction& action : kClickActions) {
+        if (c == WidgetOf(action.id)) {
+            action.act(*this);
+            return;
         }
-    } else if (c == pauseBox) {
-        SetPaused(pauseBox->GetCheck());
-        titleLabel->SetText(IsPaused() ? "Ombrix (PAUSED)" : "Ombrix");
-    } else if (c == autoTypeButton || c == autoTypeBasicButton) {
-        if (!ready) return;
-        const std::string name = services.selectFile ? services.selectFile() : std::string();
-        StartAutoType(name, c == autoTypeButton ? 0 : kBasicLineWaitMs);
-        ignoreNextClick = true;
-    } else if (c == pasteButton) {
-        if (!ready) return;
-        std::vector<std::uint8_t> bytes =
-            services.clipboardText ? services.clipboardText() : std::vector<std::uint8_t>{0};
-        StartAutoTypeText(std::move(bytes), kBasicLineWaitMs);
-        ignoreNextClick = true;
-    } else if (c == autoStopBox) {
-        SetAutoStop(autoStopBox->GetCheck());
-    } else if (c == autoFireBox) {
-        SetAutoFire(autoFireBox->GetCheck());
-    } else if (!HandleModeAndPortClick(c) && !HandleArrowClick(c) && c == saveComLogButton) {
-        SaveComLog();
+    }
+    if (portButtons.empty() || portButtons.size() != ports.size()) return;
+    for (std::size_t i = 0; i < portButtons.size(); ++i) {
+        if (c == portButtons[i]) {
+            ConnectChosenPort(i);
+            return;
+        }
     }
 }
 
-bool Application::HandleModeAndPortClick(ZizidODO::Widget* c) {
-    if (c == translationBox) {
-        SetInputMode(kModeTranslation);
-    } else if (c == directBox) {
-        SetInputMode(kModeDirect);
-    } else if (c == rkanaBox) {
-        SetInputMode(kModeRkana);
-    } else {
-        if (portButtons.empty() || portButtons.size() != ports.size()) return false;
-        for (std::size_t i = 0; i < portButtons.size(); ++i) {
-            if (c == portButtons[i]) {
-                autoPortSearch = false;
-                Connect(ports[i]);
-                currentPort = ports[i];
-                return true;
-            }
-        }
-        return false;
-    }
-    return true;
+void Application::ConnectChosenPort(std::size_t index) {
+    autoPortSearch = false;
+    Connect(ports[index]);
+    currentPort = ports[index];
 }
 
-bool Application::HandleArrowClick(ZizidODO::Widget* c) {
-    if (c == zxcSpacesBox) {
-        KeyMap().SetZxcSpaces(zxcSpacesBox->GetCheck());
-    } else if (c == arrowCursorBox) {
-        KeyMap().SetArrowsToCursor();
-        SetArrowDiagonals(false);
-    } else if (c == arrowNumpadBox) {
-        KeyMap().SetArrowsToNumpad();
-        SetArrowDiagonals(false);
-    } else if (c == arrowDiagonalBox) {
-        KeyMap().ClearArrows();
-        SetArrowDiagonals(true);
-    } else {
-        return false;
+void Application::StartChosenFile(std::uint64_t lineWaitMs) {
+    if (GetLinkState() != Ready) return;
+    const std::string name = services.selectFile ? services.selectFile() : std::string();
+    StartAutoType(name, lineWaitMs);
+    ignoreNextClick = true;
+}
+
+void Application::StartPaste() {
+    if (GetLinkState() != Ready) return;
+    std::vector<std::uint8_t> bytes{0};
+    try {
+        if (services.clipboardText) bytes = services.clipboardText();
+    } catch (const std::bad_alloc&) {
+        std::printf("Not enough memory for the clipboard text; not pasting it.\n");
+        bytes = {0};
     }
-    return true;
+    StartAutoTypeText(std::move(bytes), kBasicLineWaitMs);
+    ignoreNextClick = true;
 }
 
 void Application::SaveComLog() {
     std::vector<std::uint8_t> bytes;
     CopyTrafficLog(bytes);
-    statusLabel->SetText(SaveComLogFile(services.comLogPath, bytes));
+    TextOf(PanelWidget::Status)->SetText(SaveComLogFile(services.comLogPath, bytes));
 }
 
 }  // namespace ombrix

@@ -6,32 +6,34 @@
 #include "window/host_key.h"
 
 namespace ombrix {
+namespace {
+
+constexpr std::int64_t kProgressIntervalMs = 1000;
+
+}  // namespace
 
 void Application::RefreshPanel() {
     const std::string romaji = GetPendingRomaji();
-    if (romaji != lastShownRomaji) romajiLabel->SetText(romaji);
+    if (romaji != lastShownRomaji) TextOf(PanelWidget::Romaji)->SetText(romaji);
     lastShownRomaji = romaji;
 
     const std::int32_t state = GetLinkState();
-    ShowLinkState(*statusLabel, state, lastShownState);
+    ShowLinkState(*TextOf(PanelWidget::Status), state, lastShownState);
     if (state != lastShownState) {
-        modelLabel->SetText(GetDeviceModel());
-        versionLabel->SetText(GetDeviceVersion());
+        TextOf(PanelWidget::Model)->SetText(GetDeviceModel());
+        TextOf(PanelWidget::Version)->SetText(GetDeviceVersion());
     }
     lastShownState = state;
 
-    const std::int32_t condition = GetLinkCondition();
-    const bool autoTyping = IsAutoTyping();
-    ShowCondition(*conditionLabel, condition, lastShownCondition, autoTyping, lastShownAutoTyping);
-    lastShownCondition = condition;
-    lastShownAutoTyping = autoTyping;
+    ShowConditionLine();
 
     const std::int32_t mode = GetInputMode();
     if (mode != lastShownInputMode) {
-        for (ZizidODO::CheckBox* box : inputModeBoxes) box->SetCheck(false);
-        if (mode == kModeTranslation) translationBox->SetCheck(true);
-        if (mode == kModeDirect) directBox->SetCheck(true);
-        if (mode == kModeRkana) rkanaBox->SetCheck(true);
+        const ZizidODO::Widget* checked = mode == kModeTranslation ? WidgetOf(PanelWidget::Translation)
+                                          : mode == kModeDirect    ? WidgetOf(PanelWidget::Direct)
+                                          : mode == kModeRkana     ? WidgetOf(PanelWidget::Rkana)
+                                                                   : nullptr;  // none checked
+        for (ZizidODO::CheckBox* box : inputModeBoxes) box->SetCheck(box == checked);
         lastShownInputMode = mode;
     }
 
@@ -44,31 +46,73 @@ void Application::RefreshPanel() {
     }
 
     ShowPlayOptions();
+    ShowWhatIsShown(PanelShown::DirectMode, mode == kModeDirect);
+    ShowWhatIsShown(PanelShown::WhileAutoTyping, IsAutoTyping());
+}
 
-    if (mode == kModeDirect && zxcSpacesBox->hidden) {
-        for (ZizidODO::Widget* widget : directOnlyWidgets) widget->Show();
-    } else if (mode != kModeDirect && !zxcSpacesBox->hidden) {
-        for (ZizidODO::Widget* widget : directOnlyWidgets) widget->Hide();
+// While auto-typing: the progress, rewritten at most once a second. A text
+// refused for its size: a message until the next change. Otherwise the
+// link's condition, whenever it changes.
+void Application::ShowConditionLine() {
+    ZizidODO::Text& line = *TextOf(PanelWidget::Condition);
+    const std::int32_t condition = GetLinkCondition();
+    const bool typing = IsAutoTyping();
+    const bool changed = condition != lastShownCondition || typing != lastShownAutoTyping;
+    lastShownCondition = condition;
+    lastShownAutoTyping = typing;
+    const ClockTicks now = ClockNow();
+
+    if (AutoTypeRefusals() != refusalsSeen) {
+        refusalsSeen = AutoTypeRefusals();
+        showingRefusal = !typing;
+        if (showingRefusal) ShowTooLargeText(line);
+        return;
+    }
+    if (typing) {
+        if (changed || ElapsedMilliseconds(lastProgressShown, now) >= kProgressIntervalMs) {
+            const AutoTypeProgress progress = GetAutoTypeProgress();
+            ShowAutoTypingText(line, AutoTypingText(progress.percent, progress.msLeft));
+            lastProgressShown = now;
+        }
+    } else if (changed) {
+        showingRefusal = false;
+        ShowConditionText(line, condition);
     }
 }
 
 // A reconnect resets the play options in the controller; the boxes and the
 // title follow whatever the controller does, so they never claim otherwise.
 void Application::ShowPlayOptions() {
-    pauseBox->SetCheck(IsPaused());
+    BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
     const char* title = IsPaused() ? "Ombrix (PAUSED)" : "Ombrix";
-    if (titleLabel->label != title) titleLabel->SetText(title);
-    autoStopBox->SetCheck(IsAutoStop());
-    autoFireBox->SetCheck(IsAutoFire());
+    if (TextOf(PanelWidget::Title)->label != title) TextOf(PanelWidget::Title)->SetText(title);
+    BoxOf(PanelWidget::AutoStop)->SetCheck(IsAutoStop());
+    BoxOf(PanelWidget::AutoFire)->SetCheck(IsAutoFire());
+    BoxOf(PanelWidget::ZxcSpaces)->SetCheck(KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE);
 
     const Fm77avKey up = KeyMap().TargetFor(hostkey::UP);
-    ZizidODO::CheckBox* arrows = HasArrowDiagonals()  ? arrowDiagonalBox
-                                 : up == fmkey::NUM_8 ? arrowNumpadBox
-                                 : up == fmkey::UP    ? arrowCursorBox
-                                                      : nullptr;
-    if (arrows == nullptr) return;
-    for (ZizidODO::CheckBox* box : {arrowCursorBox, arrowNumpadBox, arrowDiagonalBox})
-        box->SetCheck(box == arrows);
+    const PanelWidget arrows = HasArrowDiagonals()  ? PanelWidget::ArrowDiagonal
+                               : up == fmkey::NUM_8 ? PanelWidget::ArrowNumpad
+                               : up == fmkey::UP    ? PanelWidget::ArrowCursor
+                                                    : PanelWidget::Count;
+    if (arrows == PanelWidget::Count) return;
+    for (PanelWidget id : {PanelWidget::ArrowCursor, PanelWidget::ArrowNumpad, PanelWidget::ArrowDiagonal}) {
+        BoxOf(id)->SetCheck(id == arrows);
+    }
+}
+
+// Shows or hides every widget whose row is shown only at times; only the
+// widgets whose state differs are touched.
+void Application::ShowWhatIsShown(PanelShown shown, bool on) {
+    for (const PanelRow& row : PanelRows()) {
+        ZizidODO::Widget* widget = WidgetOf(row.id);
+        if (row.shown != shown || widget == nullptr || widget->hidden == !on) continue;
+        if (on) {
+            widget->Show();
+        } else {
+            widget->Hide();
+        }
+    }
 }
 
 }  // namespace ombrix

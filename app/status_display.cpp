@@ -1,6 +1,7 @@
 #include "app/status_display.h"
 
 #include <array>
+#include <cstdio>
 
 namespace ombrix {
 namespace {
@@ -48,6 +49,7 @@ constexpr std::array<ConditionLine, 4> kConditionLines{{
 }};
 
 constexpr const char* kAutoTypingText = "AUTO TYPING...";
+constexpr const char* kTooLargeText = "CONDITION:TEXT OVER 16 MiB";
 
 bool IsReadyState(std::int32_t state) {
     return state == 6 || state == 8;
@@ -60,9 +62,9 @@ void Write(ZizidODO::Text& label, const char* text, const Colour& colour) {
 
 }  // namespace
 
-void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::int32_t lastState) {
-    if (state == lastState) return;
-    if (IsReadyState(state) && IsReadyState(lastState)) return;
+void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std::int32_t> lastState) {
+    if (lastState == state) return;
+    if (IsReadyState(state) && lastState && IsReadyState(*lastState)) return;
     for (const StateLine& line : kStateLines) {
         if (line.state == state) {
             Write(label, line.text, line.colour);
@@ -71,19 +73,37 @@ void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::int32_t lastS
     }
 }
 
-void ShowCondition(ZizidODO::Text& label, std::int32_t condition, std::int32_t lastCondition, bool autoTyping,
-                   bool lastAutoTyping) {
-    if (condition == lastCondition && autoTyping == lastAutoTyping) return;
-    if (autoTyping) {
-        Write(label, kAutoTypingText, kBrightGreen);
-        return;
-    }
+void ShowConditionText(ZizidODO::Text& label, std::int32_t condition) {
     for (const ConditionLine& line : kConditionLines) {
         if (line.condition == condition) {
             Write(label, line.text, line.colour);
             return;
         }
     }
+}
+
+std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft) {
+    const std::int64_t seconds = msLeft > 0 ? (msLeft + 999) / 1000 : 0;
+    char text[64];
+    if (seconds >= 3600) {
+        std::snprintf(text, sizeof text, "%s %d%% %lld:%02lld:%02lld left", kAutoTypingText,
+                      static_cast<int>(percent), static_cast<long long>(seconds / 3600),
+                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%s %d%% %lld:%02lld left", kAutoTypingText,
+                      static_cast<int>(percent), static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60));
+    }
+    return text;
+}
+
+void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text) {
+    if (label.label == text && label.g == kBrightGreen.g && label.r == kBrightGreen.r) return;
+    Write(label, text.c_str(), kBrightGreen);
+}
+
+void ShowTooLargeText(ZizidODO::Text& label) {
+    Write(label, kTooLargeText, kRed);
 }
 
 }  // namespace ombrix

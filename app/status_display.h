@@ -1,21 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "gui/widget.h"
 
-// The status and condition lines of the panel. Each writes its label only when
-// the shown value changed.
+// The status and condition lines of the panel.
 namespace ombrix {
 
-// Status line for a link state. Ready (6) and Transmitting (8) both read
-// "Ready", and a change between the two leaves the line alone; states without
-// a text (7, 9, unknown) keep the line as it is.
-void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::int32_t lastState);
+// Status line for a link state, written only when the state changed (any
+// state differs from nothing shown yet). Ready (6) and Transmitting (8) both
+// read "Ready", and a change between the two leaves the line alone; states
+// without a text (7, 9, unknown) keep the line as it is.
+void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std::int32_t> lastState);
 
-// Condition line: "AUTO TYPING..." while auto-typing, else the link's
-// condition; an unknown condition keeps the line as it is.
-void ShowCondition(ZizidODO::Text& label, std::int32_t condition, std::int32_t lastCondition, bool autoTyping,
-                   bool lastAutoTyping);
+// Condition line for a link condition; an unknown condition keeps the line.
+void ShowConditionText(ZizidODO::Text& label, std::int32_t condition);
+
+// "AUTO TYPING... 37% 2:41 left": the time left in whole seconds, rounded up,
+// as m:ss, or h:mm:ss from an hour on.
+std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft);
+
+// The auto-typing line in bright green; the label is touched only when the
+// text differs from what it shows.
+void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text);
+
+// The line that says a text was refused for its size.
+void ShowTooLargeText(ZizidODO::Text& label);
 
 }  // namespace ombrix

@@ -161,9 +161,16 @@ void KeyboardController::StopAutoType() {
 AutoTypeProgress KeyboardController::GetAutoTypeProgress() const {
     AutoTypeProgress progress;
     if (!IsAutoTyping() || autoTypePlannedMs_ <= 0) return progress;
-    const std::int64_t done = std::min(autoTypeDoneMs_, autoTypePlannedMs_);
-    progress.percent = static_cast<std::int32_t>(done * 100 / autoTypePlannedMs_);
-    progress.msLeft = autoTypePlannedMs_ - done;
+    // The next step comes a tick after the last one (and its line wait); the
+    // steps after it take their planned time, the closing NUL's tick is the
+    // end itself.
+    const std::int64_t untilNext = std::max<std::int64_t>(
+        0, ElapsedMilliseconds(ClockNow(), lastAutoTypeTime_ + kAutoTypeTickMs * kTicksPerMillisecond));
+    const std::int64_t afterNext =
+        std::max<std::int64_t>(0, autoTypePlannedMs_ - autoTypeDoneMs_ - kAutoTypeTickMs);
+    progress.msLeft = std::min(autoTypePlannedMs_, untilNext + afterNext);
+    progress.percent =
+        static_cast<std::int32_t>((autoTypePlannedMs_ - progress.msLeft) * 100 / autoTypePlannedMs_);
     return progress;
 }
 

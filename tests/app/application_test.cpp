@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -67,6 +69,7 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kPush, 8, a + 136, 150, "AUTO-TYPE"},
         {kPush, 176, a + 136, 260, "AUTO-TYPE(BASIC)"},
         {kPush, 440, a + 136, 112, "PASTE"},
+        {kPush, 560, a + 136, 72, "STOP"},
         {kText, 8, a + 170, 112, "ZXC:"},
         {kCheck, 112, a + 170, 200, "L-M-R SPACE"},
         {kText, 8, a + 204, 112, "ARROW:"},
@@ -277,6 +280,153 @@ TEST_F(NoDevice, ReleaseAfterADialogIsSwallowedUntilAPress) {
     host.mouse.push_back({TavnMouseRightUp, x, y});
     Turns(2);
     EXPECT_TRUE(acc.ignoreNextClick());
+}
+
+// Each widget clicked on a fresh panel, and what the controller queued or set.
+TEST_F(NoDevice, EachWidgetClickReachesItsOwnAction) {
+    using Events = std::vector<KeyEvent>;
+    const auto tap = [](Fm77avKey key) { return Events{{1, key}, {0, key}}; };
+    const struct {
+        PanelWidget id;
+        bool direct;  // clicked in DIRECT mode, where the widget is shown
+        std::function<void(Application&, ApplicationTestAccess&)> check;
+    } rows[] = {
+        {PanelWidget::Exit, false, [](Application& a, auto&) { EXPECT_TRUE(a.IsQuitRequested()); }},
+        {PanelWidget::SecretMessage, false,
+         [](Application&, ApplicationTestAccess& acc) {
+             const auto& q = acc.queue().Events();
+             ASSERT_EQ(q.size(), 18u);
+             EXPECT_EQ(q[8], (KeyEvent{1, fmkey::A}));  // the chord's letter
+         }},
+        {PanelWidget::Caps, false,
+         [&](Application&, ApplicationTestAccess& acc) {
+             EXPECT_EQ(Events(acc.queue().Events().begin(), acc.queue().Events().end()), tap(fmkey::CAPS));
+         }},
+        {PanelWidget::Kana, false,
+         [&](Application& a, ApplicationTestAccess& acc) {
+             EXPECT_EQ(Events(acc.queue().Events().begin(), acc.queue().Events().end()), tap(fmkey::KANA));
+             EXPECT_TRUE(a.IsKanaLockOn());
+         }},
+        {PanelWidget::Pause, false,
+         [](Application& a, ApplicationTestAccess& acc) {
+             EXPECT_TRUE(a.IsPaused());
+             EXPECT_EQ(acc.titleLabel()->label, "Ombrix (PAUSED)");
+         }},
+        {PanelWidget::AutoStop, false,
+         [](Application& a, auto&) {
+             EXPECT_TRUE(a.IsAutoStop());
+             EXPECT_FALSE(a.IsAutoFire());
+         }},
+        {PanelWidget::AutoFire, false,
+         [](Application& a, auto&) {
+             EXPECT_TRUE(a.IsAutoFire());
+             EXPECT_FALSE(a.IsAutoStop());
+         }},
+        {PanelWidget::Direct, false, [](Application& a, auto&) { EXPECT_EQ(a.GetInputMode(), kModeDirect); }},
+        {PanelWidget::Rkana, false, [](Application& a, auto&) { EXPECT_EQ(a.GetInputMode(), kModeRkana); }},
+        {PanelWidget::Translation, true,
+         [](Application& a, auto&) { EXPECT_EQ(a.GetInputMode(), kModeTranslation); }},
+        {PanelWidget::ZxcSpaces, true,
+         [](Application& a, auto&) { EXPECT_EQ(a.KeyMap().TargetFor(hostkey::X), fmkey::MID_SPACE); }},
+        {PanelWidget::ArrowNumpad, true,
+         [](Application& a, auto&) { EXPECT_EQ(a.KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8); }},
+        {PanelWidget::ArrowDiagonal, true,
+         [](Application& a, auto&) {
+             EXPECT_TRUE(a.HasArrowDiagonals());
+             EXPECT_EQ(a.KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
+         }},
+        {PanelWidget::SaveComLog, false,
+         [](Application&, ApplicationTestAccess& acc) {
+             EXPECT_EQ(acc.statusLabel()->label, "Saved comlog.bin");
+         }},
+    };
+    const std::string log =
+        (std::filesystem::temp_directory_path() / "ombrix-click-test-comlog.bin").string();
+    for (const auto& row : rows) {
+        host = FakeHost{};
+        host.comLogPath = log;
+        Start();
+        Turn();
+        auto acc = Access();
+        if (row.direct) {
+            ClickOn(acc.box(PanelWidget::Direct));
+            if (row.id == PanelWidget::ArrowNumpad || row.id == PanelWidget::ArrowDiagonal) {
+                ClickOn(acc.box(PanelWidget::ArrowCursor));
+            }
+        }
+        ClickOn(acc.widget(row.id));
+        SCOPED_TRACE(acc.widget(row.id)->label);
+        row.check(*app, acc);
+        if (row.id != PanelWidget::SecretMessage && row.id != PanelWidget::Caps &&
+            row.id != PanelWidget::Kana) {
+            EXPECT_TRUE(acc.queue().Events().empty());
+        }
+    }
+    std::filesystem::remove(log);
+}
+
+TEST_F(NoDevice, StopEndsTypingAtOnceAndShowsOnlyWhileTyping) {
+    Start();
+    Turn();
+    auto acc = Access();
+    Widget* stop = acc.widget(PanelWidget::Stop);
+    EXPECT_TRUE(stop->hidden);
+    app->StartAutoTypeText({'a', 'b', 'c', '\r', 'd'}, 500);  // 50 50 50 550 50 and the NUL: 800 ms
+    Turn();
+    EXPECT_FALSE(stop->hidden);
+    EXPECT_EQ(acc.conditionLabel()->label, "AUTO TYPING... 0% 0:01 left");
+    EXPECT_EQ(acc.conditionLabel()->g, 255);
+    // Nothing reaches the device here: the queue holds the first stroke and
+    // typing waits for it. The line keeps its text; no redraw for it.
+    app->Panel().needRedraw = false;
+    clock->AdvanceMilliseconds(999);
+    Turn();
+    EXPECT_FALSE(app->Panel().needRedraw);
+    ClickOn(stop);
+    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_TRUE(stop->hidden);
+    EXPECT_EQ(acc.conditionLabel()->label, "CONDITION:IR-DEVICE NOT FOUND");
+    // What was queued stays: whole strokes only, nothing held.
+    const auto& events = acc.queue().Events();
+    EXPECT_EQ(events.size() % 2, 0u);
+    EXPECT_TRUE(acc.queue().HeldKeys().empty());
+}
+
+TEST_F(NoDevice, ProgressLineIsRewrittenAtMostOnceASecond) {
+    Start();
+    Turn();
+    auto acc = Access();
+    // Known time: three characters and the NUL of 50 ms, two RETURNs of 50 ms
+    // and a 30 s line wait each: 60.25 s.
+    app->StartAutoTypeText({'a', '\r', 'b', '\r', 'c'}, 30000);
+    struct Line {
+        std::int64_t ms;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    const ClockTicks start = ClockNow();
+    for (int turn = 0; turn < 70000 && app->IsAutoTyping(); ++turn) {
+        acc.queue().Clear();  // as if the device took every stroke at once
+        app->Panel().needRedraw = false;
+        Turn();
+        const std::string& text = acc.conditionLabel()->label;
+        if (lines.empty() || text != lines.back().text) {
+            lines.push_back({ElapsedMilliseconds(start, ClockNow()), text});
+        } else {
+            EXPECT_FALSE(app->Panel().needRedraw) << "at " << ElapsedMilliseconds(start, ClockNow());
+        }
+        clock->AdvanceMilliseconds(1);
+    }
+    ASSERT_GE(lines.size(), 50u);
+    EXPECT_EQ(lines.front().text, "AUTO TYPING... 0% 1:01 left");
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        EXPECT_GE(lines[i].ms - lines[i - 1].ms, 1000) << lines[i].text;
+    }
+    // Half way, in the first line wait.
+    const auto half = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.ms >= 30000; });
+    ASSERT_NE(half, lines.end());
+    EXPECT_EQ(half->text, "AUTO TYPING... 49% 0:31 left");
+    EXPECT_EQ(lines.back().text, "CONDITION:IR-DEVICE NOT FOUND");  // typing over: the condition again
 }
 
 TEST_F(NoDevice, AutoTypeAndPasteDoNothingUnlessReady) {

@@ -7,6 +7,7 @@
 
 #include "app/app_services.h"
 #include "app/application.h"
+#include "app/panel_layout.h"
 #include "window/tavn.h"
 
 namespace ombrix {
@@ -20,22 +21,35 @@ struct ApplicationTestAccess {
     std::int32_t& currentPort() { return a.currentPort; }
     bool& autoPortSearch() { return a.autoPortSearch; }
     bool& ignoreNextClick() { return a.ignoreNextClick; }
-    ZizidODO::Text* titleLabel() { return a.titleLabel; }
-    ZizidODO::Text* statusLabel() { return a.statusLabel; }
-    ZizidODO::Text* conditionLabel() { return a.conditionLabel; }
-    ZizidODO::Text* romajiLabel() { return a.romajiLabel; }
-    ZizidODO::Text* modelLabel() { return a.modelLabel; }
-    ZizidODO::Text* versionLabel() { return a.versionLabel; }
+    KeyEventQueue& queue() { return a.Queue(); }
+    // Any widget of the layout table, as its row's kind.
+    ZizidODO::Widget* widget(PanelWidget id) { return a.WidgetOf(id); }
+    ZizidODO::Text* text(PanelWidget id) { return a.TextOf(id); }
+    ZizidODO::CheckBox* box(PanelWidget id) { return a.BoxOf(id); }
+
+    ZizidODO::Text* titleLabel() { return text(PanelWidget::Title); }
+    ZizidODO::Text* statusLabel() { return text(PanelWidget::Status); }
+    ZizidODO::Text* conditionLabel() { return text(PanelWidget::Condition); }
+    ZizidODO::Text* romajiLabel() { return text(PanelWidget::Romaji); }
+    ZizidODO::Text* modelLabel() { return text(PanelWidget::Model); }
+    ZizidODO::Text* versionLabel() { return text(PanelWidget::Version); }
     std::vector<ZizidODO::CheckBox*>& portButtons() { return a.portButtons; }
     std::vector<ZizidODO::CheckBox*>& inputModeBoxes() { return a.inputModeBoxes; }
-    std::vector<ZizidODO::Widget*>& directOnlyWidgets() { return a.directOnlyWidgets; }
-    ZizidODO::CheckBox* pauseBox() { return a.pauseBox; }
-    ZizidODO::CheckBox* zxcSpacesBox() { return a.zxcSpacesBox; }
-    ZizidODO::CheckBox* arrowCursorBox() { return a.arrowCursorBox; }
-    ZizidODO::CheckBox* arrowNumpadBox() { return a.arrowNumpadBox; }
-    ZizidODO::CheckBox* arrowDiagonalBox() { return a.arrowDiagonalBox; }
-    ZizidODO::CheckBox* autoStopBox() { return a.autoStopBox; }
-    ZizidODO::CheckBox* translationBox() { return a.translationBox; }
+    // The widgets shown only in DIRECT mode, in creation order.
+    std::vector<ZizidODO::Widget*> directOnlyWidgets() {
+        std::vector<ZizidODO::Widget*> list;
+        for (const PanelRow& row : PanelRows()) {
+            if (row.shown == PanelShown::DirectMode) list.push_back(widget(row.id));
+        }
+        return list;
+    }
+    ZizidODO::CheckBox* pauseBox() { return box(PanelWidget::Pause); }
+    ZizidODO::CheckBox* zxcSpacesBox() { return box(PanelWidget::ZxcSpaces); }
+    ZizidODO::CheckBox* arrowCursorBox() { return box(PanelWidget::ArrowCursor); }
+    ZizidODO::CheckBox* arrowNumpadBox() { return box(PanelWidget::ArrowNumpad); }
+    ZizidODO::CheckBox* arrowDiagonalBox() { return box(PanelWidget::ArrowDiagonal); }
+    ZizidODO::CheckBox* autoStopBox() { return box(PanelWidget::AutoStop); }
+    ZizidODO::CheckBox* translationBox() { return box(PanelWidget::Translation); }
 };
 
 // Host input and desktop as the tests script them.

@@ -56,7 +56,7 @@ TEST_F(StatusLine, EachStateHasItsTextAndColour) {
         label->SetText("before");
         label->SetColor(1, 2, 3, 4);
         panel.needRedraw = false;
-        ShowLinkState(*label, row.state, 2147483647);
+        ShowLinkState(*label, row.state, std::nullopt);
         ExpectShown(Now(), row.shown, "state " + std::to_string(row.state));
         EXPECT_TRUE(panel.needRedraw) << row.state;
     }
@@ -81,40 +81,52 @@ TEST_F(StatusLine, UnchangedOrTextlessStatesLeaveTheLineAlone) {
     EXPECT_EQ(label->label, "Ready");
 }
 
-TEST_F(StatusLine, ConditionLineFollowsConditionAndAutoTyping) {
+TEST_F(StatusLine, ConditionLineForEachCondition) {
     const struct {
         std::int32_t condition;
-        bool autoTyping;
         Shown shown;
     } rows[] = {
-        {0, true, {"AUTO TYPING...", 0, 255, 0, 255}},
-        {3, true, {"AUTO TYPING...", 0, 255, 0, 255}},
-        {0, false, {"", 0, 128, 0, 255}},
-        {1, false, {"CONDITION:INITIALIZATION TIME OUT", 255, 0, 0, 255}},
-        {2, false, {"CONDITION:PACKET_SEND_FAILURE", 255, 0, 0, 255}},
-        {3, false, {"CONDITION:IR-DEVICE NOT FOUND", 255, 0, 0, 255}},
+        {0, {"", 0, 128, 0, 255}},
+        {1, {"CONDITION:INITIALIZATION TIME OUT", 255, 0, 0, 255}},
+        {2, {"CONDITION:PACKET_SEND_FAILURE", 255, 0, 0, 255}},
+        {3, {"CONDITION:IR-DEVICE NOT FOUND", 255, 0, 0, 255}},
+        {9, {"before", 1, 2, 3, 4}},  // unknown: the line stays
     };
     for (const auto& row : rows) {
         label->SetText("before");
-        ShowCondition(*label, row.condition, 2147483647, row.autoTyping, false);
+        label->SetColor(1, 2, 3, 4);
+        ShowConditionText(*label, row.condition);
         ExpectShown(Now(), row.shown, "condition " + std::to_string(row.condition));
     }
+    ShowTooLargeText(*label);
+    ExpectShown(Now(), {"CONDITION:TEXT OVER 16 MiB", 255, 0, 0, 255}, "too large");
 }
 
-TEST_F(StatusLine, ConditionLineIsWrittenOnlyOnChange) {
-    ShowCondition(*label, 2, 2, false, false);
-    ShowCondition(*label, 2, 2, true, true);
-    EXPECT_EQ(label->label, "before");
+TEST_F(StatusLine, AutoTypingTextShowsPercentAndTimeLeft) {
+    const struct {
+        std::int32_t percent;
+        std::int64_t msLeft;
+        const char* text;
+    } rows[] = {
+        {37, 161000, "AUTO TYPING... 37% 2:41 left"},
+        {0, 160001, "AUTO TYPING... 0% 2:41 left"},  // a started second counts
+        {99, 1, "AUTO TYPING... 99% 0:01 left"},
+        {100, 0, "AUTO TYPING... 100% 0:00 left"},
+        {5, 59000, "AUTO TYPING... 5% 0:59 left"},
+        {1, 3600000, "AUTO TYPING... 1% 1:00:00 left"},
+        {0, 9LL * 24 * 3600000 + 61000, "AUTO TYPING... 0% 216:01:01 left"},  // nine days
+    };
+    for (const auto& row : rows) EXPECT_EQ(AutoTypingText(row.percent, row.msLeft), row.text);
+}
+
+TEST_F(StatusLine, AutoTypingLineIsBrightGreenAndWrittenOnlyOnChange) {
+    ShowAutoTypingText(*label, "AUTO TYPING... 1% 0:09 left");
+    ExpectShown(Now(), {"AUTO TYPING... 1% 0:09 left", 0, 255, 0, 255}, "first");
+    panel.needRedraw = false;
+    ShowAutoTypingText(*label, "AUTO TYPING... 1% 0:09 left");
     EXPECT_FALSE(panel.needRedraw);
-    ShowCondition(*label, 9, 0, false, false);  // unknown condition
-    EXPECT_EQ(label->label, "before");
-    // A condition change while auto-typing rewrites the same text: a redraw.
-    ShowCondition(*label, 2, 0, true, true);
-    EXPECT_EQ(label->label, "AUTO TYPING...");
+    ShowAutoTypingText(*label, "AUTO TYPING... 2% 0:08 left");
     EXPECT_TRUE(panel.needRedraw);
-    // Typing over: the condition of that moment.
-    ShowCondition(*label, 0, 0, false, true);
-    EXPECT_EQ(label->label, "");
 }
 
 }  // namespace

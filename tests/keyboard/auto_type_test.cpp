@@ -96,19 +96,24 @@ TEST_F(AutoType, TimeLeftCountsTicksLineWaitsAndWaitEscapes) {
     }
 }
 
-TEST_F(AutoType, ProgressCountsDownAsTheTextIsTyped) {
-    c_.StartAutoTypeText(Bytes("ab\rcd"), 550);  // 50 50 600 50 50 50: 850 ms
-    std::vector<std::pair<std::int32_t, std::int64_t>> seen;
-    for (int ms = 0; ms < 2000 && c_.IsAutoTyping(); ++ms) {
+TEST_F(AutoType, TimeLeftCountsDownWithTheClockThroughLineWaits) {
+    c_.StartAutoTypeText(Bytes("ab\rcd"), 550);  // a 50, b 100, RETURN 150, c 750, d 800, NUL 850
+    std::int64_t mismatches = 0;
+    std::int32_t lastPercent = 0;
+    for (std::int64_t ms = 0; ms < 2000 && c_.IsAutoTyping(); ++ms) {
+        const AutoTypeProgress p = c_.GetAutoTypeProgress();
+        if (p.msLeft != 850 - ms) ++mismatches;
+        EXPECT_GE(p.percent, lastPercent);
+        lastPercent = p.percent;
+        if (ms == 425) {
+            EXPECT_EQ(p.percent, 50);  // halfway, in the line wait
+        }
         c_.Step();
         c_.Drain();
-        const AutoTypeProgress p = c_.GetAutoTypeProgress();
-        if (seen.empty() || seen.back().second != p.msLeft) seen.push_back({p.percent, p.msLeft});
         clock_->AdvanceMilliseconds(1);
     }
-    const std::vector<std::pair<std::int32_t, std::int64_t>> expected = {
-        {0, 850}, {5, 800}, {11, 750}, {82, 150}, {88, 100}, {94, 50}, {0, 0}};
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_FALSE(c_.IsAutoTyping());
     c_.StartAutoTypeText(Bytes("abc"), 0);
     c_.StopAutoType();
     EXPECT_EQ(c_.GetAutoTypeProgress().msLeft, 0);

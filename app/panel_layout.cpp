@@ -1,0 +1,73 @@
+#include "app/panel_layout.h"
+
+#include <array>
+
+namespace ombrix {
+namespace {
+
+using K = WidgetKind;
+using P = PanelWidget;
+constexpr PanelGroup kModes = PanelGroup::InputMode;
+constexpr PanelGroup kArrows = PanelGroup::Arrows;
+constexpr PanelGroup kNone = PanelGroup::None;
+constexpr PanelShown kDirect = PanelShown::DirectMode;
+constexpr PanelShown kTyping = PanelShown::WhileAutoTyping;
+
+// y of the rows below the port row counts from the row base.
+// clang-format off
+constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
+    {P::Title,         K::Text,       8,   8,   false, 400, "Ombrix"},
+    {P::Credit,        K::Text,       8,   40,  false, 400, "An infrared keyboard for the FM77AV"},
+    {P::Status,        K::Text,       8,   72,  false, 400, "STATUS"},
+    {P::Condition,     K::Text,       8,   104, false, 400, "CONDITION:OK"},
+    {P::PortRow,       K::PortRow,    8,   138, false, 64,  "PORT:"},
+    {P::Translation,   K::CheckBox,   8,   0,   true,  240, "TRANSLATION", true,  kModes},
+    {P::Direct,        K::CheckBox,   258, 0,   true,  160, "DIRECT",      false, kModes},
+    {P::Rkana,         K::CheckBox,   428, 0,   true,  140, "RKANA",       false, kModes},
+    {P::Exit,          K::PushButton, 8,   34,  true,  300, "EXIT(Shift+ESC)"},
+    {P::SecretMessage, K::PushButton, 328, 34,  true,  300, "77AV SECRET MSG"},
+    {P::Caps,          K::PushButton, 8,   68,  true,  128, "CAPS"},
+    {P::Kana,          K::PushButton, 144, 68,  true,  128, "KANA"},
+    {P::Romaji,        K::Text,       580, 68,  true,  72,  ""},
+    {P::Pause,         K::CheckBox,   8,   102, true,  112, "PAUSE"},
+    {P::AutoStop,      K::CheckBox,   128, 102, true,  150, "AUTO-STOP"},
+    {P::AutoFire,      K::CheckBox,   286, 102, true,  150, "AUTO-FIRE"},
+    {P::AutoType,      K::PushButton, 8,   136, true,  150, "AUTO-TYPE"},
+    {P::AutoTypeBasic, K::PushButton, 176, 136, true,  260, "AUTO-TYPE(BASIC)"},
+    {P::Paste,         K::PushButton, 440, 136, true,  112, "PASTE"},
+    {P::Stop,          K::PushButton, 560, 136, true,  72,  "STOP",        false, kNone,   kTyping},
+    {P::ZxcLabel,      K::Text,       8,   170, true,  112, "ZXC:",        false, kNone,   kDirect},
+    {P::ZxcSpaces,     K::CheckBox,   112, 170, true,  200, "L-M-R SPACE", false, kNone,   kDirect},
+    {P::ArrowLabel,    K::Text,       8,   204, true,  112, "ARROW:",      false, kNone,   kDirect},
+    {P::ArrowCursor,   K::CheckBox,   128, 204, true,  112, "ARROW",       true,  kArrows, kDirect},
+    {P::ArrowNumpad,   K::CheckBox,   256, 204, true,  112, "2468",        false, kArrows, kDirect},
+    {P::ArrowDiagonal, K::CheckBox,   384, 204, true,  160, "12346789",    false, kArrows, kDirect},
+    {P::Model,         K::Text,       8,   238, true,  80,  ""},
+    {P::Version,       K::Text,       88,  238, true,  80,  ""},
+    {P::SaveComLog,    K::PushButton, 8,   340, true,  440, "Save COM Log for Debugging"},
+}};
+// clang-format on
+
+constexpr bool RowsInEnumOrder() {
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        if (static_cast<std::size_t>(kRows[i].id) != i) return false;
+    }
+    return true;
+}
+static_assert(RowsInEnumOrder(), "one row per PanelWidget, in its order");
+
+}  // namespace
+
+std::span<const PanelRow> PanelRows() {
+    return kRows;
+}
+
+const PanelRow& PanelRowOf(PanelWidget id) {
+    return kRows[static_cast<std::size_t>(id)];
+}
+
+std::int32_t PanelRowBase(std::size_t portCount) {
+    return portCount >= 2 ? 172 : 138;
+}
+
+}  // namespace ombrix

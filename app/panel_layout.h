@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The control panel as data: every row of widgets, where it sits and how it
+// starts. Building, click handling and refreshing all read this one table.
+namespace ombrix {
+
+// The widgets the program addresses; one table row each.
+enum class PanelWidget : std::int32_t {
+    Title,
+    Credit,
+    Status,
+    Condition,
+    PortRow,  // "PORT:" and one box per port, with two or more ports
+    Translation,
+    Direct,
+    Rkana,
+    Exit,
+    SecretMessage,
+    Caps,
+    Kana,
+    Romaji,
+    Pause,
+    AutoStop,
+    AutoFire,
+    AutoType,
+    AutoTypeBasic,
+    Paste,
+    Stop,
+    ZxcLabel,
+    ZxcSpaces,
+    ArrowLabel,
+    ArrowCursor,
+    ArrowNumpad,
+    ArrowDiagonal,
+    Model,
+    Version,
+    SaveComLog,
+    Count
+};
+
+inline constexpr std::size_t kPanelWidgetCount = static_cast<std::size_t>(PanelWidget::Count);
+
+enum class WidgetKind { Text, PushButton, CheckBox, PortRow };
+
+// Check boxes of one group act as radio buttons.
+enum class PanelGroup { None, InputMode, Arrows };
+
+// When a widget is on screen; the others are hidden.
+enum class PanelShown { Always, DirectMode, WhileAutoTyping };
+
+struct PanelRow {
+    PanelWidget id;
+    WidgetKind kind;
+    std::int32_t x;
+    std::int32_t y;   // from the top, or from the row base when belowPorts
+    bool belowPorts;  // rows that move down when the port row is there
+    std::int32_t w;
+    const char* text;
+    bool checked = false;
+    PanelGroup group = PanelGroup::None;
+    PanelShown shown = PanelShown::Always;
+};
+
+// Every widget is this tall.
+inline constexpr std::int32_t kPanelRowHeight = 32;
+
+// The port row: its label, and the boxes 40 pixels apart.
+inline constexpr std::int32_t kPortRowY = 138;
+inline constexpr std::int32_t kPortLabelX = 8;
+inline constexpr std::int32_t kPortLabelWidth = 64;
+inline constexpr std::int32_t kFirstPortBoxX = 96;
+inline constexpr std::int32_t kPortBoxStep = 40;
+inline constexpr std::int32_t kPortBoxWidth = 32;
+
+// The rows in creation order, which is also the drawing and hit-test order.
+std::span<const PanelRow> PanelRows();
+
+// The row of one widget.
+const PanelRow& PanelRowOf(PanelWidget id);
+
+// Where the rows below the port row start: 172 with a port row (two or more
+// ports), else 138.
+std::int32_t PanelRowBase(std::size_t portCount);
+
+}  // namespace ombrix
