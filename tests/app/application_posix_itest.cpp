@@ -380,8 +380,10 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     EXPECT_EQ(host.fileDialogs, 1);
     EXPECT_TRUE(app->IsAutoTyping());
     Turn();
-    EXPECT_EQ(Access().conditionLabel()->label, "AUTO TYPING...");
+    EXPECT_EQ(Access().conditionLabel()->label, "AUTO TYPING... 0% 0:01 left");
     EXPECT_EQ(Access().conditionLabel()->g, 255);
+    // With the BASIC line wait: 50 ms per character and the NUL, 550 for the line.
+    EXPECT_GT(app->GetAutoTypeProgress().msLeft, 600);
     // The release that ended the dialog is not a click; the press re-enables.
     EXPECT_TRUE(Access().ignoreNextClick());
     ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
