@@ -5,7 +5,7 @@
 
 #include "base/clock.h"
 #include "keyboard/keyboard_controller.h"
-#include "tests/fuzz/fake_serial_port.h"
+#include "tests/fuzz/fake_serial_device.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace ombrix;

@@ -3,7 +3,7 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
-#include "tests/fuzz/fake_serial_port.h"
+#include "tests/fuzz/fake_serial_device.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace ombrix;
