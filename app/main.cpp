@@ -1,5 +1,6 @@
 // Ombrix: the entry function, start-up, the main loop and tear-down.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -86,6 +87,14 @@ int main(int argc, char** argv) {
     if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
         return UsageError("cannot open \"" + options.typeFile + "\"");
     }
+    // The working directory becomes the program's folder below: a relative name
+    // stays the one the user meant, from where the program was started.
+    std::string typeFile = options.typeFile;
+    if (!typeFile.empty()) {
+        std::error_code failed;
+        const std::filesystem::path full = std::filesystem::absolute(typeFile, failed);
+        if (!failed) typeFile = full.string();
+    }
 
     TavnOpenMainWindow(0, 0, 640, 480, true);
     TavnGoToProgramDirectory();
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
 
     auto app = std::make_unique<ombrix::Application>(WindowServices());
     if (options.port) app->UseOnlyPort(*options.port);
-    if (!options.typeFile.empty()) app->TypeWhenReady(options.typeFile, options.typeLineWaitMs);
+    if (!typeFile.empty()) app->TypeWhenReady(typeFile, options.typeLineWaitMs);
     app->FindPortsAndConnect();
     app->BuildPanel();
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());

@@ -8,8 +8,9 @@ Cases: panel (start-up, screenshot, TRANSLATION, DIRECT, RKANA, comlog.bin),
 desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), exit
 (Shift+ESC closing exchange; the close box in Device I/O Error; no port),
 walkdown (ports 3, 5, 7 silent on 7 and 5), unplug (the device vanishes
-while typing), installed (Ready, one key, an orderly exit: for the program as
-installed or unpacked, run where it is with --in-place).
+while typing), installed (a --type file named relative to the start folder,
+Ready, one key, an orderly exit: for the program as installed or unpacked, run
+where it is with --in-place).
 """
 import argparse
 import os
@@ -166,10 +167,10 @@ class Session:
                   "exit status %s; %s" % (proc.returncode, "; ".join(seen[:5])))
 
     # The program ---------------------------------------------------------
-    def start_program(self):
+    def start_program(self, *args):
         self.map_ports()
         self.out = os.path.join(self.work, "ombrix.out")
-        cmd = (["wine"] if self.wine else []) + [self.program]
+        cmd = (["wine"] if self.wine else []) + [self.program] + list(args)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),
                                      stderr=subprocess.STDOUT)
@@ -521,10 +522,16 @@ def case_installed(s, helper):
                            env=s.env, timeout=60)
         check(r.returncode == 0 and r.stdout.startswith(s.args.version_prefix), "--version",
               "expected %r..., got %r (status %d)" % (s.args.version_prefix, r.stdout, r.returncode))
+    # A file named relative to where the program was started (not its folder).
+    with open(os.path.join(s.work, "typed.txt"), "wb") as f:
+        f.write(b"7")
     s.start_sim(31)
-    s.start_program()
+    s.start_program("--type", "typed.txt")
     if not check(s.wait_status(GREEN) is not None, "Ready", s.console()[-2000:]):
         return
+    expected = strokes(helper, "7")
+    s.wait_sim(31, len(expected))
+    check(s.sim_lines(31) == expected, "--type with a relative name types the file", str(s.sim_lines(31)))
     type_and_expect(s, 31, "a", strokes(helper, "a"), "one key reaches the device")
     s.xdo("key", "shift+Escape")
     code = s.exit_code(15)
