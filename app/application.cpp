@@ -35,6 +35,11 @@ void Application::FindPortsAndConnect() {
     } else {
         Connect(currentPort);
     }
+    knownPorts = ports;
+    // A port named on the command line that did not open counts as absent.
+    if (onlyPort && !IsLinkPortOpen()) knownPorts.clear();
+    lastPortScan = ClockNow();
+    readyPort = -1;
     lastShownPort.reset();
     lastShownInputMode.reset();
     lastShownAutoTyping = false;
@@ -91,6 +96,7 @@ void Application::StepController() {
             typeWhenReadyFile.reset();
         }
     }
+    WatchPorts();
     if (GetLinkState() == Closed) {
         quitRequested = true;
     } else if (exitWaitRunning && ElapsedMilliseconds(exitWaitStart, ClockNow()) > kExitWaitMs) {

@@ -21,6 +21,8 @@ class Application : public KeyboardController {
 public:
     // How long an exit waits for the device to confirm the close.
     static constexpr std::int64_t kExitWaitMs = 3000;
+    // How often the ports are looked at again (enumeration only).
+    static constexpr std::int64_t kPortScanMs = 1000;
 
     explicit Application(AppServices services);
     Application(const Application&) = delete;
@@ -54,6 +56,9 @@ private:
     friend struct ApplicationTestAccess;
 
     void RequestExit();
+    // The look at the ports: the PORT row follows the list; without a working
+    // link a port that appeared is connected to.
+    void WatchPorts();
     void HandleClick(ZizidODO::Widget* clicked);
     void ConnectChosenPort(std::size_t index);
     void StartChosenFile(std::uint64_t lineWaitMs);
@@ -98,6 +103,10 @@ private:
     std::optional<std::int32_t> onlyPort;
     std::optional<std::string> typeWhenReadyFile;
     std::uint64_t typeWhenReadyLineWaitMs = 0;
+    // The ports as last seen, and when; the port whose device reached Ready.
+    std::vector<std::int32_t> knownPorts;
+    ClockTicks lastPortScan = 0;
+    std::int32_t readyPort = -1;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitStart = 0;

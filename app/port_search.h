@@ -11,4 +11,16 @@ namespace ombrix {
 // negative.
 std::int32_t NextLowerPort(const std::vector<std::int32_t>& ports, std::int32_t current);
 
+// One look at the ports while the program runs. `ports`: what exists now,
+// ascending (the found ports, and `held`, the port the link holds open,
+// which does not open a second time; -1 when none). `appeared`: the found
+// ports that `known` (the previous look) did not have, ascending.
+struct PortScan {
+    std::vector<std::int32_t> ports;
+    std::vector<std::int32_t> appeared;
+};
+
+PortScan ComparePorts(const std::vector<std::int32_t>& known, const std::vector<std::int32_t>& found,
+                      std::int32_t held);
+
 }  // namespace ombrix

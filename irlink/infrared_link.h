@@ -55,6 +55,7 @@ public:
     // The port hung up or failed since the last Connect (the link is then in
     // DeviceIoError and the port closed).
     bool PortFailed() const { return port_.HasFailed(); }
+    bool IsPortOpen() const { return port_.IsOpen(); }
 
     // Commands
     bool Connect(std::int32_t port);

@@ -65,6 +65,9 @@ public:
     // repeated call restarts the exchange.
     void CloseConnection();
     bool IsClosing() const { return closeRequested_; }
+    bool IsLinkPortOpen() const { return link_.IsPortOpen(); }
+    // The link's port hung up or failed (rather than its device timing out).
+    bool LinkPortFailed() const { return link_.PortFailed(); }
     bool IsPaused() const { return paused_; }
     bool IsAutoStop() const { return autoStop_; }
     bool IsAutoFire() const { return autoFire_; }

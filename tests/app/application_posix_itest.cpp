@@ -106,6 +106,7 @@ protected:
     void Start(const std::function<void(Application&)>& options = nullptr) {
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;
+        services.findPortsQuietly = [] { return SerialPort::FindOpenablePorts(false); };
         services.comLogPath = config.Root() + "/comlog.bin";
         app = std::make_unique<Application>(services);
         if (options) options(*app);
@@ -239,6 +240,88 @@ TEST_F(WithDevices, PickingAPortEndsTheSearch) {
     EXPECT_EQ(Access().currentPort(), 5);  // no move to 3
     EXPECT_EQ(app->GetLinkState(), DeviceIoError);
     EXPECT_TRUE(Access().portButtons()[1]->checked);
+}
+
+// The only transmitter goes away while Ready and comes back on a new pty
+// behind the same entry, later than the next look at the ports or before
+// it: the program shows the fault, connects again and types into it.
+TEST_F(WithDevices, UnpluggedTransmitterIsConnectedAgainWhenItReturns) {
+    for (std::int64_t returnMs : {2500, 300}) {
+        SCOPED_TRACE(testing::Message() << "returns after " << returnMs << " ms");
+        TearDown();
+        sims.clear();
+        SimOptions options;
+        options.returnAfterMs = returnMs;
+        AddDevice(31, options);
+        Start();
+        ASSERT_TRUE(UntilReady()) << console;
+        sims[31]->Hangup();
+        const ClockTicks gone = ClockNow();
+        ASSERT_TRUE(TurnUntil([&] { return Access().statusLabel()->label == "Device I/O Error"; }, 2000));
+        EXPECT_LE(ElapsedMilliseconds(gone, ClockNow()), 5);
+        EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
+        ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
+        const ClockTicks back = ClockNow();
+        ASSERT_TRUE(UntilReady()) << console;
+        EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
+        host.chars.push_back('a');
+        ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= 2; }, 2000));
+        EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
+        EXPECT_NE(console.find("COM31 appeared; connecting."), std::string::npos);
+    }
+}
+
+// No port at start-up; a transmitter plugged in later is found and used.
+// A port that was there and failed its dialogue (a foreign device) gets no
+// bytes again while the program looks for others.
+TEST_F(WithDevices, PortsThatAppearAreConnectedFailedOnesLeftAlone) {
+    AddDevice(2, Silent());
+    Start();
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 5000));
+    Turns(3000);
+    const std::int64_t bytes = sims[2]->BytesReceived();
+    Turns(3000);
+    EXPECT_EQ(sims[2]->BytesReceived(), bytes) << "no wake-up bytes again for the failed port";
+    EXPECT_EQ(Access().currentPort(), 2);
+
+    AddDevice(9);
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_EQ(Access().currentPort(), 9);
+    EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{2, 9}));
+    ASSERT_EQ(Access().portButtons().size(), 2u) << "the PORT row follows the ports";
+    EXPECT_TRUE(Access().portButtons()[1]->checked);
+    EXPECT_EQ(Find("TRANSLATION")->y, 172);
+}
+
+// While a link works, a new port only joins the PORT row; a replugged
+// device that stays silent is tried once and not again.
+TEST_F(WithDevices, NewPortJoinsTheRowWhileWorkingSilentReturnTriedOnce) {
+    AddDevice(31);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    EXPECT_TRUE(Access().portButtons().empty());
+    AddDevice(4);
+    Turns(1100);
+    EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{4, 31}));
+    ASSERT_EQ(Access().portButtons().size(), 2u);
+    EXPECT_TRUE(Access().portButtons()[1]->checked);
+    EXPECT_EQ(app->GetLinkState(), Ready);
+    EXPECT_EQ(sims[4]->BytesReceived(), 0);
+
+    sims[31]->Hangup();
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 100));
+    Turns(1100);  // COM31 is gone from the list
+    EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{4}));
+    EXPECT_TRUE(Access().portButtons().empty());
+    EXPECT_EQ(sims[31]->ViolationLines(), "");
+    sims.erase(31);           // its pty name may be given to the next one
+    AddDevice(31, Silent());  // back, but silent now
+    ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("wake-up"); }, 2000)) << console;
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    Turns(4000);
+    EXPECT_EQ(sims[31]->CountSteps("wake-up"), 1);
+    EXPECT_EQ(sims[4]->BytesReceived(), 0);
+    EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:INITIALIZATION TIME OUT");
 }
 
 TEST_F(WithDevices, CommandLinePortAndFileTypedOnceReady) {

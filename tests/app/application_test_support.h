@@ -100,6 +100,7 @@ struct FakeHost {
             return clipboard;
         };
         s.enumeratePorts = [this] { return portsFound; };
+        s.findPortsQuietly = [this] { return portsFound; };
         s.comLogPath = comLogPath;
         return s;
     }

@@ -22,5 +22,28 @@ TEST(PortSearch, WalksDownOnePortPerFailureAndStopsAtTheBottom) {
     }
 }
 
+// The port the link holds does not open a second time, yet it is there, and
+// it never counts as appeared; a port seen the last time is not new.
+TEST(PortSearch, ComparesTheFoundPortsWithTheLastLook) {
+    using Ports = std::vector<std::int32_t>;
+    const struct {
+        Ports known, found;
+        std::int32_t held;
+        Ports ports, appeared;
+    } rows[] = {
+        {{3, 31}, {3}, 31, {3, 31}, {}},    // the held port stays listed
+        {{3, 31}, {3}, -1, {3}, {}},        // 31 gone
+        {{3}, {3, 31}, -1, {3, 31}, {31}},  // 31 (back) again
+        {{}, {9, 2}, -1, {2, 9}, {2, 9}},   // nothing at start-up, two plugged in
+        {{4}, {31, 4}, 4, {4, 31}, {31}},   // a new one while 4 works
+        {{31}, {31}, 31, {31}, {}},         // opens although held (root on a pty)
+    };
+    for (const auto& row : rows) {
+        const PortScan scan = ComparePorts(row.known, row.found, row.held);
+        EXPECT_EQ(scan.ports, row.ports);
+        EXPECT_EQ(scan.appeared, row.appeared);
+    }
+}
+
 }  // namespace
 }  // namespace ombrix
