@@ -53,6 +53,12 @@ done
 ok "installed into $prefix"
 check_version ombrix "$prefix/bin/ombrix"
 check_version ombrix-irsim "$prefix/bin/ombrix-irsim"
+# Both READMEs describe every option the program has.
+for option in $("$prefix/bin/ombrix" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+  for readme in README.md README.ja.md; do
+    grep -qF -- "\`$option" "$readme" || fail "$readme does not describe ombrix $option"
+  done
+done
 e2e scripts/with-xvfb.sh --program "$prefix/bin/ombrix" --irsim "$prefix/bin/ombrix-irsim"
 
 # 2. The Debian package, inspected and unpacked, not installed.
