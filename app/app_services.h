@@ -21,6 +21,8 @@ struct HostInput {
     // returned, as its key event carried them. Without it, the held keys
     // stand in.
     std::function<int()> lastKeyModifiers;
+    // The files of the oldest drop on the window; false when none.
+    std::function<bool(std::vector<std::string>* paths)> nextDrop;
 };
 
 struct AppServices {

@@ -63,6 +63,7 @@ private:
     void ConnectChosenPort(std::size_t index);
     void StartChosenFile(std::uint64_t lineWaitMs);
     void StartPaste();
+    void TypeDroppedFiles(const std::vector<std::string>& paths);
     void SaveComLog();
     void ShowConditionLine();
     void ShowPlayOptions();

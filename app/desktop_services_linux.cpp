@@ -1,14 +1,18 @@
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -151,6 +155,92 @@ std::vector<std::vector<std::string>> ChooserCommands(const std::string& startDi
     return commands;
 }
 
+// Options that keep a chooser above its owner, where the installed version
+// knows them: its help text is asked once per program and run.
+struct KeepAboveOption {
+    const char* program;
+    const char* option;     // as the help text lists it
+    bool separateWindowId;  // the option takes the owner's X window id as the next argument
+    bool joinedWindowId;    // --option=id
+};
+
+constexpr KeepAboveOption kKeepAboveOptions[] = {
+    {"zenity", "--modal", false, false},  {"zenity", "--attach", false, true},
+    {"kdialog", "--attach", true, false}, {"yad", "--on-top", false, false},
+    {"yad", "--modal", false, false},
+};
+
+const char* HelpArgument(const std::string& program) {
+    return program == "zenity" ? "--help-general" : "--help-all";
+}
+
+// The X window id of the chooser's owner, or 0 (no window, or not on X11).
+unsigned long OwnerXWindow() {
+    auto* window = static_cast<SDL_Window*>(FindOwnerWindow());
+    if (window == nullptr) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// The help text of a chooser program found on PATH, asked once per path.
+const std::string& HelpText(const std::string& program) {
+    static std::map<std::string, std::string> helpByPath;
+    std::string path;
+    const char* searchPath = std::getenv("PATH");
+    std::string dirs = searchPath ? searchPath : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) {
+            path = candidate;
+            break;
+        }
+        start = end + 1;
+    }
+    auto found = helpByPath.find(path);
+    if (found != helpByPath.end()) return found->second;
+    std::string help;
+    if (!path.empty()) {
+        const ChooserRun run = RunChooser({path, HelpArgument(program)});
+        if (run.started) help = run.output;
+    }
+    return helpByPath.emplace(path, help).first->second;
+}
+
+// Adds the keep-above options the chooser's help text names; none otherwise.
+void AddKeepAboveOptions(std::vector<std::string>& command) {
+    const std::string& program = command[0];
+    const unsigned long owner = OwnerXWindow();
+    const std::string& help = HelpText(program);
+    for (const KeepAboveOption& row : kKeepAboveOptions) {
+        if (program != row.program) continue;
+        const std::string option = row.option;
+        // Listed as an option of its own, not as the start of a longer one.
+        bool listed = false;
+        for (std::size_t at = help.find(option); at != std::string::npos; at = help.find(option, at + 1)) {
+            const std::size_t after = at + option.size();
+            if (after >= help.size() || help[after] == ' ' || help[after] == '=' || help[after] == '\n') {
+                listed = true;
+                break;
+            }
+        }
+        if (!listed) continue;
+        if (row.separateWindowId || row.joinedWindowId) {
+            if (owner == 0) continue;
+            if (row.joinedWindowId) {
+                command.push_back(option + "=" + std::to_string(owner));
+            } else {
+                command.push_back(option);
+                command.push_back(std::to_string(owner));
+            }
+        } else {
+            command.push_back(option);
+        }
+    }
+}
+
 }  // namespace
 
 WindowHandle FindOwnerWindow() {
@@ -166,7 +256,8 @@ std::string SelectFile() {
     std::string result;
     const std::string savedDir = WorkingDirectory();
     bool anyStarted = false;
-    for (const auto& command : ChooserCommands(savedDir)) {
+    for (auto& command : ChooserCommands(savedDir)) {
+        AddKeepAboveOptions(command);
         ChooserRun run = RunChooser(command);
         if (!run.started) {
             continue;

@@ -26,6 +26,7 @@ ombrix::AppServices WindowServices() {
     services.input.nextChar = TavnNextChar;
     services.input.nextMouseEvent = TavnNextMouseEvent;
     services.input.isKeyDown = TavnIsKeyDown;
+    services.input.nextDrop = TavnNextDrop;
     services.input.lastKeyModifiers = TavnLastKeyModifiers;
     services.selectFile = ombrix::SelectFile;
     services.clipboardText = ombrix::GetClipboardText;
@@ -42,6 +43,26 @@ void DrawPanel(ZizidODO::Container& panel) {
     glViewport(0, 0, width, height);
     panel.DrawAll();
     TavnSwapBuffers();
+}
+
+ombrix::Application* g_modalOwner = nullptr;
+
+// While a file chooser runs in another process: the window keeps repainting,
+// and what the user does in it meanwhile is dropped, as a modal dialog's
+// owner would not see it.
+void PumpWhileModal() {
+    TavnPumpEvents();
+    int left = 0, middle = 0, right = 0, x = 0, y = 0;
+    while (TavnNextKey() != 0) {
+    }
+    while (TavnNextChar() != 0) {
+    }
+    while (TavnNextMouseEvent(&left, &middle, &right, &x, &y) != TavnMouseNone) {
+    }
+    std::vector<std::string> dropped;
+    while (TavnNextDrop(&dropped)) {
+    }
+    if (g_modalOwner != nullptr && TavnTakeExposure()) DrawPanel(g_modalOwner->Panel());
 }
 
 void RunTurn(ombrix::Application& app) {
@@ -107,9 +128,13 @@ int main(int argc, char** argv) {
     app->FindPortsAndConnect();
     app->BuildPanel();
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());
+    g_modalOwner = app.get();
+    ombrix::SetDialogEventPump(&PumpWhileModal);
 
     while (!app->IsQuitRequested()) RunTurn(*app);
 
+    ombrix::SetDialogEventPump(nullptr);
+    g_modalOwner = nullptr;
     ReleaseRenderers();
     TavnSetCloseHandler(nullptr, nullptr);
     app.reset();

@@ -104,6 +104,9 @@ void Application::ProcessUserInput() {
     HandleClick(panel.GetLastClicked());
     panel.TakeLastClicked();
 
+    std::vector<std::string> dropped;
+    if (in.nextDrop && in.nextDrop(&dropped)) TypeDroppedFiles(dropped);
+
     ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
     ProcessKeyDown(key, shift, ctrl, false);
     ProcessHeldKeys();
@@ -194,6 +197,20 @@ void Application::StartChosenFile(std::uint64_t lineWaitMs) {
     const std::string name = services.selectFile ? services.selectFile() : std::string();
     StartAutoType(name, lineWaitMs);
     ignoreNextClick = true;
+}
+
+// A file dropped on the window is typed as with AUTO-TYPE(BASIC).
+void Application::TypeDroppedFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (GetLinkState() != Ready) {
+        std::printf("Not typing the dropped file: the link is not Ready.\n");
+        return;
+    }
+    if (paths.size() > 1) {
+        std::printf("%d files dropped; typing only the first, \"%s\".\n", static_cast<int>(paths.size()),
+                    paths.front().c_str());
+    }
+    StartAutoType(paths.front(), kBasicLineWaitMs);
 }
 
 void Application::StartPaste() {

@@ -5,6 +5,9 @@
 // module-level (one window per process). Every call belongs on the thread that
 // opened the window.
 
+#include <string>
+#include <vector>
+
 // Kinds of mouse events (values are part of the interface).
 enum TavnMouseEvent : int {
     TavnMouseNone = 0,
@@ -59,6 +62,11 @@ int TavnNextChar();
 // the pointers and its kind is returned. When the queue is empty the pointers
 // get TavnReadMouse's values and TavnMouseNone is returned.
 int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y);
+
+// The files of the oldest drop on the main window, removed, in the order the
+// platform gave them (paths in the platform's narrow encoding: UTF-8 on
+// Linux, the ANSI code page on Windows); false when nothing was dropped.
+bool TavnNextDrop(std::vector<std::string>* paths);
 
 // The cursor position now in client pixels; the buttons now (1 = down) while
 // the main window is in front, else all 0.

@@ -31,6 +31,10 @@ int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
     return r.kind;
 }
 
+bool TavnNextDrop(std::vector<std::string>* paths) {
+    return TavnMainQueues().PopDrop(paths);
+}
+
 namespace {
 int g_exposed = 0;
 }  // namespace

@@ -1,5 +1,7 @@
 #include "window/tavn_queues.h"
 
+#include <utility>
+
 #include "window/host_key.h"
 #include "window/tavn.h"
 
@@ -65,7 +67,20 @@ bool TavnInputQueues::PopMouse(TavnMouseRecord* out) {
     return mouse_.Pop(out);
 }
 
+void TavnInputQueues::PushDrop(std::vector<std::string> paths) {
+    if (paths.empty() || drops_.size() >= kMaxDrops) return;
+    drops_.push_back(std::move(paths));
+}
+
+bool TavnInputQueues::PopDrop(std::vector<std::string>* out) {
+    if (drops_.empty()) return false;
+    *out = std::move(drops_.front());
+    drops_.pop_front();
+    return true;
+}
+
 void TavnInputQueues::Clear() {
+    drops_.clear();
     keys_.Clear();
     lastKeyModifiers_ = 0;
     chars_.Clear();

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
 
 // The input queues the window backends fill: host key codes, character codes
 // and mouse events, each first in first out, 256 entries, new entries dropped
@@ -82,11 +85,17 @@ public:
     // Queues WHEELUP or WHEELDOWN once per notch of the signed delta.
     void PushWheel(int delta);
 
+    // The files of one drop on the window; an empty list is not queued, and
+    // drops beyond kMaxDrops waiting are dropped.
+    void PushDrop(std::vector<std::string> paths);
+    static constexpr std::size_t kMaxDrops = 16;
+
     int PopKey();  // 0 when empty
     // The modifiers of the key the last PopKey returned; 0 after an empty one.
     int LastKeyModifiers() const { return lastKeyModifiers_; }
     int PopChar();  // 0 when empty
     bool PopMouse(TavnMouseRecord* out);
+    bool PopDrop(std::vector<std::string>* out);  // false when none
 
     std::size_t KeyCount() const { return keys_.Count(); }
     std::size_t CharCount() const { return chars_.Count(); }
@@ -98,6 +107,7 @@ private:
     int lastKeyModifiers_ = 0;
     TavnFifo<std::int32_t> chars_;
     TavnFifo<TavnMouseRecord> mouse_;
+    std::deque<std::vector<std::string>> drops_;
 };
 
 // The main window's queues, filled by the backend's pump and read through

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "window/host_key.h"
 #include "window/sdl_key_translation.h"
@@ -72,6 +74,9 @@ struct WindowState {
     // when none came right before the event being dispatched.
     int xKeyAltGr = -1;
     bool typesText = true;  // the last key-down lets its text through
+    // Files of a drop between SDL_DROPBEGIN and SDL_DROPCOMPLETE.
+    bool dropOpen = false;
+    std::vector<std::string> dropFiles;
 };
 
 WindowState g;
@@ -317,6 +322,28 @@ void Dispatch(const SDL_Event& e) {
                 TavnMainQueues().PushMouse(TavnMakeMouseRecord(kind, MouseKeyStateBits(g.buttons),
                                                                Word(e.button.x), Word(e.button.y)));
             }
+            break;
+        case SDL_DROPBEGIN:
+            g.dropOpen = true;
+            g.dropFiles.clear();
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                if (e.drop.windowID == g.windowId || e.drop.windowID == 0) {
+                    g.dropFiles.push_back(e.drop.file);
+                    // Without a begin and an end, each file is a drop of its own.
+                    if (!g.dropOpen) {
+                        TavnMainQueues().PushDrop(std::move(g.dropFiles));
+                        g.dropFiles.clear();
+                    }
+                }
+                SDL_free(e.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE:
+            g.dropOpen = false;
+            TavnMainQueues().PushDrop(std::move(g.dropFiles));
+            g.dropFiles.clear();
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.windowID == g.windowId) {

@@ -5,11 +5,14 @@
 #include <GL/gl.h>
 #include <imm.h>
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "window/host_key.h"
@@ -151,6 +154,21 @@ void ReadTouch(WPARAM wParam, LPARAM lParam) {
     CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
 }
 
+// The files of one drop from the shell, in its order.
+void QueueDroppedFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::string path(length + 1, '\0');
+        const UINT copied = DragQueryFileA(drop, i, path.data(), length + 1);
+        path.resize(copied);
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    DragFinish(drop);
+    TavnMainQueues().PushDrop(std::move(paths));
+}
+
 LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
@@ -213,6 +231,9 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_MOUSEWHEEL:
             TavnMainQueues().PushWheel(static_cast<short>(HIWORD(wParam)));
             return 1;
+        case WM_DROPFILES:
+            QueueDroppedFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
         case WM_TOUCH:
             ReadTouch(wParam, lParam);
             return 0;
@@ -257,6 +278,7 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     if (!g.mainWindow) FatalBox(nullptr, "Error! Could not open a window.", "Error!");
 
     RegisterTouchWindow(g.mainWindow, TWF_WANTPALM);
+    DragAcceptFiles(g.mainWindow, TRUE);
     ShowWindow(g.mainWindow, SW_SHOWNORMAL);
     UpdateWindow(g.mainWindow);
 }

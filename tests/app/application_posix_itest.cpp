@@ -490,6 +490,26 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     EXPECT_FALSE(app->IsAutoTyping());
 }
 
+TEST_F(WithDevices, ADroppedFileIsTypedAsBasicTheFirstOfSeveral) {
+    AddDevice(31);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    const std::string first = config.Root() + "/first.txt";
+    const std::string second = config.Root() + "/second.txt";
+    std::ofstream(first, std::ios::binary) << "1\r\n";
+    std::ofstream(second, std::ios::binary) << "2\r\n";
+    host.drops.push_back({first, second});
+    Turn();
+    EXPECT_TRUE(app->IsAutoTyping());
+    EXPECT_GT(app->GetAutoTypeProgress().msLeft, 600);  // the BASIC line wait: 50 + 550 + 50
+    EXPECT_NE(console.find("2 files dropped; typing only the first, \"" + first + "\"."), std::string::npos)
+        << console;
+    EXPECT_EQ(host.fileDialogs, 0);
+    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    Turns(200);
+    EXPECT_EQ(Received(31), StrokesFor("1\r"));
+}
+
 TEST_F(WithDevices, HugeBinaryFilesAndClipboardsAreTypedWithoutHarm) {
     AddDevice(31);
     Start();

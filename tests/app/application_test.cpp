@@ -429,6 +429,19 @@ TEST_F(NoDevice, ProgressLineIsRewrittenAtMostOnceASecond) {
     EXPECT_EQ(lines.back().text, "CONDITION:IR-DEVICE NOT FOUND");  // typing over: the condition again
 }
 
+TEST_F(NoDevice, ADroppedFileIsNotTypedUnlessReady) {
+    Start();
+    Turn();
+    host.drops.push_back({"/some/listing.txt"});
+    ::testing::internal::CaptureStdout();
+    Turn();
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_NE(console.find("Not typing the dropped file: the link is not Ready."), std::string::npos)
+        << console;
+    EXPECT_TRUE(host.drops.empty());
+}
+
 TEST_F(NoDevice, AutoTypeAndPasteDoNothingUnlessReady) {
     Start();
     Turn();

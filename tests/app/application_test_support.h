@@ -70,6 +70,7 @@ struct FakeHost {
     std::string chosenFile;
     std::vector<std::uint8_t> clipboard{0};
     std::vector<std::int32_t> portsFound;
+    std::deque<std::vector<std::string>> drops;
     std::string comLogPath = "comlog.bin";
 
     AppServices Services() {
@@ -91,6 +92,12 @@ struct FakeHost {
             return e.kind;
         };
         s.input.isKeyDown = [this](int key) { return held.count(key) ? 1 : 0; };
+        s.input.nextDrop = [this](std::vector<std::string>* paths) {
+            if (drops.empty()) return false;
+            *paths = drops.front();
+            drops.pop_front();
+            return true;
+        };
         s.selectFile = [this] {
             ++fileDialogs;
             return chosenFile;

@@ -93,6 +93,35 @@ TEST_F(SelectFileTest, ZenityAnswerIsThePathAndTheWorkingDirectoryStays) {
     EXPECT_TRUE(has("--filename=" + workDir + "/"));  // one argument, spaces and all
 }
 
+TEST_F(SelectFileTest, KeepAboveOptionsOnlyWhereTheChooserKnowsThem) {
+    const struct {
+        const char* help;
+        bool modal;
+    } rows[] = {
+        {"  --modal                 Set the modal hint\n  --attach=WINDOW  Set the parent window", true},
+        {"  --modality-free   not this one\n", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        // A new folder each time: what a chooser knows is asked once per program.
+        const fs::path bin = root_ / ("bin" + std::to_string(&row - rows));
+        fs::create_directories(bin);
+        setenv("PATH", bin.c_str(), 1);
+        const fs::path script = bin / "zenity";
+        std::ofstream(script) << "#!/bin/sh\nif [ \"$1\" = --help-general ]; then printf '" << row.help
+                              << "'; exit 0; fi\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                 "\"$OMBRIX_FAKE_ARGS\"\necho /chosen\n";
+        fs::permissions(script, fs::perms::owner_all);
+        EXPECT_EQ(SelectFile(), "/chosen") << row.help;
+        const std::vector<std::string> args = RecordedArgs();
+        EXPECT_EQ(std::count(args.begin(), args.end(), "--modal"), row.modal ? 1 : 0) << row.help;
+        // No window here, so nothing to attach to.
+        EXPECT_TRUE(std::none_of(args.begin(), args.end(),
+                                 [](const std::string& a) { return a.rfind("--attach", 0) == 0; }));
+        EXPECT_EQ(SelectFile(), "/chosen");  // and again, with what was learnt the first time
+    }
+}
+
 TEST_F(SelectFileTest, CancelGivesAnEmptyName) {
     FakeChooser("zenity", "exit 1");
     FakeChooser("kdialog", "echo /wrong; exit 0");

@@ -147,4 +147,21 @@ TEST(TavnQueues, RecordFlagsFromKeyStateBits) {
     EXPECT_EQ(m.middle, 1);
 }
 
+TEST(TavnQueues, DropsKeepTheirFilesTogetherAndAreBounded) {
+    TavnInputQueues q;
+    q.PushDrop({});  // nothing dropped: nothing queued
+    q.PushDrop({"/a b/one.txt", "/two.txt"});
+    for (std::size_t i = 1; i < TavnInputQueues::kMaxDrops + 5; ++i)
+        q.PushDrop({"/more" + std::to_string(i)});
+    std::vector<std::string> got;
+    ASSERT_TRUE(q.PopDrop(&got));
+    EXPECT_EQ(got, (std::vector<std::string>{"/a b/one.txt", "/two.txt"}));
+    std::size_t rest = 0;
+    while (q.PopDrop(&got)) ++rest;
+    EXPECT_EQ(rest, TavnInputQueues::kMaxDrops - 1);
+    q.PushDrop({"/x"});
+    q.Clear();
+    EXPECT_FALSE(q.PopDrop(&got));
+}
+
 }  // namespace
