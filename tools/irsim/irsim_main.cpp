@@ -80,14 +80,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ombrix-irsim: %s\n", error.c_str());
         status = 1;
     }
-    if (status == 0 && options.port != 0 && !sim.CreatePortEntry(options.port, &error)) {
+    // An entry that is already there belongs to someone else: status 2.
+    bool existed = false;
+    if (status == 0 && options.port != 0 &&
+        !sim.CreatePortEntry(options.port, &error, options.replace, &existed)) {
         std::fprintf(stderr, "ombrix-irsim: %s\n", error.c_str());
-        status = 1;
+        status = existed ? 2 : 1;
     }
     for (const std::string& link : options.links) {
-        if (status == 0 && !sim.CreateLink(link, &error)) {
+        if (status == 0 && !sim.CreateLink(link, &error, options.replace, &existed)) {
             std::fprintf(stderr, "ombrix-irsim: %s\n", error.c_str());
-            status = 1;
+            status = existed ? 2 : 1;
         }
     }
     if (status == 0) {

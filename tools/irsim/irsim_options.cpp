@@ -55,6 +55,8 @@ const char* UsageText() {
            "                       removed again on exit\n"
            "  --link PATH          a symlink at PATH to the device (for example a Wine\n"
            "                       dosdevices/comN entry); may be repeated\n"
+           "  --replace            an existing symlink there is replaced, and put back on\n"
+           "                       exit; without it an existing entry is refused (status 2)\n"
            "Faults:\n"
            "  --silent-from STAGE  answer nothing from STAGE on: handshake, model, version,\n"
            "                       frames (no \"C\") or close\n"
@@ -67,6 +69,8 @@ const char* UsageText() {
            "                       on a new pty that the same links point to\n"
            "  --reply-delay MS     every reply leaves MS (0..10000) milliseconds after\n"
            "                       its command\n"
+           "  --slow-stage STAGE   only the replies of STAGE are late: handshake, model,\n"
+           "                       version, frames or close\n"
            "Output:\n"
            "  --log FILE           JSON lines: key events, dialogue steps, violations\n"
            "  --help               this text\n"
@@ -92,11 +96,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
             options->sim.splitOk = true;
         } else if (a == "--split-replies") {
             options->sim.splitReplies = true;
+        } else if (a == "--replace") {
+            options->replace = true;
         } else if (a == "--no-c") {
             options->sim.noCompletion = true;
         } else if (a == "--model" || a == "--version-reply" || a == "--port" || a == "--link" ||
                    a == "--silent-from" || a == "--garbage" || a == "--vanish-after" ||
-                   a == "--return-after" || a == "--log" || a == "--reply-delay") {
+                   a == "--return-after" || a == "--log" || a == "--reply-delay" || a == "--slow-stage") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -145,6 +151,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                     return false;
                 }
                 options->sim.returnAfterMs = n;
+            } else if (a == "--slow-stage") {
+                if (!StageFromName(v, &options->sim.slowStage) || options->sim.slowStage == Stage::None) {
+                    *error = "--slow-stage takes handshake, model, version, frames or close, not '" + v + "'";
+                    return false;
+                }
             } else if (a == "--reply-delay") {
                 if (!ParseNumber(v, 0, kMaxReplyDelayMs, &n)) {
                     *error = "--reply-delay takes milliseconds from 0 to 10000, not '" + v + "'";

@@ -12,6 +12,7 @@ struct CommandOptions {
     SimOptions sim;
     std::int32_t port = 0;           // comN entry of the ports folder; 0: none
     std::vector<std::string> links;  // further symlinks to the device
+    bool replace = false;            // take the place of existing symlinks, restored on exit
     std::string logPath;             // JSON lines; empty: no log
     bool help = false;
     bool showVersion = false;

@@ -125,24 +125,40 @@ bool VirtualTransmitter::OpenPty(std::string* error) {
     return true;
 }
 
-bool VirtualTransmitter::CreateLink(const std::string& path, std::string* error) {
+bool VirtualTransmitter::CreateLink(const std::string& path, std::string* error, bool replace,
+                                    bool* existed) {
+    if (existed) *existed = false;
+    std::string replaced;
     struct stat st;
     if (lstat(path.c_str(), &st) == 0) {
+        if (existed) *existed = true;
         if (!S_ISLNK(st.st_mode)) {
-            *error = path + " exists and is not a symlink; not replacing it";
+            *error = path + " exists and is not a symlink; not touching it";
             return false;
         }
-        unlink(path.c_str());
+        replaced = LinkTarget(path);
+        if (!replace) {
+            *error = path + " exists (-> " + replaced +
+                     "); not touching it (--replace puts the simulator there " + "until it stops)";
+            return false;
+        }
+        if (unlink(path.c_str()) != 0) {
+            *error = Errno(("cannot replace " + path).c_str());
+            return false;
+        }
     }
     if (symlink(devicePath_.c_str(), path.c_str()) != 0) {
         *error = Errno(("cannot create " + path).c_str());
+        if (!replaced.empty() && symlink(replaced.c_str(), path.c_str()) != 0)
+            *error += "; the old entry is lost";
         return false;
     }
-    links_.push_back(path);
+    links_.push_back({path, replaced});
     return true;
 }
 
-bool VirtualTransmitter::CreatePortEntry(std::int32_t port, std::string* error) {
+bool VirtualTransmitter::CreatePortEntry(std::int32_t port, std::string* error, bool replace, bool* existed) {
+    if (existed) *existed = false;
     if (port < kFirstPort || port > kLastPort) {
         *error = "port number " + std::to_string(port) + " is outside 1..31";
         return false;
@@ -153,13 +169,17 @@ bool VirtualTransmitter::CreatePortEntry(std::int32_t port, std::string* error) 
         return false;
     }
     if (!MakeFolders(folder, error)) return false;
-    return CreateLink(folder + "/com" + std::to_string(port), error);
+    return CreateLink(folder + "/com" + std::to_string(port), error, replace, existed);
 }
 
 void VirtualTransmitter::RemoveLinks() {
-    for (const std::string& path : links_) {
+    for (const OwnLink& link : links_) {
         // Leave it alone if someone else has taken it over meanwhile.
-        if (LinkTarget(path) == devicePath_) unlink(path.c_str());
+        if (LinkTarget(link.path) != devicePath_) continue;
+        unlink(link.path.c_str());
+        if (!link.replaced.empty() && symlink(link.replaced.c_str(), link.path.c_str()) != 0) {
+            Step("cannot put back " + link.path + " -> " + link.replaced + ": " + std::strerror(errno));
+        }
     }
     links_.clear();
 }
@@ -293,7 +313,8 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
     codeInFlight_ = false;
     lastEmptyRead_ = now();
     silent_ = false;
-    for (const std::string& path : links_) {
+    for (const OwnLink& own : links_) {
+        const std::string& path = own.path;
         const std::string target = LinkTarget(path);
         if (!target.empty() && target != oldPath) continue;  // taken over by someone else
         unlink(path.c_str());
@@ -569,6 +590,7 @@ void VirtualTransmitter::FinishSampleData() {
 }
 
 void VirtualTransmitter::EnterStage(Stage stage) {
+    stage_ = stage;
     if (options_.silentFrom != Stage::None &&
         static_cast<int>(stage) >= static_cast<int>(options_.silentFrom)) {
         silent_ = true;
@@ -583,7 +605,8 @@ void VirtualTransmitter::Reply(const std::string& text, ReplyKind kind) {
     first.insert(first.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut));
     const ClockTicks t = now();
     // Replies keep their order behind one still waiting.
-    ClockTicks due = t + options_.replyDelayMs * kTicksPerMillisecond;
+    const bool slow = options_.slowStage == Stage::None || options_.slowStage == stage_;
+    ClockTicks due = t + (slow ? options_.replyDelayMs : 0) * kTicksPerMillisecond;
     if (!pending_.empty() && pending_.back().due > due) due = pending_.back().due;
     if (split) {
         pending_.push_back({due, first, ReplyKind::Other});

@@ -31,7 +31,8 @@ struct SimOptions {
     bool sampler = false;           // default replies of a sampling device
     std::string model;              // model reply; empty: "A277", or "V123" for the sampler
     std::string version;            // version reply; empty: "S77", or "S01" for the sampler
-    std::int64_t replyDelayMs = 0;  // every reply leaves this long after its command
+    std::int64_t replyDelayMs = 0;  // replies leave this long after their command
+    Stage slowStage = Stage::None;  // only the replies of this stage are late; None: all
     Stage silentFrom = Stage::None;
     bool splitOk = false;             // "OK" goes out as "O", then "K"
     bool splitReplies = false;        // every reply goes out in two writes
@@ -66,11 +67,15 @@ public:
     // Path of the pty end the host opens.
     const std::string& DevicePath() const { return devicePath_; }
 
-    // A symlink at `path` to the device; removed again at destruction.
-    // An existing symlink there is replaced, anything else refused.
-    bool CreateLink(const std::string& path, std::string* error);
-    // The entry comN of the ports folder (created if missing).
-    bool CreatePortEntry(std::int32_t port, std::string* error);
+    // A symlink at `path` to the device; removed again at destruction. An
+    // existing entry is left alone (false, *existed set) unless `replace`
+    // is given and it is a symlink: then it is put back on removal.
+    bool CreateLink(const std::string& path, std::string* error, bool replace = false,
+                    bool* existed = nullptr);
+    // The entry comN of the ports folder (created if missing), likewise.
+    bool CreatePortEntry(std::int32_t port, std::string* error, bool replace = false,
+                         bool* existed = nullptr);
+    // Removes the links that still point to the device; restores replaced ones.
     void RemoveLinks();
 
     // Driven use: handles what the host has sent and sends due replies,
@@ -175,14 +180,19 @@ private:
     int master_ = -1;
     int slaveHold_ = -1;  // keeps the pty up while the host has it closed
     std::string devicePath_;
-    std::vector<std::string> links_;
+    struct OwnLink {
+        std::string path;
+        std::string replaced;  // target of the symlink it took the place of; "" if none
+    };
+    std::vector<OwnLink> links_;
     ClockTicks start_ = 0;
 
     Parse parse_ = Parse::Command;
     std::vector<std::uint8_t> frame_;
     int zeros_ = 0;
     Phase phase_ = Phase::PoweredOn;
-    Arrival now_;  // of the byte being handled
+    Stage stage_ = Stage::None;  // of the command answered last
+    Arrival now_;                // of the byte being handled
     ClockTicks lastEmptyRead_ = 0;
     std::int64_t reads_ = 0;  // reads that returned bytes
     Arrival wakeUp_;          // the last wake-up

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -176,15 +177,80 @@ TEST(IrsimCommand, ViolationsAreCountedAndEndInStatus3) {
     EXPECT_NE(err.find("stopped after 0 frames; 2 protocol violations"), std::string::npos) << err;
 }
 
-TEST(IrsimCommand, RefusesToReplaceSomethingThatIsNoSymlink) {
+std::string Target(const std::string& path) {
+    char buffer[4096];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+// What is already there belongs to someone else: refused with status 2, or
+// with --replace (symlinks only) taken for the run and put back afterwards.
+TEST(IrsimCommand, ExistingEntriesAreRefusedOrReplacedAndRestored) {
+    enum Kind { kSymlink, kFile };
+    const struct {
+        const char* what;
+        Kind kind;
+        bool viaLink;  // --link PATH instead of --port 6
+        bool replace;
+        int status;  // -1: runs until stopped
+        const char* says;
+    } cases[] = {
+        {"a user's port entry", kSymlink, false, false, 2, "exists (-> /dev/null); not touching it"},
+        {"a user's link", kSymlink, true, false, 2, "exists (-> /dev/null); not touching it"},
+        {"a file, even with --replace", kFile, false, true, 2, "not a symlink"},
+        {"a port entry replaced for the run", kSymlink, false, true, -1, ""},
+        {"a link replaced for the run", kSymlink, true, true, -1, ""},
+    };
+    for (const auto& c : cases) {
+        TempPortsFolder folder;
+        const std::string entry = c.viaLink ? folder.Root() + "/dosdevice" : folder.Entry(6);
+        if (c.kind == kSymlink) {
+            ASSERT_EQ(symlink("/dev/null", entry.c_str()), 0);
+        } else {
+            std::ofstream(entry) << "someone's file";
+        }
+        std::vector<std::string> args =
+            c.viaLink ? std::vector<std::string>{"--link", entry} : std::vector<std::string>{"--port", "6"};
+        if (c.replace) args.push_back("--replace");
+        Child sim = Spawn(args);
+        ASSERT_GT(sim.pid, 0);
+        if (c.status < 0) {
+            EXPECT_TRUE(WaitFor([&] { return Target(entry).rfind("/dev/pts/", 0) == 0; })) << c.what;
+            kill(sim.pid, SIGTERM);
+        }
+        ReadAll(sim.out);
+        const std::string err = ReadAll(sim.err);
+        EXPECT_EQ(Wait(sim), c.status < 0 ? 0 : c.status) << c.what << "\n" << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << "\n" << err;
+        if (c.kind == kSymlink) {
+            EXPECT_EQ(Target(entry), "/dev/null") << c.what << ": the user's entry is back";
+        } else {
+            std::ifstream in(entry);
+            std::string content;
+            std::getline(in, content);
+            EXPECT_EQ(content, "someone's file") << c.what;
+        }
+    }
+}
+
+// An entry someone else put in the simulator's place meanwhile stays.
+TEST(IrsimCommand, LeavesAnEntryThatWasTakenOverMeanwhile) {
     TempPortsFolder folder;
-    std::ofstream(folder.Entry(6)) << "someone's file";
-    Child sim = Spawn({"--port", "6"});
+    Child sim = Spawn({"--port", "7"});
+    ASSERT_GT(sim.pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder.Entry(7)); }));
+    ASSERT_EQ(unlink(folder.Entry(7).c_str()), 0);
+    ASSERT_EQ(symlink("/dev/ttyUSB0", folder.Entry(7).c_str()), 0);
+    kill(sim.pid, SIGTERM);
     ReadAll(sim.out);
-    const std::string err = ReadAll(sim.err);
-    EXPECT_EQ(Wait(sim), 1);
-    EXPECT_NE(err.find("not a symlink"), std::string::npos) << err;
-    EXPECT_TRUE(Exists(folder.Entry(6)));
+    ReadAll(sim.err);
+    EXPECT_EQ(Wait(sim), 0);
+    EXPECT_EQ(Target(folder.Entry(7)), "/dev/ttyUSB0");
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST(IrsimOptions, EverySwitch) {
                                   "7",          "--no-c",          "--vanish-after",
                                   "3",          "--return-after",  "2.5",
                                   "--log",      "out.jsonl",       "--help",
-                                  "--version"},
+                                  "--version",  "--replace",       "--reply-delay",
+                                  "900",        "--slow-stage",    "model"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
@@ -40,6 +41,9 @@ TEST(IrsimOptions, EverySwitch) {
     EXPECT_EQ(o.sim.vanishAfterFrames, 3);
     EXPECT_EQ(o.sim.returnAfterMs, 2500);
     EXPECT_EQ(o.logPath, "out.jsonl");
+    EXPECT_TRUE(o.replace);
+    EXPECT_EQ(o.sim.replyDelayMs, 900);
+    EXPECT_EQ(o.sim.slowStage, Stage::Model);
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
 
@@ -70,6 +74,9 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
         {"--return-after", "1.2345"},
         {"--return-after", "1."},
         {"--return-after", "3601"},
+        {"--reply-delay", "10001"},
+        {"--reply-delay", "-5"},
+        {"--slow-stage", "none"},
         {"--frobnicate"},
         {"port"},
     };
@@ -83,9 +90,10 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
 
 TEST(IrsimOptions, UsageListsEverySwitch) {
     const std::string usage = UsageText();
-    for (const char* s : {"--sampler", "--model", "--version-reply", "--port", "--link", "--silent-from",
-                          "--split-ok", "--split-replies", "--garbage", "--no-c", "--vanish-after",
-                          "--return-after", "--log", "--help", "--version"}) {
+    for (const char* s :
+         {"--sampler", "--model", "--version-reply", "--port", "--link", "--silent-from", "--split-ok",
+          "--split-replies", "--garbage", "--no-c", "--vanish-after", "--return-after", "--log", "--help",
+          "--version", "--replace", "--reply-delay", "--slow-stage"}) {
         EXPECT_NE(usage.find(s), std::string::npos) << s;
     }
 }
