@@ -125,21 +125,42 @@ TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
 
 // A device that stops sending "C": the link gives up one second after the
 // code, rather than showing Ready while every later key is lost.
-TEST_F(LinkToSim, MissingCompletionEndsInPacketSendFailureAfterOneSecond) {
-    SimOptions options;
-    options.noCompletion = true;
-    StartSim(options);
-    ConnectToReady();
-    testing::internal::CaptureStdout();
-    ResetRecord();
-    link.LoadPackedCode(PressPattern(fmkey::BREAK));
-    link.SendPackedCode();
-    const ClockTicks sent = ClockNow();
-    ASSERT_TRUE(RunUntilState(DeviceIoError, 3000));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ElapsedMilliseconds(sent, FirstStepIn(DeviceIoError)), 1001);
-    EXPECT_EQ(link.GetCondition(), PacketSendFailure);
-    EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{1, fmkey::BREAK}}));
+// "C" may come up to 1000 ms after the code; later, or never, is a failure.
+TEST_F(LinkToSim, CompletionLateOrMissing) {
+    const struct {
+        const char* name;
+        bool missing;
+        std::int64_t delayMs;
+        LinkState end;
+    } cases[] = {
+        {"C at the limit", false, 1000, Ready},
+        {"C past the limit", false, 1001, DeviceIoError},
+        {"no C", true, 0, DeviceIoError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRecord();
+        SimOptions options;
+        options.noCompletion = c.missing;
+        options.slowStage = Stage::Frames;
+        options.replyDelayMs = c.delayMs;
+        StartSim(options);
+        ConnectToReady();
+        testing::internal::CaptureStdout();
+        ResetRecord();
+        link.LoadPackedCode(PressPattern(fmkey::BREAK));
+        link.SendPackedCode();
+        const ClockTicks sent = ClockNow();
+        ASSERT_TRUE(
+            RunUntil([&] { return link.GetState() == Ready || link.GetState() == DeviceIoError; }, 3000));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(link.GetState(), c.end);
+        if (c.end == DeviceIoError) {
+            EXPECT_EQ(ElapsedMilliseconds(sent, FirstStepIn(DeviceIoError)), 1001);
+            EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+        }
+        EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{1, fmkey::BREAK}}));
+    }
 }
 
 // The device unplugged in each state: the link ends in DeviceIoError with
@@ -237,10 +258,19 @@ TEST_F(LinkToSim, DialogueFaults) {
         SimOptions options;
         LinkState end;
         LinkCondition condition;
+        LinkState waited = Disconnected;  // the state that timed out
     };
     auto opts = [](auto&& set) {
         SimOptions o;
         set(o);
+        return o;
+    };
+    // Replies of one stage late by `ms`: the limits are over after more than
+    // 1000 ms ("OK", the model) and 3000 ms (the version).
+    auto slow = [](Stage stage, std::int64_t ms) {
+        SimOptions o;
+        o.slowStage = stage;
+        o.replyDelayMs = ms;
         return o;
     };
     const Case cases[] = {
@@ -257,17 +287,24 @@ TEST_F(LinkToSim, DialogueFaults) {
          }),
          Ready, Ok},
         {"silent from the handshake", opts([](SimOptions& o) { o.silentFrom = Stage::Handshake; }),
-         DeviceIoError, InitializationTimeOut},
+         DeviceIoError, InitializationTimeOut, Handshake},
         {"silent from the model query", opts([](SimOptions& o) { o.silentFrom = Stage::Model; }),
-         DeviceIoError, InitializationTimeOut},
+         DeviceIoError, InitializationTimeOut, SelfTest},
         {"model reply cut short", opts([](SimOptions& o) { o.model = "A27"; }), DeviceIoError,
-         InitializationTimeOut},
+         InitializationTimeOut, SelfTest},
         {"silent from the sampler query", opts([](SimOptions& o) { o.silentFrom = Stage::Version; }),
-         DeviceIoError, InitializationTimeOut},
+         DeviceIoError, InitializationTimeOut, EnteringSampler},
+        {"every reply 900 ms late", opts([](SimOptions& o) { o.replyDelayMs = 900; }), Ready, Ok},
+        {"OK at the limit", slow(Stage::Handshake, 1000), Ready, Ok},
+        {"OK past the limit", slow(Stage::Handshake, 1001), DeviceIoError, InitializationTimeOut, Handshake},
+        {"model at the limit", slow(Stage::Model, 1000), Ready, Ok},
+        {"model past the limit", slow(Stage::Model, 1001), DeviceIoError, InitializationTimeOut, SelfTest},
+        {"version at the limit", slow(Stage::Version, 3000), Ready, Ok},
+        {"version past the limit", slow(Stage::Version, 3001), DeviceIoError, InitializationTimeOut,
+         EnteringSampler},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim.reset();
         ResetRecord();
         StartSim(c.options);
         testing::internal::CaptureStdout();
@@ -279,10 +316,7 @@ TEST_F(LinkToSim, DialogueFaults) {
         if (c.condition == InitializationTimeOut) {
             const std::vector<LinkState> seen = DistinctStates();
             ASSERT_GE(seen.size(), 2u);
-            const LinkState waited = c.options.silentFrom == Stage::Handshake ? Handshake
-                                     : c.options.silentFrom == Stage::Version ? EnteringSampler
-                                                                              : SelfTest;
-            EXPECT_EQ(seen[seen.size() - 2], waited);
+            EXPECT_EQ(seen[seen.size() - 2], c.waited);
         }
         if (c.end == Ready) {
             EXPECT_EQ(link.GetDeviceModel(), c.options.sampler ? "V123" : "A277");
@@ -317,7 +351,6 @@ TEST_F(LinkToSim, DialogueWaitsTimeOutExactly) {
 TEST_F(LinkToSim, ClosingExchangeEndsInClosed) {
     for (bool split : {false, true}) {
         SCOPED_TRACE(split ? "split OK" : "whole OK");
-        sim.reset();
         ResetRecord();
         SimOptions options;
         options.splitOk = split;
@@ -355,7 +388,6 @@ TEST_F(LinkToSim, RepeatedBeginCloseStartsTheExchangeOver) {
 TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {
     for (bool sampler : {false, true}) {
         SCOPED_TRACE(sampler ? "sampled frame" : "packed code");
-        sim.reset();
         ResetRecord();
         SimOptions options;
         options.sampler = sampler;
