@@ -99,6 +99,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def context_switches(pid):
+    """Voluntary plus involuntary context switches of every thread of pid."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # the thread ended meanwhile
+    return total
+
+
 def find_window(seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -177,10 +191,11 @@ def one_run(args, run, keys):
         time.sleep(2.0)
         pid = proc.pid
         before_frames = len(frames(log))
-        c0, t0 = cpu_seconds(pid), time.monotonic()
+        c0, w0, t0 = cpu_seconds(pid), context_switches(pid), time.monotonic()
         time.sleep(10.0)
-        c1, t1 = cpu_seconds(pid), time.monotonic()
+        c1, w1, t1 = cpu_seconds(pid), context_switches(pid), time.monotonic()
         result["idle_cpu"] = 100.0 * (c1 - c0) / (t1 - t0)
+        result["idle_wakeups"] = (w1 - w0) / (t1 - t0)
         result["idle_frames"] = None if args.wine else len(frames(log)) - before_frames
 
         # Latency: lower-case letters, one every 100 ms, each pressed 20 ms.
@@ -244,8 +259,8 @@ def main():
     for run in range(args.runs):
         r = one_run(args, run, args.keys)
         results.append(r)
-        print("run %d: start-up %.3f s, idle CPU %.2f %% of one core, idle frames %s, latency median %.2f ms, "
-              "p99 %.2f ms, lost %d" % (run + 1, r["startup"], r["idle_cpu"],
+        print("run %d: start-up %.3f s, idle CPU %.2f %% of one core, %.0f wakeups/s, idle frames %s, "
+              "latency median %.2f ms, p99 %.2f ms, lost %d" % (run + 1, r["startup"], r["idle_cpu"], r["idle_wakeups"],
                                         "n/a" if r["idle_frames"] is None else r["idle_frames"],
                                         statistics.median(r["latency"]), percentile(r["latency"], 99), r["lost"]),
               flush=True)
@@ -255,8 +270,8 @@ def main():
           "opening and the dialogue %.3f s" % (statistics.median(r["startup"] for r in results),
                                                 ", ".join("%.3f" % r["startup"] for r in results),
                                                 FIXED_MINIMUM_MS / 1000.0))
-    print("Idle over 10 s: CPU %s %% of one core; frames presented: %s" % (
-        ", ".join("%.2f" % r["idle_cpu"] for r in results),
+    print("Idle over 10 s: CPU %s %% of one core; wakeups %s per second; frames presented: %s" % (
+        ", ".join("%.2f" % r["idle_cpu"] for r in results), ", ".join("%.0f" % r["idle_wakeups"] for r in results),
         "not counted under Wine" if args.wine else ", ".join(str(r["idle_frames"]) for r in results)))
     print("Latency, key press to decoded frame at the receiver (%d keys): median %.2f ms, p99 %.2f ms, min %.2f ms, "
           "max %.2f ms; lost %d" % (len(lat), statistics.median(lat), percentile(lat, 99), min(lat), max(lat),
