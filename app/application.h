@@ -49,8 +49,17 @@ public:
     void StepController();
     void RefreshPanel();
 
+    // When the next turn has work: the controller's deadlines and the exit
+    // wait; whether turns must keep their 1 ms pace (the controller's rule, or
+    // the panel waits to be drawn); and what to watch for the device's replies.
+    ClockTicks NextDeadline() const;
+    bool IsActive() const;
+    std::optional<std::intptr_t> ReplyWaitHandle() const { return KeyboardController::ReplyWaitHandle(); }
+    bool RepliesUnwatched() const { return ReadsReplies() && !ReplyWaitHandle(); }
+
     bool IsQuitRequested() const { return quitRequested; }
     ZizidODO::Container& Panel() { return panel; }
+    const ZizidODO::Container& Panel() const { return panel; }
 
 private:
     friend struct ApplicationTestAccess;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // Readings are signed 64-bit counts of 100-nanosecond ticks of a monotonic
 // clock. All timing in the program goes through here so tests can install a
@@ -14,6 +15,18 @@ inline constexpr ClockTicks kTicksPerMillisecond = 10000;
 // Whole milliseconds between two readings, truncated toward zero, in 64 bits.
 constexpr std::int64_t ElapsedMilliseconds(ClockTicks from, ClockTicks to) {
     return (to - from) / kTicksPerMillisecond;
+}
+
+// A reading that never comes: nothing is due.
+inline constexpr ClockTicks kNever = std::numeric_limits<ClockTicks>::max();
+
+// The first reading at which more than `ms` whole milliseconds have passed
+// since `from` (time limits), and at which at least `ms` have (pacing).
+constexpr ClockTicks WhenMoreThan(ClockTicks from, std::int64_t ms) {
+    return from + (ms + 1) * kTicksPerMillisecond;
+}
+constexpr ClockTicks WhenAtLeast(ClockTicks from, std::int64_t ms) {
+    return from + ms * kTicksPerMillisecond;
 }
 
 class ClockSource {

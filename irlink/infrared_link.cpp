@@ -250,6 +250,53 @@ void InfraredLink::StepState() {
     }
 }
 
+// Mirrors the limits of the Step functions below.
+ClockTicks InfraredLink::NextDeadline() const {
+    switch (state_) {
+        case Initializing:
+            return commandSent_ ? WhenMoreThan(stateStamp_, kWakeUpSettleMs) : stateStamp_;
+        case Handshake:
+        case SelfTest:
+            return commandSent_ ? WhenMoreThan(stateStamp_, kReplyTimeOutMs) : stateStamp_;
+        case EnteringSampler:
+            return WhenMoreThan(stateStamp_, commandSent_ ? kVersionTimeOutMs : kSamplerQueryDelayMs);
+        case FinalConfiguration:
+            // Each sub-step renews the stamp, so the next one comes before the end.
+            return WhenMoreThan(stateStamp_, commandSent_ ? kConfigurationSettleMs : kConfigurationGapMs);
+        case Transmitting:
+            return stateStamp_;  // the frame goes out at the next step
+        case AwaitingCompletion:
+            return WhenMoreThan(stateStamp_, kCompletionTimeOutMs);
+        case ClosingConnection:
+            return commandSent_ ? WhenMoreThan(stateStamp_, kCloseRetryMs) : stateStamp_;
+        default:
+            return kNever;  // only replies move it on, or nothing at all
+    }
+}
+
+bool InfraredLink::InDialogue() const {
+    return (state_ >= Initializing && state_ <= FinalConfiguration) || state_ == ClosingConnection;
+}
+
+bool InfraredLink::ReadsReplies() const {
+    switch (state_) {
+        case Handshake:
+        case SelfTest:
+        case EnteringSampler:
+        case Ready:
+        case AwaitingCompletion:
+        case ClosingConnection:
+            return port_.IsOpen();
+        default:
+            return false;
+    }
+}
+
+// Where the step reads nothing, pending bytes would wake the loop for nothing.
+std::optional<std::intptr_t> InfraredLink::ReplyWaitHandle() const {
+    return ReadsReplies() ? port_.WaitHandle() : std::nullopt;
+}
+
 // The condition is cleared before the command goes out, so that a short write
 // keeps its PacketSendFailure.
 void InfraredLink::StepInitializing() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ public:
     // DeviceIoError and the port closed).
     bool PortFailed() const { return port_.HasFailed(); }
     bool IsPortOpen() const { return port_.IsOpen(); }
+    // The first reading at which Step has timed work (a time limit, a command
+    // that waits its turn, a repetition); kNever when only replies move it on.
+    ClockTicks NextDeadline() const;
+    // Taking the device through its start-up or closing exchange.
+    bool InDialogue() const;
+    // Whether the step of this state reads the device's replies; what a wait
+    // can watch for them and for a hang-up then (none where the port cannot,
+    // and in every other state).
+    bool ReadsReplies() const;
+    std::optional<std::intptr_t> ReplyWaitHandle() const;
 
     // Commands
     bool Connect(std::int32_t port);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The per-OS primitives beneath SerialPort (serial_device_posix.cpp,
@@ -82,6 +83,8 @@ public:
     // A fault that shows without reading or writing (a hang-up); count is 0.
     virtual IoResult CheckLine() = 0;
     virtual void Drain() = 0;
+    // What a wait can watch for received bytes and a hang-up, if anything.
+    virtual std::optional<std::intptr_t> WaitHandle() const = 0;
 };
 
 }  // namespace ombrix

@@ -259,6 +259,8 @@ public:
 
     void Drain() override { tcdrain(fd_); }
 
+    std::optional<std::intptr_t> WaitHandle() const override { return fd_; }
+
 private:
     int fd_;
     bool exclusive_;

@@ -208,6 +208,10 @@ public:
 
     void Drain() override { FlushFileBuffers(handle_); }
 
+    // The port is opened for plain blocking calls, which no wait can watch;
+    // the main loop caps its idle waits instead.
+    std::optional<std::intptr_t> WaitHandle() const override { return std::nullopt; }
+
 private:
     HANDLE handle_;
     DCB dcb_{};

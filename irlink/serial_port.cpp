@@ -183,6 +183,11 @@ void SerialPort::Flush() {
     if (device_ && !HasFailed()) device_->Drain();
 }
 
+std::optional<std::intptr_t> SerialPort::WaitHandle() const {
+    if (!device_ || HasFailed()) return std::nullopt;
+    return device_->WaitHandle();
+}
+
 bool SerialPort::CheckLine() {
     if (!device_) return false;
     if (!HasFailed()) NoteFault(device_->CheckLine());

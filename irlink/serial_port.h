@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // Count of bytes the driver reports as written; 0 when closed.
     std::int32_t Write(std::int32_t count, const std::uint8_t* bytes);
     void Flush();
+    // What a wait can watch for received bytes and a hang-up (a descriptor on
+    // POSIX); none while closed, once failed, or where the platform cannot.
+    std::optional<std::intptr_t> WaitHandle() const;
 
     // A hang-up or error seen by Read, Write or CheckLine since the last Open
     // (the port stays open until closed). The first is printed once.

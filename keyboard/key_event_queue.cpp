@@ -52,6 +52,12 @@ bool KeyEventQueue::IsDue(ClockTicks now) const {
     return !heldKeys_.empty() && elapsed >= kRepeatIntervalMs;
 }
 
+ClockTicks KeyEventQueue::NextHandOver() const {
+    if (!events_.empty()) return WhenAtLeast(lastSendTime_, kEventIntervalMs);
+    if (!heldKeys_.empty()) return WhenAtLeast(lastSendTime_, kRepeatIntervalMs);
+    return kNever;
+}
+
 bool KeyEventQueue::LinkAccepts(LinkState state, bool packedDevice, std::int64_t pendingCodeBytes) {
     if (state == Ready) return true;
     return packedDevice && state == AwaitingCompletion && pendingCodeBytes <= 0;

@@ -34,6 +34,8 @@ public:
     // True when the pacing allows a hand-over at `now`: events are queued and
     // 10 ms have passed, or none are queued, a key is held and 18 ms have passed.
     bool IsDue(ClockTicks now) const;
+    // The first reading at which IsDue holds; kNever with nothing to send.
+    ClockTicks NextHandOver() const;
 
     // Hands the next event (or the repeat of the last held key) to the link
     // when the link can take it. Link is InfraredLink, or a test double with

@@ -52,6 +52,17 @@ public:
     bool Connect(std::int32_t port);
     // One main-loop turn: an auto-type tick, at most one hand-over, one link step.
     void Step();
+    // The first reading at which Step has timed work: the next hand-over, the
+    // auto-type tick, the link's time limit or repetition, the heartbeat.
+    ClockTicks NextDeadline() const;
+    // Whether turns must keep their 1 ms pace: the link is in its dialogue,
+    // events wait (in the queue, or a code in the link for its
+    // acknowledgement), a key is held (held keys are read by state, not
+    // announced by events), or auto-typing runs.
+    bool IsActive() const;
+    // What a wait can watch for the device's replies (see InfraredLink).
+    std::optional<std::intptr_t> ReplyWaitHandle() const { return link_.ReplyWaitHandle(); }
+    bool ReadsReplies() const { return link_.ReadsReplies(); }
 
     // Queries and forwards
     LinkState GetLinkState() const { return link_.GetState(); }

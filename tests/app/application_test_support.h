@@ -50,6 +50,7 @@ struct ApplicationTestAccess {
     ZizidODO::CheckBox* arrowDiagonalBox() { return box(PanelWidget::ArrowDiagonal); }
     ZizidODO::CheckBox* autoStopBox() { return box(PanelWidget::AutoStop); }
     ZizidODO::CheckBox* translationBox() { return box(PanelWidget::Translation); }
+    InfraredLink& link() { return a.Link(); }
 };
 
 // Host input and desktop as the tests script them.

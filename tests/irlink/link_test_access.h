@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "irlink/infrared_link.h"
@@ -20,6 +21,15 @@ struct InfraredLinkTestAccess {
         link.state_ = static_cast<LinkState>(value);
     }
     static std::size_t ReplyBufferSize(const InfraredLink& link) { return link.replyBuffer_.size(); }
+    static void SetProgress(InfraredLink& link, bool commandSent, std::int32_t stepCount) {
+        link.commandSent_ = commandSent;
+        link.stepCount_ = stepCount;
+    }
+    // Everything a step may change that is not in the port's traffic.
+    static auto Progress(const InfraredLink& link) {
+        return std::make_tuple(link.state_, link.condition_, link.stepCount_, link.commandSent_,
+                               link.stateStamp_);
+    }
 };
 
 }  // namespace ombrix

@@ -158,6 +158,26 @@ TEST_F(SerialPortOnPty, DeviceGoneMidWriteGivesShortCount) {
     port.Flush();
 }
 
+// A hung-up descriptor polls readable for good: once a read has seen the
+// device gone, the port offers nothing to wait on.
+TEST_F(SerialPortOnPty, OffersItsDescriptorToWaitOnUntilTheDeviceHangsUp) {
+    SerialPort port;
+    EXPECT_FALSE(port.WaitHandle().has_value());
+    ASSERT_TRUE(OpenQuietly(port, 3));
+    ASSERT_TRUE(port.WaitHandle().has_value());
+    pollfd p{static_cast<int>(*port.WaitHandle()), POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0);
+    pty.Send({'C'});
+    EXPECT_EQ(poll(&p, 1, 5000), 1);
+    EXPECT_EQ(port.Read(), Bytes{'C'});
+    EXPECT_TRUE(port.WaitHandle().has_value());  // no data is no hang-up
+    pty.Close();
+    EXPECT_TRUE(port.Read().empty());
+    EXPECT_FALSE(port.WaitHandle().has_value());
+    port.Close();
+    EXPECT_FALSE(port.WaitHandle().has_value());
+}
+
 TEST_F(SerialPortOnPty, BusyMissingAndNonSerialPortsDoNotOpen) {
     std::ofstream(folder.Entry(4)) << "a plain file";
     std::filesystem::create_symlink("/nowhere", folder.Entry(9));

@@ -1,0 +1,19 @@
+// Application: when the next turn has work, for a main loop that sleeps in
+// between.
+#include <algorithm>
+
+#include "app/application.h"
+
+namespace ombrix {
+
+ClockTicks Application::NextDeadline() const {
+    ClockTicks next = KeyboardController::NextDeadline();
+    if (exitWaitRunning) next = std::min(next, WhenMoreThan(exitWaitStart, kExitWaitMs));
+    return next;
+}
+
+bool Application::IsActive() const {
+    return KeyboardController::IsActive() || panel.needRedraw;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,23 @@
+// KeyboardController: when the next step has work, for a main loop that sleeps
+// in between.
+#include <algorithm>
+
+#include "keyboard/keyboard_controller.h"
+
+namespace ombrix {
+
+ClockTicks KeyboardController::NextDeadline() const {
+    ClockTicks next = std::min(queue_.NextHandOver(), link_.NextDeadline());
+    if (IsAutoTyping()) next = std::min(next, WhenAtLeast(lastAutoTypeTime_, kAutoTypeTickMs));
+    return std::min(next, WhenMoreThan(heartbeatTime_, kHeartbeatMs));
+}
+
+bool KeyboardController::IsActive() const {
+    const bool codeInLink = link_.GetState() == AwaitingCompletion && link_.PendingCodeBytes() > 0;
+    const bool hostKeyHeld =
+        std::find(previousKeyStates_.begin(), previousKeyStates_.end(), true) != previousKeyStates_.end();
+    return link_.InDialogue() || !queue_.Events().empty() || codeInLink || !queue_.HeldKeys().empty() ||
+           hostKeyHeld || breakHeld_ || IsAutoTyping();
+}
+
+}  // namespace ombrix
