@@ -10,6 +10,8 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/desktop_services.h"
+#include "app/turn_wait.h"
+#include "base/clock.h"
 #include "base/version.h"
 #include "gui/widget_draw.h"
 #include "irlink/port_names.h"
@@ -72,7 +74,10 @@ void RunTurn(ombrix::Application& app) {
     app.RefreshPanel();
     // An exposure that comes with a panel change is served on the next turn.
     if (app.Panel().needRedraw || TavnTakeExposure()) DrawPanel(app.Panel());
-    TavnDelay(1);
+    // Asleep until input, the device's replies, or the next thing due.
+    const int waitMs = ombrix::TurnWaitMilliseconds(app.IsActive(), ombrix::ClockNow(), app.NextDeadline(),
+                                                    app.RepliesUnwatched());
+    TavnWaitForInput(waitMs, app.ReplyWaitHandle().value_or(kTavnNoHandle));
 }
 
 int UsageError(const std::string& message) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The window framework: one main window with an OpenGL context, its event
 // pump, and the key, character and mouse queues the pump fills. All state is
 // module-level (one window per process). Every call belongs on the thread that
@@ -84,6 +86,23 @@ int TavnTakeExposure();
 
 // Sleeps that many milliseconds when above 0.
 void TavnDelay(int milliseconds);
+
+// Why TavnWaitForInput returned (values are part of the interface).
+enum TavnWake : int {
+    TavnWakeTimeout = 0,  // the time was up
+    TavnWakeInput = 1,    // window input or a repaint is waiting for the pump
+    TavnWakeHandle = 2,   // the handle has data (or, on Win32, is signalled)
+    TavnWakeHangUp = 3,   // the handle's device hung up or failed
+};
+
+// No handle to watch.
+inline constexpr std::intptr_t kTavnNoHandle = -1;
+
+// Waits at most that many milliseconds for window input, or for data or a
+// hang-up on `handle` (a descriptor on POSIX, a waitable handle on Win32),
+// and says which came first. Returns at once while the queues hold input or a
+// repaint is due. Takes nothing: the next TavnPumpEvents does.
+int TavnWaitForInput(int milliseconds, std::intptr_t handle);
 
 // Presents the drawn frame. On a single-buffered window this is a fatal error
 // (message, exit status 1).

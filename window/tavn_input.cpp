@@ -48,3 +48,8 @@ int TavnTakeExposure() {
     g_exposed = 0;
     return e;
 }
+
+bool TavnInputPending() {
+    const TavnInputQueues& q = TavnMainQueues();
+    return g_exposed != 0 || q.KeyCount() > 0 || q.CharCount() > 0 || q.MouseCount() > 0;
+}

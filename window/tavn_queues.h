@@ -116,3 +116,7 @@ TavnInputQueues& TavnMainQueues();
 
 // Notes that the main window's pixels were lost; TavnTakeExposure reports it once.
 void TavnMarkExposed();
+
+// Whether the main queues hold input or an exposure waits to be taken: a
+// turn is due without waiting.
+bool TavnInputPending();

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +49,12 @@ static_assert(SameMod(KMOD_LALT, tavnsdl::kModLAlt) && SameMod(KMOD_RALT, tavnsd
 namespace {
 
 constexpr int kPumpUserEventLimit = 10;
-// While the X connection looks idle, a full pump still runs every this many
-// turns, and it is never skipped before this many quiet turns in a row.
-constexpr int kFullPumpEvery = 8;
-constexpr int kQuietTurnsBeforeSkipping = 100;
+// SDL also pumps sources outside the X connection (an input method's bus):
+// a wait on the X connection wakes at least this often for them.
+constexpr int kXWaitSliceMs = 250;
+// Without an X connection SDL's own wait cannot watch a descriptor as well:
+// it is looked at between slices this long.
+constexpr int kSdlWaitSliceMs = 20;
 constexpr int kVkF4 = 0x73;
 constexpr int kVkF10 = 0x79;
 
@@ -66,10 +70,7 @@ struct WindowState {
     bool keyStatesStale = true;  // the table below predates the last pump
     bool justFocused = false;    // since the focus came, only key-downs so far
     std::array<bool, 256> virtualKeyDown{};
-    Display* xDisplay = nullptr;     // only when SDL drives an X11 window
-    unsigned long xNextRequest = 0;  // at the end of the last full pump
-    int quietTurns = 0;              // pumps in a row that delivered nothing, since the last present
-    int skippedPumps = 0;            // since the last full pump
+    Display* xDisplay = nullptr;  // only when SDL drives an X11 window
     // Whether the X key press just seen had AltGr held (1) or not (0); -1
     // when none came right before the event being dispatched.
     int xKeyAltGr = -1;
@@ -439,55 +440,69 @@ void TavnGoToProgramDirectory() {
     }
 }
 
-namespace {
-
-// A full SDL pump reads the X socket several times even when nothing came.
-// After a quiet spell it is skipped while SDL's queue, Xlib's queue and the
-// socket are all empty and no request went out since the last one (a reply
-// may have brought events into the client's buffer). It still runs every
-// kFullPumpEvery turns for SDL's timed work and its other sources (IME).
-bool FullPumpNeeded() {
-    if (!g.xDisplay || g.quietTurns < kQuietTurnsBeforeSkipping || g.skippedPumps + 1 >= kFullPumpEvery)
-        return true;
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (XNextRequest(g.xDisplay) != g.xNextRequest || XEventsQueued(g.xDisplay, QueuedAlready) > 0)
-        return true;
-    pollfd socket = {ConnectionNumber(g.xDisplay), POLLIN, 0};
-    return poll(&socket, 1, 0) != 0;
-}
-
-void FullPump() {
+void TavnPumpEvents() {
+    if (g.pumpActive) return;
+    g.pumpActive = true;
     g.keyStatesStale = true;
     int userEvents = 0;
-    int events = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        ++events;
         Dispatch(e);
         if (e.type >= SDL_USEREVENT && ++userEvents >= kPumpUserEventLimit) break;
     }
     g.keyStatesStale = true;
-    g.skippedPumps = 0;
-    g.quietTurns = events > 0 ? 0 : g.quietTurns + 1;
-    if (g.xDisplay) g.xNextRequest = XNextRequest(g.xDisplay);
-}
-
-}  // namespace
-
-void TavnPumpEvents() {
-    if (g.pumpActive) return;
-    g.pumpActive = true;
-    if (FullPumpNeeded()) {
-        FullPump();
-    } else {
-        ++g.skippedPumps;
-    }
     g.justFocused = false;
     if (g_signalCount > g_signalsHandled) {
         g_signalsHandled = g_signalCount;
         RequestClose();
     }
     g.pumpActive = false;
+}
+
+namespace {
+
+// What poll says about the watched descriptor, if anything.
+int HandleWake(const pollfd& p) {
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return TavnWakeHangUp;
+    if (p.revents & POLLIN) return TavnWakeHandle;
+    return TavnWakeTimeout;
+}
+
+// Sleeps on the X connection and the descriptor together. Events Xlib has
+// already read (or reads while flushing) never show on the socket, so they
+// are looked for first.
+int WaitOnX(int milliseconds, std::intptr_t handle) {
+    if (XEventsQueued(g.xDisplay, QueuedAfterFlush) > 0) return TavnWakeInput;
+    pollfd fds[2] = {{ConnectionNumber(g.xDisplay), POLLIN, 0}, {static_cast<int>(handle), POLLIN, 0}};
+    const nfds_t count = handle == kTavnNoHandle ? 1 : 2;
+    const int ready = poll(fds, count, std::min(milliseconds, kXWaitSliceMs));
+    if (ready < 0) return errno == EINTR ? TavnWakeInput : TavnWakeTimeout;  // a signal is input too
+    if (ready == 0) return TavnWakeTimeout;
+    if (count == 2 && HandleWake(fds[1]) != TavnWakeTimeout) return HandleWake(fds[1]);
+    return TavnWakeInput;
+}
+
+int WaitOnSdl(int milliseconds, std::intptr_t handle) {
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        if (handle != kTavnNoHandle) {
+            pollfd p = {static_cast<int>(handle), POLLIN, 0};
+            if (poll(&p, 1, 0) > 0 && HandleWake(p) != TavnWakeTimeout) return HandleWake(p);
+        }
+        const int left = milliseconds - static_cast<int>(SDL_GetTicks() - start);
+        if (left <= 0) return TavnWakeTimeout;
+        const int slice = handle == kTavnNoHandle ? left : std::min(left, kSdlWaitSliceMs);
+        if (SDL_WaitEventTimeout(nullptr, slice)) return TavnWakeInput;
+    }
+}
+
+}  // namespace
+
+int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
+    if (TavnInputPending() || g_signalCount > g_signalsHandled) return TavnWakeInput;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return TavnWakeInput;
+    milliseconds = std::max(milliseconds, 0);
+    return g.xDisplay ? WaitOnX(milliseconds, handle) : WaitOnSdl(milliseconds, handle);
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
@@ -532,7 +547,6 @@ void TavnSwapBuffers() {
     }
     glFlush();
     SDL_GL_SwapWindow(g.mainWindow);
-    g.quietTurns = 0;
 }
 
 void* TavnGetProcAddress(const char* name) {

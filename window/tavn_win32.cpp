@@ -312,6 +312,21 @@ void TavnPumpEvents() {
     g.pumpActive = false;
 }
 
+// MWMO_INPUTAVAILABLE: messages that an earlier peek saw but left in the
+// queue count too, not only those that arrived since.
+int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
+    if (TavnInputPending()) return TavnWakeInput;
+    HANDLE watched = reinterpret_cast<HANDLE>(handle);
+    const DWORD count = handle == kTavnNoHandle ? 0 : 1;
+    const DWORD timeout = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
+    const DWORD r = MsgWaitForMultipleObjectsEx(count, count ? &watched : nullptr, timeout, QS_ALLINPUT,
+                                                MWMO_INPUTAVAILABLE);
+    if (r == WAIT_TIMEOUT) return TavnWakeTimeout;
+    if (r == WAIT_OBJECT_0 + count) return TavnWakeInput;
+    if (count == 1 && r == WAIT_OBJECT_0) return TavnWakeHandle;
+    return count == 1 ? TavnWakeHangUp : TavnWakeTimeout;  // an abandoned or unusable handle
+}
+
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
     POINT p = {0, 0};
     GetCursorPos(&p);

@@ -3,6 +3,10 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "window/tavn.h"
 
 namespace {
@@ -65,6 +69,48 @@ TEST(TavnPumpWin32, EmptyQueuesAndNoWindow) {
     EXPECT_EQ(TavnIsKeyDown(12), 0);  // no window in front
     EXPECT_EQ(TavnIsKeyDown(-1), 0);
     EXPECT_EQ(TavnIsKeyDown(111), 0);
+}
+
+// The idle wait: window messages and a waitable handle wake it at once,
+// otherwise it sleeps until its time is up.
+TEST(TavnWaitWin32, WakesForInputAndTheHandleElseAtItsTime) {
+    TavnPumpEvents();
+    const DWORD thread = GetCurrentThreadId();
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const auto handle = reinterpret_cast<std::intptr_t>(ready);
+
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(TavnWaitForInput(200, handle), TavnWakeTimeout);
+    EXPECT_GE(GetTickCount() - start, 180u);  // slept, not polled
+
+    std::thread press([thread] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PostThreadMessageA(thread, WM_KEYDOWN, 0x41, 0);
+    });
+    EXPECT_EQ(TavnWaitForInput(20000, handle), TavnWakeInput);
+    press.join();
+    // Seen by a peek but left in the queue: still input, not a reason to sleep.
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(TavnWaitForInput(20000, handle), TavnWakeInput);
+    TavnPumpEvents();
+
+    std::thread device([ready] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SetEvent(ready);
+    });
+    EXPECT_EQ(TavnWaitForInput(20000, handle), TavnWakeHandle);
+    device.join();
+    CloseHandle(ready);
+}
+
+// A handle whose owner went away (an abandoned mutex) is a hang-up.
+TEST(TavnWaitWin32, AnAbandonedHandleIsAHangUp) {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    std::thread owner([mutex] { WaitForSingleObject(mutex, INFINITE); });  // ends holding it
+    owner.join();
+    EXPECT_EQ(TavnWaitForInput(20000, reinterpret_cast<std::intptr_t>(mutex)), TavnWakeHangUp);
+    CloseHandle(mutex);
 }
 
 }  // namespace
