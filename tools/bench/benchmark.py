@@ -2,21 +2,37 @@
 """Measures the running program against ombrix-irsim under an X server and
 prints the figures:
 
-- start-up: launch to the first frame showing "Ready", beside the fixed
-  minimum of the port opening and the device dialogue;
-- idle: CPU time of the program over 10 s with nothing happening, and the
+- start-up: launch to the first frame showing "Ready", and Connect to Ready
+  (the simulator's wake-up to that frame, plus the 800 ms of line pulses that
+  come before the wake-up), beside the fixed minimum of the port opening and
+  the device dialogue;
+- auto-type: a file typed from the command line at Ready; its rate against the
+  bound of one character per 50 ms tick, and the smallest gap between two key
+  events as the receiver timed them (no hand-over comes sooner than 10 ms);
+- idle: CPU time and wakeups (voluntary plus involuntary context switches of
+  all its threads) of the program over 10 s with nothing happening, and the
   frames it presented meanwhile;
 - latency: a key typed into the window (an XTest key press) to the decoded
-  frame at the receiver (ombrix-irsim's "press X" line), median and p99.
+  frame at the receiver (ombrix-irsim's "press X" line), median and p99;
+- held key: in DIRECT mode a key held for a second; the gaps between the
+  repeats of its press at the receiver (18 ms pacing);
+- exposure: a window mapped over the program and taken away again; the time
+  to the next presented frame (Linux only: frames are counted by a probe).
 
-Usage: benchmark.py --program build/linux/app/ombrix --irsim ... --probe ...
-       [--keys 200] [--runs 3] [--wine]
-With --wine the program is the Windows build; frames cannot be counted
-there and start-up is seen through screenshots (about 0.1 s resolution).
+Usage: benchmark.py --program [LABEL=]PATH [--program ...] --irsim ... --probe ...
+       [--keys 200] [--runs 3] [--wine] [--json FILE]
+       benchmark.py --report FILE [FILE ...]
+Several programs (say before=... after=...) are measured in turns, run by run,
+so a load that comes and goes on a shared machine hits both alike; the figures
+are printed side by side. --json saves them; --report prints saved figures of
+several invocations (the Linux and the Windows build) in one table. With
+--wine the programs are Windows builds; frames cannot be counted there and
+start-up is seen through screenshots (about 0.1 s resolution).
 """
 import argparse
 import ctypes
 import ctypes.util
+import json
 import os
 import shutil
 import statistics
@@ -33,25 +49,31 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 # (4 x 200 ms); the dialogue waits > 300 ms after the wake-up, > 300 ms
 # before the version query, then five steps of > 250 ms and > 300 ms in the
 # final configuration. Each "> N" is N + 1 whole milliseconds at least.
-FIXED_MINIMUM_MS = 4 * 200 + 301 + 301 + 5 * 251 + 301
+LINE_PULSES_MS = 4 * 200
+FIXED_MINIMUM_MS = LINE_PULSES_MS + 301 + 301 + 5 * 251 + 301
+AUTO_TYPE_TICK_MS = 50
+# Lower case, digits and spaces: each character one stroke, no modifiers.
+AUTO_TYPE_TEXT = "the quick brown fox jumps over the lazy dog 0123456789 done"
+DIRECT_BOX = (300, 150)
 
 
 class Sim:
-    """ombrix-irsim with its key lines timestamped as they arrive."""
+    """ombrix-irsim with its key lines and dialogue steps timestamped as they arrive."""
 
-    def __init__(self, irsim, where, env):
-        self.proc = subprocess.Popen([irsim] + where, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                     bufsize=0)
+    def __init__(self, irsim, where, env, log):
+        self.proc = subprocess.Popen([irsim, "--log", log] + where, env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, bufsize=0)
+        self.log = log
         self.lines = []
+        self.notes = []
         self.lock = threading.Lock()
-        self.thread = threading.Thread(target=self.read, daemon=True)
-        self.thread.start()
+        for stream, into in ((self.proc.stdout, self.lines), (self.proc.stderr, self.notes)):
+            threading.Thread(target=self.read, args=(stream, into), daemon=True).start()
 
-    def read(self):
+    def read(self, stream, into):
         buf = b""
         while True:
-            chunk = self.proc.stdout.read1(4096) if hasattr(self.proc.stdout, "read1") else os.read(
-                self.proc.stdout.fileno(), 4096)
+            chunk = os.read(stream.fileno(), 4096)
             if not chunk:
                 return
             now = time.monotonic()
@@ -59,7 +81,27 @@ class Sim:
             while b"\n" in buf:
                 line, buf = buf.split(b"\n", 1)
                 with self.lock:
-                    self.lines.append((now, line.decode(errors="replace").strip()))
+                    into.append((now, line.decode(errors="replace").strip()))
+
+    def note_time(self, text):
+        with self.lock:
+            return next((t for t, line in self.notes if line.endswith(": " + text)), None)
+
+    def key_events(self):
+        """The decoded key events of the JSON log, with the simulator's own times."""
+        out = []
+        try:
+            with open(self.log) as f:
+                for line in f:
+                    try:
+                        e = json.loads(line)
+                    except ValueError:
+                        continue  # a line still being written
+                    if "key" in e:
+                        out.append(e)
+        except FileNotFoundError:
+            pass
+        return out
 
     def stop(self):
         self.proc.terminate()
@@ -80,6 +122,15 @@ class XTest:
         self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                               ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                               ctypes.c_ulong]
+        self.x.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
@@ -91,6 +142,18 @@ class XTest:
     def key(self, code, down):
         self.t.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
         self.x.XFlush(self.display)
+
+    def cover(self, width, height):
+        """Maps a window over the screen's top-left corner; returns it."""
+        w = self.x.XCreateSimpleWindow(self.display, self.x.XDefaultRootWindow(self.display), 0, 0, width, height,
+                                       0, 0, 0)
+        self.x.XMapRaised(self.display, w)
+        self.x.XSync(self.display, 0)
+        return w
+
+    def uncover(self, w):
+        self.x.XDestroyWindow(self.display, w)
+        self.x.XSync(self.display, 0)
 
 
 def cpu_seconds(pid):
@@ -140,24 +203,108 @@ def frames(log):
         return []
 
 
-def one_run(args, run, keys):
+def click(win, x, y):
+    subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y)], check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "click", "1"], check=True)
+    time.sleep(0.3)
+
+
+def wait_until(cond, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if cond():
+            return True
+        time.sleep(0.02)
+    return False
+
+
+def measure_auto_type(sim):
+    want = 2 * len(AUTO_TYPE_TEXT)
+    if not wait_until(lambda: len(sim.key_events()) >= want, 60):
+        sys.exit("the auto-typed text did not arrive")
+    events = sim.key_events()[:want]
+    presses = [e["t"] for e in events if e["pressed"]]
+    bound = (len(presses) - 1) * AUTO_TYPE_TICK_MS / 1000.0
+    gaps = [1000.0 * (b["t"] - a["t"]) for a, b in zip(events, events[1:])]
+    return 100.0 * bound / (presses[-1] - presses[0]), min(gaps)
+
+
+def measure_latency(sim, xt, keys):
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    samples = []
+    for i in range(keys):
+        letter = letters[i % len(letters)]
+        code = xt.keycode(letter)
+        with sim.lock:
+            mark = len(sim.lines)
+        sent = time.monotonic()
+        xt.key(code, True)
+        time.sleep(0.02)
+        xt.key(code, False)
+        want = "press " + letter.upper()
+        deadline = sent + 2.0
+        got = None
+        while got is None and time.monotonic() < deadline:
+            with sim.lock:
+                for t, line in sim.lines[mark:]:
+                    if line == want:
+                        got = t
+                        break
+            if got is None:
+                time.sleep(0.001)
+        if got is not None:
+            samples.append(1000.0 * (got - sent))
+        time.sleep(0.08)
+    return samples
+
+
+def measure_repeat(sim, xt, win):
+    """Gaps between the repeated presses of a key held for a second in DIRECT mode."""
+    click(win, *DIRECT_BOX)
+    code = xt.keycode("m")
+    mark = len(sim.key_events())
+    xt.key(code, True)
+    time.sleep(1.0)
+    xt.key(code, False)
+    time.sleep(0.3)
+    presses = [e["t"] for e in sim.key_events()[mark:] if e["key"] == "M" and e["pressed"]]
+    return [1000.0 * (b - a) for a, b in zip(presses, presses[1:])]
+
+
+def measure_exposure(xt, log):
+    """Time from uncovering the window to its next presented frame, in ms."""
+    w = xt.cover(300, 200)
+    time.sleep(0.3)
+    shown = len(frames(log))
+    uncovered = time.monotonic()
+    xt.uncover(w)
+    if not wait_until(lambda: len(frames(log)) > shown, 5):
+        return None
+    return 1000.0 * (frames(log)[shown][0] - uncovered)
+
+
+def one_run(args, program_path, keys):
     work = tempfile.mkdtemp(prefix="ombrix-bench.")
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
     os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "ombrix", "ports"))
-    program = os.path.join(work, os.path.basename(args.program))
-    shutil.copy2(args.program, program)
+    program = os.path.join(work, os.path.basename(program_path))
+    shutil.copy2(program_path, program)
+    with open(os.path.join(work, "type.txt"), "w") as f:
+        f.write(AUTO_TYPE_TEXT)
     log = os.path.join(work, "frames.log")
+    simlog = os.path.join(work, "sim.jsonl")
     result = {}
     proc = None
     if args.wine:
         device = os.path.join(work, "dev31")
-        sim = Sim(args.irsim, ["--link", device], env)
+        sim = Sim(args.irsim, ["--link", device], env, simlog)
         while not os.path.lexists(device):
             time.sleep(0.02)
         subprocess.run([os.path.join(ROOT, "scripts", "wine-ports.sh"), "31=" + device], check=True)
     else:
-        sim = Sim(args.irsim, ["--port", "31"], env)
+        sim = Sim(args.irsim, ["--port", "31"], env, simlog)
         entry = os.path.join(env["XDG_CONFIG_HOME"], "ombrix", "ports", "com31")
         while not os.path.lexists(entry):
             time.sleep(0.02)
@@ -166,8 +313,8 @@ def one_run(args, run, keys):
     try:
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=True)
         launched = time.monotonic()
-        proc = subprocess.Popen((["wine"] if args.wine else []) + [program], env=env, cwd=work,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen((["wine"] if args.wine else []) + [program, "--type", "type.txt"], env=env,
+                                cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         win = find_window(60)
         if not win:
             sys.exit("no window")
@@ -186,6 +333,10 @@ def one_run(args, run, keys):
         if ready_at is None:
             sys.exit("the program did not reach Ready")
         result["startup"] = ready_at - launched
+        woke = sim.note_time("wake-up")
+        result["connect"] = None if woke is None else ready_at - woke + LINE_PULSES_MS / 1000.0
+
+        result["autotype"], result["gap"] = measure_auto_type(sim)
 
         # Idle: nothing happens for 10 s.
         time.sleep(2.0)
@@ -198,37 +349,13 @@ def one_run(args, run, keys):
         result["idle_wakeups"] = (w1 - w0) / (t1 - t0)
         result["idle_frames"] = None if args.wine else len(frames(log)) - before_frames
 
-        # Latency: lower-case letters, one every 100 ms, each pressed 20 ms.
         subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True)
         time.sleep(0.5)
         xt = XTest()
-        letters = "abcdefghijklmnopqrstuvwxyz"
-        samples = []
-        for i in range(keys):
-            letter = letters[i % len(letters)]
-            code = xt.keycode(letter)
-            with sim.lock:
-                mark = len(sim.lines)
-            sent = time.monotonic()
-            xt.key(code, True)
-            time.sleep(0.02)
-            xt.key(code, False)
-            want = "press " + letter.upper()
-            deadline = sent + 2.0
-            got = None
-            while got is None and time.monotonic() < deadline:
-                with sim.lock:
-                    for t, line in sim.lines[mark:]:
-                        if line == want:
-                            got = t
-                            break
-                if got is None:
-                    time.sleep(0.001)
-            if got is not None:
-                samples.append(1000.0 * (got - sent))
-            time.sleep(0.08)
-        result["latency"] = samples
-        result["lost"] = keys - len(samples)
+        result["latency"] = measure_latency(sim, xt, keys)
+        result["lost"] = keys - len(result["latency"])
+        result["exposure"] = None if args.wine else measure_exposure(xt, log)
+        result["repeat"] = measure_repeat(sim, xt, win)
     finally:
         if proc and proc.poll() is None:
             proc.kill()
@@ -244,38 +371,112 @@ def percentile(values, p):
     return s[k]
 
 
+def summary(results):
+    """The figures of several runs of one program."""
+    def med(key):
+        values = [r[key] for r in results if r[key] is not None]
+        return statistics.median(values) if values else None
+
+    lat = [x for r in results for x in r["latency"]]
+    rep = [x for r in results for x in r["repeat"]]
+    return {
+        "startup": med("startup"),
+        "connect": med("connect"),
+        "autotype": min(r["autotype"] for r in results),
+        "gap": min(r["gap"] for r in results),
+        "idle_cpu": max(r["idle_cpu"] for r in results),
+        "idle_wakeups": max(r["idle_wakeups"] for r in results),
+        "idle_frames": None if results[0]["idle_frames"] is None else max(r["idle_frames"] for r in results),
+        "latency_median": statistics.median(lat) if lat else None,
+        "latency_p99": percentile(lat, 99) if lat else None,
+        "lost": sum(r["lost"] for r in results),
+        "repeat_median": statistics.median(rep) if rep else None,
+        "repeat_min": min(rep) if rep else None,
+        "exposure": None if results[0]["exposure"] is None else max(r["exposure"] for r in results),
+        "runs": len(results),
+    }
+
+
+ROWS = [
+    ("start-up, launch to Ready (s, median)", "startup", "%.3f"),
+    ("Connect to Ready (s, median; minimum %.3f)" % (FIXED_MINIMUM_MS / 1000.0), "connect", "%.3f"),
+    ("auto-type rate (%% of the %d/s bound, worst run)" % (1000 // AUTO_TYPE_TICK_MS), "autotype", "%.1f"),
+    ("smallest gap between key events (ms)", "gap", "%.1f"),
+    ("idle CPU over 10 s (% of a core, worst run)", "idle_cpu", "%.2f"),
+    ("idle wakeups (per second, worst run)", "idle_wakeups", "%.0f"),
+    ("idle frames presented (worst run)", "idle_frames", "%d"),
+    ("key to decoded frame, median (ms)", "latency_median", "%.2f"),
+    ("key to decoded frame, p99 (ms)", "latency_p99", "%.2f"),
+    ("keys lost", "lost", "%d"),
+    ("held key repeat, median gap (ms)", "repeat_median", "%.1f"),
+    ("held key repeat, smallest gap (ms)", "repeat_min", "%.1f"),
+    ("uncovered to repainted (ms, worst run)", "exposure", "%.1f"),
+]
+
+
+def print_table(columns):
+    """columns: (heading, summary) pairs, printed side by side."""
+    width = max(len(r[0]) for r in ROWS) + 2
+    print("".ljust(width) + "".join(h.rjust(16) for h, _ in columns))
+    for label, key, fmt in ROWS:
+        cells = []
+        for _, s in columns:
+            v = s.get(key)
+            cells.append(("n/a" if v is None else fmt % v).rjust(16))
+        print(label.ljust(width) + "".join(cells))
+
+
+def report(files):
+    columns = []
+    for name in files:
+        with open(name) as f:
+            saved = json.load(f)
+        for label, s in saved["programs"]:
+            columns.append(("%s %s" % (saved["build"], label), s))
+    print_table(columns)
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--irsim", required=True)
+    p.add_argument("--program", action="append", default=[])
+    p.add_argument("--irsim")
     p.add_argument("--probe", default="")
     p.add_argument("--keys", type=int, default=200)
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--wine", action="store_true")
+    p.add_argument("--json")
+    p.add_argument("--report", nargs="+")
     args = p.parse_args()
-    build = "Windows build under Wine" if args.wine else "Linux build"
-    print("Ombrix benchmark, %s, %d run(s), %d keys each, on %s" % (build, args.runs, args.keys, os.uname().nodename))
-    results = []
+    if args.report:
+        report(args.report)
+        return 0
+    if not args.program or not args.irsim:
+        p.error("--program and --irsim are needed")
+    programs = [tuple(x.split("=", 1)) if "=" in x else ("", x) for x in args.program]
+    build = "Wine" if args.wine else "Linux"
+    print("Ombrix benchmark, %s, %d run(s), %d keys each, on %s; load %s" % (
+        "Windows build under Wine" if args.wine else "Linux build", args.runs, args.keys, os.uname().nodename,
+        " ".join("%.2f" % x for x in os.getloadavg())), flush=True)
+    results = {label: [] for label, _ in programs}
     for run in range(args.runs):
-        r = one_run(args, run, args.keys)
-        results.append(r)
-        print("run %d: start-up %.3f s, idle CPU %.2f %% of one core, %.0f wakeups/s, idle frames %s, "
-              "latency median %.2f ms, p99 %.2f ms, lost %d" % (run + 1, r["startup"], r["idle_cpu"], r["idle_wakeups"],
-                                        "n/a" if r["idle_frames"] is None else r["idle_frames"],
-                                        statistics.median(r["latency"]), percentile(r["latency"], 99), r["lost"]),
-              flush=True)
-    lat = [x for r in results for x in r["latency"]]
+        for label, path in programs:
+            r = one_run(args, path, args.keys)
+            results[label].append(r)
+            print("run %d %s: start-up %.3f s, Connect to Ready %s s, auto-type %.1f %%, gap %.1f ms, idle CPU %.2f "
+                  "%%, %.0f wakeups/s, idle frames %s, latency median %.2f ms, p99 %.2f ms, lost %d, repeat median "
+                  "%s ms, exposure %s ms; load %.2f" % (
+                      run + 1, label or path, r["startup"],
+                      "n/a" if r["connect"] is None else "%.3f" % r["connect"], r["autotype"], r["gap"],
+                      r["idle_cpu"], r["idle_wakeups"], "n/a" if r["idle_frames"] is None else r["idle_frames"],
+                      statistics.median(r["latency"]), percentile(r["latency"], 99), r["lost"],
+                      "%.1f" % statistics.median(r["repeat"]) if r["repeat"] else "n/a",
+                      "n/a" if r["exposure"] is None else "%.1f" % r["exposure"], os.getloadavg()[0]), flush=True)
+    summaries = [(label, summary(results[label])) for label, _ in programs]
     print()
-    print("Start-up (launch to the first frame showing Ready): median %.3f s (runs: %s); fixed minimum of the port "
-          "opening and the dialogue %.3f s" % (statistics.median(r["startup"] for r in results),
-                                                ", ".join("%.3f" % r["startup"] for r in results),
-                                                FIXED_MINIMUM_MS / 1000.0))
-    print("Idle over 10 s: CPU %s %% of one core; wakeups %s per second; frames presented: %s" % (
-        ", ".join("%.2f" % r["idle_cpu"] for r in results), ", ".join("%.0f" % r["idle_wakeups"] for r in results),
-        "not counted under Wine" if args.wine else ", ".join(str(r["idle_frames"]) for r in results)))
-    print("Latency, key press to decoded frame at the receiver (%d keys): median %.2f ms, p99 %.2f ms, min %.2f ms, "
-          "max %.2f ms; lost %d" % (len(lat), statistics.median(lat), percentile(lat, 99), min(lat), max(lat),
-                                    sum(r["lost"] for r in results)))
+    print_table([("%s %s" % (build, label), s) for label, s in summaries])
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"build": build, "programs": summaries}, f)
     return 0
 
 
