@@ -49,8 +49,8 @@ public:
     void StepController();
     void RefreshPanel();
 
-    // When the next turn has work: the controller's deadlines and the exit
-    // wait; whether turns must keep their 1 ms pace (the controller's rule, or
+    // When the next turn has work: the controller's deadlines, the look at
+    // the ports and the exit wait; whether turns must keep their 1 ms pace (the controller's rule, or
     // the panel waits to be drawn); and what to watch for the device's replies.
     ClockTicks NextDeadline() const;
     bool IsActive() const;

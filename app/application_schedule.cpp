@@ -8,7 +8,11 @@ namespace ombrix {
 
 ClockTicks Application::NextDeadline() const {
     ClockTicks next = KeyboardController::NextDeadline();
-    if (exitWaitRunning) next = std::min(next, WhenMoreThan(exitWaitStart, kExitWaitMs));
+    if (exitWaitRunning) {
+        next = std::min(next, WhenMoreThan(exitWaitStart, kExitWaitMs));
+    } else {
+        next = std::min(next, WhenAtLeast(lastPortScan, kPortScanMs));
+    }
     return next;
 }
 

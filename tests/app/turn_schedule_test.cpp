@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/turn_wait.h"
@@ -66,16 +67,27 @@ protected:
     int turns = 0;
 };
 
-// No device: nothing is due but the heartbeat, which keeps its pace.
-TEST_F(SleepingLoop, IdleTurnsOnlyForTheHeartbeat) {
-    Start();
+// No device: nothing is due but the heartbeat and the look at the ports,
+// which keep their pace.
+TEST_F(SleepingLoop, IdleTurnsOnlyForTheHeartbeatAndThePorts) {
+    const ClockTicks start = ClockNow();
+    std::vector<std::int64_t> scans;  // ms after the start
+    AppServices services = host.Services();
+    services.findPortsQuietly = [&] {
+        scans.push_back(ElapsedMilliseconds(start, ClockNow()));
+        return std::vector<std::int32_t>{};
+    };
+    app = std::make_unique<Application>(services);
+    app->FindPortsAndConnect();
+    app->BuildPanel();
     EXPECT_TRUE(app->IsActive());  // the new panel waits to be drawn
     testing::internal::CaptureStdout();
     const ClockTicks end = ClockNow() + 10000 * kMs;
     while (ClockNow() < end) Turn();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, ".\n.\n.\n.\n.\n.\n.\n.\n.\n");  // at 1001, 2002, ... 9009 ms
-    EXPECT_LE(turns, 12);
+    EXPECT_EQ(scans, (std::vector<std::int64_t>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
+    EXPECT_LE(turns, 22);
     host.keys.push_back(hostkey::A);
     EXPECT_FALSE(app->IsActive());  // input wakes the wait itself, not this rule
 }
