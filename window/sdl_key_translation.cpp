@@ -78,9 +78,6 @@ constexpr SymbolRow kPunctuation[] = {
     {'`', 0xC0}, {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE},
 };
 
-// SDL's mark of a key symbol that is no character (SDLK_SCANCODE_MASK).
-constexpr int kSdlNoCharacter = 1 << 30;
-
 // Keypad 1..9, 0 and point: with NumLock on, without.
 struct KeypadRow {
     int scancode;
@@ -129,9 +126,6 @@ int TavnSdlVirtualKey(int sym, int scancode, bool numLock) {
         }
         return 0;
     }
-    // The Japanese Hankaku/Zenkaku key sits where the grave key is and has no
-    // character; Windows gives it a key without a host key.
-    if (scancode == kScanGrave && (sym & kSdlNoCharacter) != 0) return 0;
     if (scancode >= kScan1 && scancode < kScan0) return scancode - kScan1 + 0x31;
     if (scancode == kScan0) return 0x30;
     if (scancode >= kScanF1 && scancode <= kScanF12) return scancode - kScanF1 + 0x70;

@@ -64,6 +64,7 @@ enum Scancode : int {
     kScanInternational3 = 137,
     kScanInternational4 = 138,
     kScanInternational5 = 139,
+    kScanLang5 = 148,  // Hankaku/Zenkaku
     kScanLCtrl = 224,
     kScanLShift = 225,
     kScanLAlt = 226,

@@ -34,7 +34,8 @@ static_assert(static_cast<int>(SDL_SCANCODE_RETURN) == tavnsdl::kScanReturn &&
               static_cast<int>(SDL_SCANCODE_F1) == tavnsdl::kScanF1);
 static_assert(static_cast<int>(SDL_SCANCODE_KP_1) == tavnsdl::kScanKp1 &&
               static_cast<int>(SDL_SCANCODE_KP_PERIOD) == tavnsdl::kScanKpPeriod);
-static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == tavnsdl::kScanInternational5);
+static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == tavnsdl::kScanInternational5 &&
+              static_cast<int>(SDL_SCANCODE_LANG5) == tavnsdl::kScanLang5);
 static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == tavnsdl::kScanLCtrl &&
               static_cast<int>(SDL_SCANCODE_RGUI) == tavnsdl::kScanRGui);
 static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
@@ -74,7 +75,8 @@ struct WindowState {
     // Whether the X key press just seen had AltGr held (1) or not (0); -1
     // when none came right before the event being dispatched.
     int xKeyAltGr = -1;
-    bool typesText = true;  // the last key-down lets its text through
+    bool typesText = true;        // the last key-down lets its text through
+    bool graveIsHankaku = false;  // the layout's key left of 1 is Hankaku/Zenkaku
     // Files of a drop between SDL_DROPBEGIN and SDL_DROPCOMPLETE.
     bool dropOpen = false;
     std::vector<std::string> dropFiles;
@@ -220,6 +222,18 @@ bool XAltGrHeld(const XKeyEvent& k) {
     return (k.state & mask) != 0;
 }
 
+// SDL names the Japanese Hankaku/Zenkaku key by its place, the grave key's
+// (X keycode 49 in both the evdev and the xfree86 numbering).
+void ReadKeyboardLayout() {
+    if (!g.xDisplay) return;
+    const KeySym sym = XkbKeycodeToKeysym(g.xDisplay, 49, 0, 0);
+    g.graveIsHankaku = sym == XK_Zenkaku_Hankaku || sym == XK_Hankaku || sym == XK_Zenkaku || sym == XK_Kanji;
+}
+
+int LayoutScancode(int scancode) {
+    return scancode == SDL_SCANCODE_GRAVE && g.graveIsHankaku ? tavnsdl::kScanLang5 : scancode;
+}
+
 void OnWindowSystemEvent(const SDL_SysWMmsg& m) {
     if (m.subsystem == SDL_SYSWM_X11 && m.msg.x11.event.type == KeyPress)
         g.xKeyAltGr = XAltGrHeld(m.msg.x11.event.xkey) ? 1 : 0;
@@ -230,8 +244,8 @@ void OnWindowSystemEvent(const SDL_SysWMmsg& m) {
 void OnKeyDown(const SDL_KeyboardEvent& e, bool xAltGr) {
     const Uint16 mod = e.keysym.mod;
     const TavnSdlKeyModifiers m = TavnSdlModifiersOf(mod, xAltGr);
-    const int vk =
-        TavnGenericModifier(TavnSdlVirtualKey(e.keysym.sym, e.keysym.scancode, (mod & KMOD_NUM) != 0));
+    const int vk = TavnGenericModifier(
+        TavnSdlVirtualKey(e.keysym.sym, LayoutScancode(e.keysym.scancode), (mod & KMOD_NUM) != 0));
     // With Alt (and not Ctrl) held the platform makes these system keys: only
     // F10 and the Alt set are the program's; Alt+F4 asks to close.
     const bool systemKey = m.alt && !m.ctrl;
@@ -297,6 +311,9 @@ void Dispatch(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (e.key.windowID == g.windowId) OnKeyDown(e.key, xAltGr);
+            break;
+        case SDL_KEYMAPCHANGED:
+            ReadKeyboardLayout();
             break;
         case SDL_KEYUP:
             // Text that comes later (an input method's) is not this key's.
@@ -369,7 +386,7 @@ void RefreshKeyStates() {
     for (int s = 0; s < n; ++s) {
         if (!state[s]) continue;
         const auto scancode = static_cast<SDL_Scancode>(s);
-        const int vk = TavnSdlVirtualKey(SDL_GetKeyFromScancode(scancode), s, numLock);
+        const int vk = TavnSdlVirtualKey(SDL_GetKeyFromScancode(scancode), LayoutScancode(s), numLock);
         if (vk <= 0 || vk > 255) continue;
         // A sided modifier also holds its side-neutral key.
         g.virtualKeyDown[static_cast<std::size_t>(vk)] = true;
@@ -406,6 +423,7 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
         g.xDisplay = wm.info.x11.display;
     // The X key events, to tell AltGr from Alt.
     if (g.xDisplay) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    ReadKeyboardLayout();
     SetWindowIcon(g.mainWindow);
     SetUpContext();
     SDL_StartTextInput();

@@ -63,9 +63,8 @@ TEST(SdlKeyTranslation, JapaneseKeys) {
     EXPECT_EQ(HostKeyOf(kNoCharacter | kScanInternational2, kScanInternational2), hk::KANA);
     EXPECT_EQ(HostKeyOf('\\', kScanInternational3), hk::BACKSLASH);  // yen
     EXPECT_EQ(HostKeyOf('\\', kScanInternational1), hk::NONE);       // ro
-    // Hankaku/Zenkaku, where the grave key is on other layouts.
-    EXPECT_EQ(HostKeyOf(kNoCharacter, kScanGrave), hk::NONE);
-    EXPECT_EQ(HostKeyOf('`', kScanGrave), hk::TILDA);
+    // Hankaku/Zenkaku has no host key, as on Windows.
+    EXPECT_EQ(HostKeyOf(kNoCharacter, kScanLang5), hk::NONE);
 }
 
 TEST(SdlKeyTranslation, ModifiersOfAKeyEvent) {

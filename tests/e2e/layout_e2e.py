@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Typing into the real program on real keyboard layouts, against ombrix-irsim.
+
+Usage: layout_e2e.py LAYOUT[,LAYOUT...] --program PATH --irsim PATH --helper PATH [--wine]
+
+For each layout (us, jp, de, fr) on the X server of DISPLAY, which the test
+owns: set the layout and check that it took, start the program once, then
+- TRANSLATION: every printable ASCII character, typed with the keys and
+  modifiers (Shift, AltGr, dead key and space) the layout has for it, reaches
+  the device as the strokes of the character table;
+- the fast-modifier race: a letter and then Alt or Ctrl at once, 20 times
+  each, loses no letter;
+- DIRECT: the layout's punctuation and Japanese keys give the expected
+  FM77AV keys.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+import ombrix_e2e as e2e
+import x_keymap
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# setxkbmap arguments, and keys (keycode, character) that show the layout took.
+LAYOUTS = {
+    "us": (["us"], [(34, "["), (24, "q")]),
+    "jp": (["-model", "jp106", "jp"], [(34, "@"), (21, "^"), (48, ":")]),
+    "de": (["de"], [(29, "z"), (52, "y")]),
+    "fr": (["fr"], [(24, "a"), (58, ",")]),
+}
+
+ALT_L, CONTROL_L = 64, 37
+
+# DIRECT: keycode -> the FM77AV key it holds (None: none). Letters and digits
+# follow the layout's symbols; a punctuation symbol on a letter key gives its
+# own key; other keys count by position, as on a US keyboard, which puts the
+# FM77AV's keys where a Japanese keyboard has them.
+POSITION = {20: "MINUS", 21: "HAT", 34: "AT", 35: "LEFT_SQUARE_BRACKET", 51: "YEN", 47: "SEMICOLON", 48: "COLON",
+            49: "ESC", 59: "COMMA", 60: "DOT", 61: "SLASH"}
+DIRECT = {
+    "us": POSITION,
+    "jp": {**POSITION, 132: "YEN", 97: None, 49: None, 100: "LEFT_SPACE", 102: "RIGHT_SPACE", 101: None},
+    "de": {**POSITION, 94: None, 29: "Z", 52: "Y"},
+    "fr": {**POSITION, 94: None, 58: "COMMA", 47: "M", 24: "A", 38: "Q", 10: "1"},
+}
+# What the Windows build gives under Wine, where it differs: the virtual keys
+# Wine makes of the X layout. On jp they are those of the Windows Japanese
+# layout (the @ key is VK_OEM_3, so the FM77AV's ESC); on de and fr, Wine's
+# own table, which differs from Windows in places (de: the , key has none).
+DIRECT_WINE = {
+    "us": {},
+    "jp": {21: "COLON", 34: "ESC", 35: "AT", 51: "LEFT_SQUARE_BRACKET", 47: "HAT", 48: "SEMICOLON"},
+    "de": {20: "SEMICOLON", 21: None, 34: None, 47: "AT", 49: None, 59: None},
+    "fr": {20: "AT", 34: None, 35: None, 48: "MINUS", 59: "DOT", 60: "SLASH", 61: None},
+}
+
+
+def xkb_symbols():
+    r = subprocess.run(["xkbcomp", os.environ["DISPLAY"], "-"], capture_output=True, text=True)
+    m = re.search(r'xkb_symbols\s+"([^"]*)"', r.stdout)
+    return m.group(1) if m else ""
+
+
+def set_layout(layout):
+    args, probes = LAYOUTS[layout]
+    subprocess.run(["setxkbmap"] + args, check=True)
+    symbols = xkb_symbols()
+    keymap = x_keymap.Keymap(os.environ["DISPLAY"])
+    seen = [chr(keymap.keysyms[kc][0]) if keymap.keysyms[kc][0] < 0x100 else "?" for kc, _ in probes]
+    took = re.search(r"\b%s\b" % layout, symbols) is not None and seen == [c for _, c in probes]
+    e2e.check(took, "layout %s took (xkb_symbols %s)" % (layout, symbols),
+              "keys %s give %s" % ([kc for kc, _ in probes], seen))
+    return keymap if took else None
+
+
+def sim_since(s, mark):
+    return s.sim_lines(31)[mark:]
+
+
+def wait_quiet(s, count, seconds=30):
+    """Waits for count lines, then until no more come for half a second."""
+    s.wait_sim(31, count, seconds)
+    n = -1
+    while n != len(s.sim_lines(31)):
+        n = len(s.sim_lines(31))
+        time.sleep(0.5)
+
+
+def first_difference(got, want_per_char, text):
+    pos = 0
+    for ch, want in zip(text, want_per_char):
+        if got[pos:pos + len(want)] != want:
+            return "at %r: expected %s, got %s" % (ch, want, got[pos:pos + len(want) + 2])
+        pos += len(want)
+    return "%d lines more than expected" % (len(got) - pos)
+
+
+def translation(s, helper, layout, keymap):
+    text = "".join(chr(c) for c in range(0x20, 0x7F))
+    per_char = [e2e.strokes(helper, ch) for ch in text]
+    want = [l for p in per_char for l in p]
+    mark = len(s.sim_lines(31))
+    for i in range(0, len(text), 8):
+        args = []
+        for ch in text[i:i + 8]:
+            args += keymap.type_args(ch)
+        s.xdo(*args)
+    wait_quiet(s, mark + len(want))
+    got = sim_since(s, mark)
+    e2e.check(got == want, "%s: TRANSLATION types all %d printable characters" % (layout, len(text)),
+              first_difference(got, per_char, text))
+
+
+def race(s, helper, layout, keymap):
+    a = str(keymap.keycode_of("a"))
+    for modifier, name in ((ALT_L, "Alt"), (CONTROL_L, "Ctrl")):
+        mark = len(s.sim_lines(31))
+        args = []
+        # The letter and the modifier go down at once; the rounds are 20 ms
+        # apart, since a key released and pressed again within the same
+        # millisecond is taken for auto-repeat and its release dropped.
+        for _ in range(20):
+            args += ["keydown", "--delay", "0", a, str(modifier), "keyup", "--delay", "0", a, str(modifier),
+                     "sleep", "0.02"]
+        s.xdo(*args)
+        want = e2e.strokes(helper, "a" * 20)
+        wait_quiet(s, mark + len(want))
+        got = sim_since(s, mark)
+        typed = got.count("press A")
+        e2e.check(got == want, "%s: 20 letters each followed at once by %s: %d typed" % (layout, name, typed),
+                  str(got[:12]))
+
+
+def direct(s, layout, wine):
+    s.click(300, 150)  # DIRECT
+    expected = {**DIRECT[layout], **(DIRECT_WINE[layout] if wine else {})}
+    got = {}
+    for kc in expected:
+        mark = len(s.sim_lines(31))
+        s.xdo("keydown", str(kc))
+        time.sleep(0.12)
+        s.xdo("keyup", str(kc))
+        time.sleep(0.25)
+        keys = [l.split()[1] for l in e2e.collapse(sim_since(s, mark))]
+        got[kc] = keys[0] if len(keys) == 2 and keys[0] == keys[1] else (" ".join(keys) or None)
+    wrong = ["%d: %s, not %s" % (kc, got[kc], key) for kc, key in expected.items() if got[kc] != key]
+    e2e.check(not wrong, "%s: DIRECT keys %s" % (layout, " ".join("%d=%s" % kv for kv in expected.items())),
+              "; ".join(wrong))
+    s.click(120, 150)  # back to TRANSLATION
+
+
+def run_layout(args, layout):
+    keymap = set_layout(layout)
+    if not keymap:
+        return
+    s = e2e.Session(args)
+    try:
+        s.start_sim(31)
+        s.start_program()
+        if not e2e.check(s.wait_status(e2e.GREEN) is not None, "%s: Ready" % layout, s.console()[-2000:]):
+            return
+        translation(s, args.helper, layout, keymap)
+        race(s, args.helper, layout, keymap)
+        direct(s, layout, args.wine)
+        e2e.check("violation" not in s.sim_notes(31), "%s: no protocol violation seen by the simulator" % layout)
+        e2e.check(re.search(r"\b%s\b" % layout, xkb_symbols()) is not None, "%s: the layout still holds" % layout)
+    finally:
+        if e2e.failures:
+            print("--- program console (end):")
+            print(s.console()[-2000:] if s.out else "")
+            if 31 in s.sims:
+                print("--- ombrix-irsim:")
+                print(s.sim_notes(31)[-1500:])
+        s.close()
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("layouts")
+    p.add_argument("--program", required=True)
+    p.add_argument("--irsim", required=True)
+    p.add_argument("--helper", required=True)
+    p.add_argument("--wine", action="store_true")
+    args = p.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("no X server")
+        return 77
+    for path in (args.program, args.irsim, args.helper):
+        if not os.path.exists(path):
+            print("skipped: %s is not built" % path)
+            return 77
+    for layout in args.layouts.split(","):
+        run_layout(args, layout)
+    if e2e.failures:
+        print("%d check(s) failed" % len(e2e.failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
