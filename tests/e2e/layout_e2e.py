@@ -185,6 +185,7 @@ def main():
     p.add_argument("--irsim", required=True)
     p.add_argument("--helper", required=True)
     p.add_argument("--wine", action="store_true")
+    p.set_defaults(in_place=False)  # the session runs a copy of the program
     args = p.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X server")
