@@ -27,4 +27,9 @@ std::vector<std::uint8_t> GetClipboardText();
 // Null: nothing is pumped. On Windows the modal dialog pumps by itself.
 void SetDialogEventPump(void (*pump)());
 
+// Called about every 50 ms while the file chooser runs, to repaint the main
+// window where it was uncovered: by the Linux pump's caller itself, and on
+// Windows from inside the modal dialog's own message loop. Null: none.
+void SetDialogRepaint(void (*repaint)());
+
 }  // namespace ombrix

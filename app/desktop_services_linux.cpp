@@ -28,6 +28,7 @@ namespace ombrix {
 namespace {
 
 void (*g_dialogPump)() = &TavnPumpEvents;
+void (*g_dialogRepaint)() = nullptr;
 
 // A chooser's answer is one path; anything longer is not a path we can use.
 constexpr std::size_t kMaxOutput = 64 * 1024;
@@ -107,6 +108,9 @@ ChooserRun RunChooser(const std::vector<std::string>& args) {
     for (;;) {
         if (g_dialogPump != nullptr) {
             g_dialogPump();
+        }
+        if (g_dialogRepaint != nullptr) {
+            g_dialogRepaint();
         }
         if (pipeOpen) {
             pipeOpen = readSome(kPumpIntervalMs);
@@ -301,6 +305,10 @@ std::vector<std::uint8_t> GetClipboardText() {
 
 void SetDialogEventPump(void (*pump)()) {
     g_dialogPump = pump;
+}
+
+void SetDialogRepaint(void (*repaint)()) {
+    g_dialogRepaint = repaint;
 }
 
 }  // namespace ombrix

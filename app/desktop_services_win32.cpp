@@ -102,6 +102,24 @@ WindowHandle FindOwnerWindow() {
     return best;
 }
 
+namespace {
+
+void (*g_dialogRepaint)() = nullptr;
+
+// A thread timer: the modal dialog's loop dispatches it, so the main window is
+// repainted while the dialog runs.
+void CALLBACK RepaintWhileModal(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_dialogRepaint != nullptr) g_dialogRepaint();
+}
+
+constexpr UINT kRepaintIntervalMs = 50;
+
+}  // namespace
+
+void SetDialogRepaint(void (*repaint)()) {
+    g_dialogRepaint = repaint;
+}
+
 std::string SelectFile() {
     std::string result;
     char filter[] = "(*.*)|*.*||";
@@ -127,9 +145,11 @@ std::string SelectFile() {
     ofn.lpstrTitle = "Select File";
     ofn.lpstrDefExt = "txt";
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST;
+    const UINT_PTR repaintTimer = SetTimer(nullptr, 0, kRepaintIntervalMs, &RepaintWhileModal);
     if (GetOpenFileNameA(&ofn) != 0) {
         result = fileName;
     }
+    if (repaintTimer != 0) KillTimer(nullptr, repaintTimer);
     if (!savedDir.empty()) {
         SetCurrentDirectoryA(savedDir.c_str());
     }

@@ -49,9 +49,8 @@ void DrawPanel(ZizidODO::Container& panel) {
 
 ombrix::Application* g_modalOwner = nullptr;
 
-// While a file chooser runs in another process: the window keeps repainting,
-// and what the user does in it meanwhile is dropped, as a modal dialog's
-// owner would not see it.
+// While the file chooser runs: what the user does in the window meanwhile is
+// dropped, as a modal dialog's owner would not see it...
 void PumpWhileModal() {
     TavnPumpEvents();
     int left = 0, middle = 0, right = 0, x = 0, y = 0;
@@ -64,6 +63,10 @@ void PumpWhileModal() {
     std::vector<std::string> dropped;
     while (TavnNextDrop(&dropped)) {
     }
+}
+
+// ...and the window keeps repainting where it is uncovered.
+void RepaintWhileModal() {
     if (g_modalOwner != nullptr && TavnTakeExposure()) DrawPanel(g_modalOwner->Panel());
 }
 
@@ -135,10 +138,12 @@ int main(int argc, char** argv) {
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());
     g_modalOwner = app.get();
     ombrix::SetDialogEventPump(&PumpWhileModal);
+    ombrix::SetDialogRepaint(&RepaintWhileModal);
 
     while (!app->IsQuitRequested()) RunTurn(*app);
 
     ombrix::SetDialogEventPump(nullptr);
+    ombrix::SetDialogRepaint(nullptr);
     g_modalOwner = nullptr;
     ReleaseRenderers();
     TavnSetCloseHandler(nullptr, nullptr);

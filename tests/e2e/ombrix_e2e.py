@@ -7,7 +7,9 @@ Usage: ombrix_e2e.py CASE --program PATH --irsim PATH --helper PATH [--wine] [--
 Cases: panel (start-up, screenshot, TRANSLATION, DIRECT, RKANA, comlog.bin),
 desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), exit
 (Shift+ESC closing exchange; the close box in Device I/O Error; no port),
-walkdown (ports 3, 5, 7 silent on 7 and 5), unplug (the device vanishes
+walkdown (ports 3, 5, 7 silent on 7 and 5), around (a dropped file, STOP
+in the middle of a paste, input dropped while the chooser runs, the panel
+redrawn after being covered; on Linux a paste with LF line ends), unplug (the device vanishes
 while typing), installed (a --type file named relative to the start folder,
 Ready, one key, an orderly exit: for the program as installed or unpacked, run
 where it is with --in-place).
@@ -24,12 +26,16 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 CLOSE_REQUEST = os.path.join(ROOT, "tests", "window", "x_close_request.py")
+DROP_FILE = os.path.join(HERE, "x_drop_file.py")
+COVER = os.path.join(HERE, "x_cover.py")
 
 BLUE = (0, 0, 255)
 YELLOW = (255, 255, 0)
 WHITE = (255, 255, 255)
 GREEN = (0, 128, 0)
 RED = (255, 0, 0)
+BRIGHT_GREEN = (0, 255, 0)
+BLACK = (0, 0, 0)
 
 failures = []
 
@@ -497,6 +503,110 @@ def case_walkdown(s, helper):
     type_and_expect(s, 3, text, strokes(helper, text), "typing reaches the device on COM3")
 
 
+def offer_clipboard(s, data):
+    path = os.path.join(s.work, "clip%d.txt" % len(s.helpers))
+    with open(path, "wb") as f:
+        f.write(data)
+    xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", path], env=s.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.helpers.append(xclip)
+    time.sleep(0.5)
+
+
+def whole_strokes(lines):
+    """True when every press in the lines is released again by them."""
+    held = set()
+    for l in lines:
+        kind, key = l.split(" ", 1)
+        if kind == "press":
+            held.add(key)
+        else:
+            held.discard(key)
+    return not held
+
+
+def case_around(s, helper):
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready"):
+        return
+
+    # Covered and uncovered: the panel is drawn again with nothing else changed.
+    subprocess.run([sys.executable, COVER, s.win, "0.5"], check=True)
+    time.sleep(0.8)
+    img = s.shot()
+    check(img is not None and img.count((0, 0, 640, 480), BLACK) < 50 and frame_ok(img, (8, 172, 300, 32))
+          and img.count(STATUS_RECT, GREEN) > 30, "the panel is redrawn after it was covered",
+          "%d black pixels" % (img.count((0, 0, 640, 480), BLACK) if img else -1))
+
+    # A dropped file is typed as with AUTO-TYPE(BASIC).
+    listing = os.path.join(s.work, "dropped listing.txt")
+    with open(listing, "wb") as f:
+        f.write(b"10 PRINT 1\r\n")
+    expected = strokes(helper, "10 PRINT 1\n")
+    mark = len(s.sim_lines(31))
+    r = subprocess.run([sys.executable, DROP_FILE, s.win, listing], capture_output=True, text=True, timeout=60)
+    check(r.returncode == 0, "the window takes the dropped file", r.stderr)
+    s.wait_sim(31, mark + len(expected))
+    time.sleep(0.5)
+    got = s.sim_lines(31)[mark:]
+    check(got == expected, "the dropped file is typed", "expected %s, got %s" % (expected, got))
+
+    # STOP in the middle of a paste: a prefix of the text's strokes, all whole.
+    text = b"1234567890" * 8 + b"\r\n"
+    expected = strokes(helper, text.decode().replace("\r\n", "\n"))
+    offer_clipboard(s, text)
+    mark = len(s.sim_lines(31))
+    s.click(496, 290)  # PASTE
+    s.wait_sim(31, mark + 20)
+    img = s.shot()
+    check(img is not None and img.count(CONDITION_RECT, BRIGHT_GREEN) > 30, "progress in bright green while typing")
+    check(img is not None and frame_ok(img, (560, 274, 72, 32)), "STOP shown while typing")
+    s.click(596, 290)  # STOP
+    time.sleep(1.5)
+    got = s.sim_lines(31)[mark:]
+    check(20 <= len(got) < len(expected) and got == expected[:len(got)] and whole_strokes(got),
+          "STOP ends the paste after whole strokes", "%d of %d lines, last %s" % (len(got), len(expected), got[-3:]))
+    img = s.shot()
+    check(img is not None and img.count_not((560, 274, 72, 32), WHITE) == 0, "STOP hidden once typing ended")
+    check(img is not None and img.count_not(CONDITION_RECT, WHITE) == 0, "condition line blank again")
+
+    # While the chooser runs, clicks on the panel are not acted on later.
+    mark = len(s.sim_lines(31))
+    s.click(83, 290)  # AUTO-TYPE
+    dialog = s.find_window("^Select File$", 30)
+    if check(dialog is not None, "the file dialog opens"):
+        s.xdo("windowmove", dialog, "700", "0")  # off the panel, which it uncovers
+        time.sleep(1.0)
+        img = s.shot()
+        check(img is not None and frame_ok(img, (144, 206, 128, 32)), "the panel is drawn while the chooser runs")
+        s.click(208, 222)  # KANA
+        s.click(83, 290)  # AUTO-TYPE again
+        s.click(300, 150)  # DIRECT
+        s.focus(dialog)
+        s.xdo("key", "Escape")
+        check(wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15), "the dialog closes")
+        s.focus(s.win)
+        time.sleep(1.5)
+        check(s.find_window("^Select File$", 0.5) is None, "no second chooser opened")
+        check(s.sim_lines(31)[mark:] == [], "nothing sent for the clicks made meanwhile", str(s.sim_lines(31)[mark:]))
+        img = s.shot()
+        check(img is not None and img.count((260, 140, 156, 28), BLUE) < 2000, "the mode stayed TRANSLATION")
+
+    if not s.wine:
+        # A Linux editor's lines end in LF alone; each still types RETURN.
+        text = b"10 PRINT 1\n20 GOTO 10\n"
+        expected = strokes(helper, text.decode())
+        offer_clipboard(s, text)
+        mark = len(s.sim_lines(31))
+        s.click(496, 290)  # PASTE
+        s.wait_sim(31, mark + len(expected))
+        time.sleep(0.5)
+        got = s.sim_lines(31)[mark:]
+        check(got == expected, "PASTE of LF lines types RETURN after each", "expected %s, got %s" % (expected, got))
+    check(s.proc.poll() is None, "the program still runs")
+
+
 def case_unplug(s, helper):
     # The transmitter disappears while typing: the panel shows the error and
     # the program goes on; EXIT then ends it at once. (A sampling device: the
@@ -539,7 +649,7 @@ def case_installed(s, helper):
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
 
 
-CASES = {"panel": case_panel, "desktop": case_desktop, "exit": case_exit, "close-in-error": case_close_in_error,
+CASES = {"panel": case_panel, "desktop": case_desktop, "around": case_around, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug, "installed": case_installed}
 
 
