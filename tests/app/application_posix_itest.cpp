@@ -17,6 +17,7 @@
 #include "base/clock.h"
 #include "irlink/serial_port.h"
 #include "keyboard/translation.h"
+#include "tests/support/captured_stdout.h"
 #include "tools/irsim/virtual_transmitter.h"
 #include "window/host_key.h"
 
@@ -110,18 +111,18 @@ protected:
         services.comLogPath = config.Root() + "/comlog.bin";
         app = std::make_unique<Application>(services);
         if (options) options(*app);
-        ::testing::internal::CaptureStdout();
+        CapturedStdout captured;
         app->FindPortsAndConnect();
         app->BuildPanel();
-        console += ::testing::internal::GetCapturedStdout();
+        console += captured.Take();
     }
 
     void Turn() {
-        ::testing::internal::CaptureStdout();
+        CapturedStdout captured;
         app->ProcessUserInput();
         app->StepController();
         app->RefreshPanel();
-        console += ::testing::internal::GetCapturedStdout();
+        console += captured.Take();
         for (int i = 0; i < 20; ++i) {
             bool moved = false;
             for (auto& [port, sim] : sims) moved = sim->Poll(100) || moved;

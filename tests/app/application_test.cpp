@@ -14,6 +14,7 @@
 #include "application_test_support.h"
 #include "base/clock.h"
 #include "keyboard/fm77av_key.h"
+#include "tests/support/captured_stdout.h"
 #include "window/host_key.h"
 
 namespace ombrix {
@@ -433,9 +434,9 @@ TEST_F(NoDevice, ADroppedFileIsNotTypedUnlessReady) {
     Start();
     Turn();
     host.drops.push_back({"/some/listing.txt"});
-    ::testing::internal::CaptureStdout();
+    CapturedStdout captured;
     Turn();
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = captured.Take();
     EXPECT_FALSE(app->IsAutoTyping());
     EXPECT_NE(console.find("Not typing the dropped file: the link is not Ready."), std::string::npos)
         << console;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop_services.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -68,10 +69,10 @@ protected:
         return args;
     }
     std::string SelectCapturingConsole(std::string& console) {
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         std::string name = SelectFile();
         std::fflush(stdout);
-        console = testing::internal::GetCapturedStdout();
+        console = captured.Take();
         return name;
     }
 

@@ -7,6 +7,7 @@
 #include "keyboard/fm77av_key.h"
 #include "tests/irlink/link_test_access.h"
 #include "tests/irlink/sim_link_fixture_posix.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -54,9 +55,9 @@ TEST_F(LinkToSim, PackedCodeDeviceReachesReadyThroughEveryState) {
 TEST_F(LinkToSim, DialogueKeepsItsFixedTimes) {
     StartSim();
     ASSERT_TRUE(Connect());
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     ASSERT_TRUE(RunUntilState(Ready));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
     // The wake-up goes out at the first step and Handshake follows more than
     // 300 ms later; the three configuration commands 251 ms apart, then
     // two idle sub-steps and 301 ms.
@@ -77,7 +78,7 @@ TEST_F(LinkToSim, SamplingDeviceGetsNoDollarAndSampledFrames) {
     EXPECT_FALSE(sim->HasStep("configuration $"));
     EXPECT_TRUE(sim->HasStep("configuration %"));
 
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
     ASSERT_TRUE(link.StartTransmitting());
     EXPECT_EQ(link.GetState(), Transmitting);
@@ -86,7 +87,7 @@ TEST_F(LinkToSim, SamplingDeviceGetsNoDollarAndSampledFrames) {
     link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
     ASSERT_TRUE(link.StartTransmitting());
     ASSERT_TRUE(RunUntil([&] { return sim->Events().size() == 2; }, 100));
-    const std::string sent = testing::internal::GetCapturedStdout();
+    const std::string sent = captured.Take();
     EXPECT_NE(sent.find("Start Transmitting\n"), std::string::npos);
     std::vector<std::string> forms;
     EXPECT_EQ(EventsOf(*sim, &forms), (std::vector<KeyEvent>{{1, fmkey::A}, {0, fmkey::A}}));
@@ -96,7 +97,7 @@ TEST_F(LinkToSim, SamplingDeviceGetsNoDollarAndSampledFrames) {
 TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
     StartSim();
     ConnectToReady();
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     link.LoadPackedCode(PressPattern(fmkey::LEFT_SHIFT));
     link.SendPackedCode();
     EXPECT_EQ(link.GetState(), AwaitingCompletion);
@@ -116,7 +117,7 @@ TEST_F(LinkToSim, PackedCodeWaitsForCompletionAndQueuedCodeFollowsIt) {
     Turn();
     EXPECT_EQ(link.GetState(), AwaitingCompletion);
     ASSERT_TRUE(RunUntilState(Ready, 100));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
 
     std::vector<std::string> forms;
     EXPECT_EQ(EventsOf(*sim, &forms), (std::vector<KeyEvent>{{1, fmkey::LEFT_SHIFT}, {1, fmkey::A}}));
@@ -146,14 +147,14 @@ TEST_F(LinkToSim, CompletionLateOrMissing) {
         options.replyDelayMs = c.delayMs;
         StartSim(options);
         ConnectToReady();
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         ResetRecord();
         link.LoadPackedCode(PressPattern(fmkey::BREAK));
         link.SendPackedCode();
         const ClockTicks sent = ClockNow();
         ASSERT_TRUE(
             RunUntil([&] { return link.GetState() == Ready || link.GetState() == DeviceIoError; }, 3000));
-        testing::internal::GetCapturedStdout();
+        captured.Take();
         EXPECT_EQ(link.GetState(), c.end);
         if (c.end == DeviceIoError) {
             EXPECT_EQ(ElapsedMilliseconds(sent, FirstStepIn(DeviceIoError)), 1001);
@@ -193,7 +194,7 @@ TEST_F(LinkToSim, UnplugEndsTheLinkInEveryState) {
         options.noCompletion = c.noCompletion;
         options.sampler = c.sampler;
         StartSim(options);
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         ASSERT_TRUE(Connect());
         if (c.state >= Ready) {
             ASSERT_TRUE(RunUntilState(Ready));
@@ -208,7 +209,7 @@ TEST_F(LinkToSim, UnplugEndsTheLinkInEveryState) {
         ASSERT_EQ(link.GetState(), c.state);
         sim->Hangup();
         RunUntilState(DeviceIoError, 20);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = captured.Take();
         EXPECT_EQ(link.GetState(), DeviceIoError);
         EXPECT_EQ(link.GetCondition(), PacketSendFailure);
         EXPECT_TRUE(link.PortFailed());
@@ -234,7 +235,7 @@ TEST_F(LinkToSim, CloseRequestedWhileACodeIsInFlightFollowsTheCode) {
         options.noCompletion = c.noCompletion;
         StartSim(options);
         ConnectToReady();
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         if (c.sampler) {
             link.EncodeSampledPattern(ExpandPatternTo40(ReleasePattern(fmkey::A)), false);
             ASSERT_TRUE(link.StartTransmitting());
@@ -245,7 +246,7 @@ TEST_F(LinkToSim, CloseRequestedWhileACodeIsInFlightFollowsTheCode) {
         link.BeginClose();
         EXPECT_NE(link.GetState(), ClosingConnection);
         EXPECT_TRUE(RunUntilState(Closed, 3000)) << "state " << link.GetState();
-        testing::internal::GetCapturedStdout();
+        captured.Take();
         EXPECT_EQ(EventsOf(*sim), (std::vector<KeyEvent>{{0, fmkey::A}}));
         EXPECT_TRUE(sim->HasStep("leave working mode"));
     }
@@ -307,10 +308,10 @@ TEST_F(LinkToSim, DialogueFaults) {
         SCOPED_TRACE(c.name);
         ResetRecord();
         StartSim(c.options);
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         ASSERT_TRUE(Connect());
         RunUntil([&] { return link.GetState() == Ready || link.GetState() == DeviceIoError; }, 6000);
-        testing::internal::GetCapturedStdout();
+        captured.Take();
         EXPECT_EQ(link.GetState(), c.end);
         EXPECT_EQ(link.GetCondition(), c.condition);
         if (c.condition == InitializationTimeOut) {
@@ -339,10 +340,10 @@ TEST_F(LinkToSim, DialogueWaitsTimeOutExactly) {
         SimOptions options;
         options.silentFrom = c.silent;
         StartSim(options);
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         ASSERT_TRUE(Connect());
         ASSERT_TRUE(RunUntilState(DeviceIoError, 6000));
-        testing::internal::GetCapturedStdout();
+        captured.Take();
         EXPECT_EQ(ElapsedMilliseconds(FirstStepIn(c.waiting), FirstStepIn(DeviceIoError)), c.ms);
         EXPECT_EQ(link.GetCondition(), InitializationTimeOut);
     }
@@ -356,11 +357,11 @@ TEST_F(LinkToSim, ClosingExchangeEndsInClosed) {
         options.splitOk = split;
         StartSim(options);
         ConnectToReady();
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         link.BeginClose();
         EXPECT_EQ(link.GetState(), ClosingConnection);
         EXPECT_TRUE(RunUntilState(Closed, 2000));
-        testing::internal::GetCapturedStdout();
+        captured.Take();
         EXPECT_TRUE(sim->HasStep("leave working mode"));
     }
 }
@@ -370,12 +371,12 @@ TEST_F(LinkToSim, RepeatedBeginCloseStartsTheExchangeOver) {
     options.silentFrom = Stage::Close;
     StartSim(options);
     ConnectToReady();
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     link.BeginClose();
     Turns(10);
     link.BeginClose();
     Turns(1000);  // "R" again every 300 ms
-    testing::internal::GetCapturedStdout();
+    captured.Take();
     EXPECT_EQ(link.GetState(), ClosingConnection);
     EXPECT_EQ(sim->CountSteps("wake-up"), 1);
     EXPECT_EQ(sim->CountSteps("wake-up in the working mode"), 2);
@@ -394,7 +395,7 @@ TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {
         StartSim(options);
         ConnectToReady();
         sim->Hangup();
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         if (sampler) {
             link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
             ASSERT_TRUE(link.StartTransmitting());
@@ -403,7 +404,7 @@ TEST_F(LinkToSim, DeviceGoneMidFrameGivesPacketSendFailure) {
             link.LoadPackedCode(PressPattern(fmkey::A));
             link.SendPackedCode();
         }
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = captured.Take();
         EXPECT_EQ(link.GetState(), DeviceIoError);
         EXPECT_EQ(link.GetCondition(), PacketSendFailure);
         EXPECT_NE(out.find("Sent 0 bytes\n"), std::string::npos) << out;
@@ -416,7 +417,7 @@ TEST_F(LinkToSim, FloodingDeviceKeepsMemoryBoundedAndLoopMoving) {
     SimOptions options;
     options.silentFrom = Stage::Version;
     StartSim(options);
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(RunUntilState(EnteringSampler, 3000));
     // Far more than one read takes; none of it forms a version reply.
@@ -431,7 +432,7 @@ TEST_F(LinkToSim, FloodingDeviceKeepsMemoryBoundedAndLoopMoving) {
     EXPECT_LE(largest, 2u);
     sim->Inject({'S', '4', '2'});
     ASSERT_TRUE(RunUntilState(FinalConfiguration, 2000));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
     EXPECT_EQ(link.GetDeviceVersion(), "S42");
 }
 
@@ -439,7 +440,7 @@ TEST_F(LinkToSim, FloodDuringSelfTestIsScannedInBoundedSpace) {
     SimOptions options;
     options.silentFrom = Stage::Model;
     StartSim(options);
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(RunUntilState(SelfTest, 3000));
     Bytes noise(200000, 'x');
@@ -455,7 +456,7 @@ TEST_F(LinkToSim, FloodDuringSelfTestIsScannedInBoundedSpace) {
     EXPECT_LE(largest, 3u);
     sim->Inject({'3'});
     ASSERT_TRUE(RunUntilState(EnteringSampler, 500));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
     EXPECT_EQ(link.GetDeviceModel(), "V123");
 }
 

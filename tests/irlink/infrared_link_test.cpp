@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/irlink/link_test_access.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -72,33 +73,32 @@ TEST(InfraredLink, FramesOnlyLeaveFromReady) {
 }
 
 TEST(InfraredLink, ClosingWithoutPortKeepsTrying) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     InfraredLink link;
     link.BeginClose();
     for (int i = 0; i < 5; ++i) link.Step();
     EXPECT_EQ(link.GetState(), ClosingConnection);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // writes to a closed port are dropped silently
+    EXPECT_EQ(captured.Take(), "");  // writes to a closed port are dropped silently
     EXPECT_TRUE(link.CopyTrafficLog().empty());
 }
 
 TEST(InfraredLink, StepReportsStatesOutsideTheTable) {
     InfraredLink link;
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     for (std::int32_t value : {-1, 13, 7}) {
         Access::ForceState(link, value);
         link.Step();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(captured.Take(),
               "Undefined state.\nUndefined state.\n");  // 7 is unused, not undefined
 }
 
 TEST(InfraredLink, DumpBytesShowsHexDecimalAndPrintables) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     Access::DumpBytes(B("OK"));
     Access::DumpBytes({0x07, 0x20, 0x7F, 0xFF});
     Access::DumpBytes({});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "4f(79)'O'4b(75)'K'\n07(7)20(32)' '7f(127)'\x7f'ff(255)\n\n");
+    EXPECT_EQ(captured.Take(), "4f(79)'O'4b(75)'K'\n07(7)20(32)' '7f(127)'\x7f'ff(255)\n\n");
 }
 
 // "OK" is found inside one read or across the boundary of two consecutive reads.

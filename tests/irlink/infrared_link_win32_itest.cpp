@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -42,11 +43,11 @@ protected:
         return RunUntil([&] { return link.GetState() == state; }, limitMs);
     }
     void ConnectToReady() {
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         link.Disconnect();
         const bool connected = link.Connect(port_);
         const bool ready = connected && RunUntilState(Ready);
-        console = testing::internal::GetCapturedStdout();
+        console = captured.Take();
         ASSERT_TRUE(connected) << console;
         ASSERT_TRUE(ready) << "state " << link.GetState() << "\n" << console;
     }
@@ -66,9 +67,9 @@ protected:
 };
 
 TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     const std::vector<std::int32_t> ports = SerialPort::EnumeratePorts();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_EQ(ports, (std::vector<std::int32_t>{port_})) << out;
     // Ports that do not open say why, in the system's words.
     EXPECT_NE(out.find("Testing COM9: "), std::string::npos) << out;
@@ -90,39 +91,39 @@ TEST_F(WineLink, PackedCodeDeviceFromConnectToClosed) {
     ASSERT_GE(log.size(), start.size());
     EXPECT_EQ(Bytes(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(start.size())), start);
 
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     link.LoadPackedCode(PressPattern(fmkey::BREAK));
     link.SendPackedCode();
     EXPECT_EQ(link.GetState(), AwaitingCompletion);
     EXPECT_TRUE(RunUntilState(Ready, 2000));  // the "C"
     link.BeginClose();
     EXPECT_TRUE(RunUntilState(Closed, 2000));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
 }
 
 TEST_F(WineLink, SamplingDeviceGetsNoDollarAndASampledFrame) {
     ConnectToReady();
     EXPECT_FALSE(link.IsPackedCodeDevice());
     EXPECT_NE(console.find("Danger! '$' detected!  Not going to send it!\n"), std::string::npos);
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
     ASSERT_TRUE(link.StartTransmitting());
     EXPECT_TRUE(RunUntilState(Ready, 10));
     link.BeginClose();
     EXPECT_TRUE(RunUntilState(Closed, 2000));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
 }
 
 // The simulator runs with --sampler --vanish-after 1: the device goes while
 // the link is Ready with nothing to send, which a failing read shows.
 TEST_F(WineLink, DeviceThatVanishesInReadyIsSeenWithoutAWrite) {
     ConnectToReady();
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     link.EncodeSampledPattern(ExpandPatternTo40(PressPattern(fmkey::A)), false);
     ASSERT_TRUE(link.StartTransmitting());
     RunUntilState(Ready, 10);
     const bool failed = RunUntilState(DeviceIoError, 2000);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_TRUE(failed) << out;
     EXPECT_EQ(link.GetCondition(), PacketSendFailure);
     EXPECT_NE(out.find("COM" + std::to_string(port_) + " failed: "), std::string::npos) << out;
@@ -135,10 +136,10 @@ TEST_F(WineLink, SplitRepliesAfterGarbageStillReachReady) {
 }
 
 TEST_F(WineLink, SilentHandshakeTimesOut) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     ASSERT_TRUE(link.Connect(port_));
     EXPECT_TRUE(RunUntilState(DeviceIoError, 3000));
-    testing::internal::GetCapturedStdout();
+    captured.Take();
     EXPECT_EQ(link.GetCondition(), InitializationTimeOut);
     EXPECT_EQ(DistinctStates().back(), DeviceIoError);
 }

@@ -18,6 +18,7 @@
 #include "base/clock.h"
 #include "irlink/serial_port.h"
 #include "tests/irlink/temp_ports_folder_posix.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -73,9 +74,9 @@ protected:
     SerialPortOnPty() { std::filesystem::create_symlink(pty.Device(), folder.Entry(3)); }
 
     bool OpenQuietly(SerialPort& port, std::int32_t n, std::string* console = nullptr) {
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         const bool opened = port.Open(n);
-        const std::string text = testing::internal::GetCapturedStdout();
+        const std::string text = captured.Take();
         if (console) *console = text;
         return opened;
     }

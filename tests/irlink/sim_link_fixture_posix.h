@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "tests/irlink/temp_ports_folder_posix.h"
+#include "tests/support/captured_stdout.h"
 #include "tools/irsim/virtual_transmitter.h"
 
 namespace ombrix {
@@ -89,10 +90,10 @@ protected:
 
     // Connects and runs to Ready; the console lines are kept in `console`.
     void ConnectToReady() {
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         const bool connected = Connect();
         const bool ready = connected && RunUntilState(Ready);
-        console = testing::internal::GetCapturedStdout();
+        console = captured.Take();
         ASSERT_TRUE(connected);
         ASSERT_TRUE(ready) << "state " << link.GetState() << "\n" << console;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "irlink/infrared_link.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -28,10 +29,10 @@ std::vector<std::uint16_t> Values(const Bytes& bytes) {
 }
 
 std::string Captured(const std::function<void()>& body) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     body();
     std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return captured.Take();
 }
 
 TEST(PackedCode, PacksSlotsLowBitFirst) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "irlink/transmit_encoding.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -159,10 +160,10 @@ TEST(ExpandPatternTo40, DoublesTheLastSlotOfEachGroupOfThree) {
 TEST(ExpandPatternTo40, StretchedKeyPatternsSampleWithoutDollar) {
     for (Fm77avKey code = 1; code <= 100; ++code) {
         for (const std::string& p : {PressPattern(code), ReleasePattern(code)}) {
-            testing::internal::CaptureStdout();
+            CapturedStdout captured;
             const std::vector<std::uint8_t> bytes = EncodeSampledPattern(ExpandPatternTo40(p), false);
             std::fflush(stdout);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "code " << code;
+            EXPECT_EQ(captured.Take(), "") << "code " << code;
             for (std::uint8_t b : bytes) EXPECT_NE(b, 0x24) << "code " << code;
             ASSERT_GE(bytes.size(), 4u);
             EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);

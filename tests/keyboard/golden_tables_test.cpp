@@ -11,6 +11,7 @@
 
 #include "keyboard/fm77av_key.h"
 #include "keyboard/translation.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -51,14 +52,14 @@ TEST(GoldenTables, CharacterTable) {
     }
     EXPECT_EQ(golden::Joined(program), golden::Joined(golden::CharTableRows()));
     // The look-up serves every byte by the same table, and no other byte.
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     for (int ch = 1; ch < 256; ++ch) {
         const KeyStroke s = CharToKey(static_cast<unsigned char>(ch));
         const auto row = std::find_if(CharTable().begin(), CharTable().end(),
                                       [&](const CharRow& r) { return r.ch == ch; });
         EXPECT_EQ(s, row == CharTable().end() ? KeyStroke{} : row->stroke) << "character " << ch;
     }
-    testing::internal::GetCapturedStdout();
+    captured.Take();
 }
 
 // Row order carries no meaning in the romaji table, so both sides are sorted.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controller_test_support.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -143,16 +144,16 @@ TEST_F(KanaTyping, ConsoleNamesTheFirstCharacterWithoutAKey) {
         {"a\x80", "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte"},
     };
     for (const auto& tc : cases) {
-        ::testing::internal::CaptureStdout();
+        CapturedStdout captured;
         c_.StartAutoTypeText(Bytes(tc.bytes), 0);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = captured.Take();
         EXPECT_NE(out.find(tc.line), std::string::npos) << out;
         c_.StopAutoType();
     }
-    ::testing::internal::CaptureStdout();
+    CapturedStdout captured;
     c_.StartAutoTypeText(Bytes("ｱ漢\r\n"), 0);
     Run();
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_EQ(out.find("no FM77AV key"), out.rfind("no FM77AV key")) << "named once, at the start";
 }
 

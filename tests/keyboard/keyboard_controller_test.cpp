@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controller_test_support.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -96,12 +97,12 @@ TEST_F(Controller, ForwardsDeviceNotFoundAndClose) {
 }
 
 TEST_F(Controller, HeartbeatAtMostOncePerThousandAndOneMs) {
-    ::testing::internal::CaptureStdout();
+    CapturedStdout captured;
     for (int ms = 0; ms < 5000; ++ms) {
         c_.Step();
         clock_->AdvanceMilliseconds(1);
     }
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = captured.Take();
     // Steps at 0..4999 ms after the reset: dots at 1001, 2002, 3003, 4004.
     EXPECT_EQ(out, ".\n.\n.\n.\n");
 }

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/captured_stdout.h"
+
 namespace ombrix {
 namespace {
 
 std::string CapturedCharToKey(unsigned char ch, KeyStroke& stroke) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     stroke = CharToKey(ch);
     std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return captured.Take();
 }
 
 TEST(CharTable, TabAndPrintableAsciiInOrder) {
@@ -90,13 +92,13 @@ TEST(CharToKey, KeysAndShiftOfSampleCharacters) {
 }
 
 TEST(CharToKey, LettersFollowTheKeyNames) {
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     for (char upper = 'A'; upper <= 'Z'; ++upper) {
         const char name[2] = {upper, '\0'};
         EXPECT_EQ(CharToKey(static_cast<unsigned char>(upper - 'A' + 'a')).key, KeyNameToCode(name)) << upper;
     }
     std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    captured.Take();
 }
 
 TEST(KeyNameToCode, WholeWordsOnly) {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "tests/render/fake_gl.h"
+#include "tests/support/captured_stdout.h"
+
+using ombrix::CapturedStdout;
 
 namespace {
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 class BitmapFontRendererTest : public testing::Test {
 protected:
@@ -19,9 +19,9 @@ protected:
         g_fakeGl.uniforms = {{"viewportWid", 0}, {"viewportHei", 1},   {"windowCoord", 2},
                              {"projection", 3},  {"modelView", 4},     {"color", 5},
                              {"texture", 6},     {"viewportOrigin", 7}};
-        CaptureStdout();
+        CapturedStdout captured;
         font = VekCreateBitmapFontRenderer();
-        creationOutput = GetCapturedStdout();
+        creationOutput = captured.Take();
         ASSERT_NE(font, nullptr);
     }
     void TearDown() override { VekDeleteBitmapFontRenderer(font); }
@@ -125,12 +125,12 @@ TEST_F(BitmapFontRendererTest, GlyphTexCoordsSpanItsCellWithTwiceTheCellForTheTr
 }
 
 TEST_F(BitmapFontRendererTest, ActivatingTwiceWarnsOnce) {
-    CaptureStdout();
+    CapturedStdout captured;
     VekFontActivate(font);
     VekFontActivate(font);
     VekFontDeactivate(font);
     VekFontActivate(font);
-    EXPECT_EQ(GetCapturedStdout(), "Warning!  Bitmap font renderer is already activated.\n");
+    EXPECT_EQ(captured.Take(), "Warning!  Bitmap font renderer is already activated.\n");
     EXPECT_EQ(g_fakeGl.Count("glEnableVertexAttribArray"), 12);
 }
 
@@ -159,14 +159,14 @@ TEST(BitmapFontRendererNull, NullRendererIsANoOpWithUnitCells) {
 
 TEST(BitmapFontRendererNoGl20, CreatesAndDrawsNothingWithoutCrashing) {
     InstallGl11Only();
-    CaptureStdout();
+    CapturedStdout captured;
     BitmapFontRenderer* font = VekCreateBitmapFontRenderer();
     VekFontActivate(font);
     VekFontSelectHeight(font, 20);
     VekFontDrawString(font, 0, 0, "AB");
     VekFontDeactivate(font);
     VekDeleteBitmapFontRenderer(font);
-    const std::string out = GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_NE(out.find("Function glCreateShader unavailable.\n"), std::string::npos);
     EXPECT_NE(out.find("Compile Status 99999 Info Log Length 99999\n"), std::string::npos);
     EXPECT_NE(out.find("attribVertexPos: -1\n"), std::string::npos);

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "tests/render/fake_gl.h"
+#include "tests/support/captured_stdout.h"
+
+using ombrix::CapturedStdout;
 
 namespace {
 
 using testing::HasSubstr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 class Plain2DRendererTest : public testing::Test {
 protected:
@@ -19,9 +20,9 @@ protected:
         InstallFakeGl();
         g_fakeGl.uniforms = {{"transform", 0}, {"useTexture", 1}, {"textureIdent", 2}};
         g_fakeGl.attributes = {{"vertex", 0}, {"colorIn", 1}, {"pointSizeIn", 2}, {"texCoordIn", 3}};
-        CaptureStdout();
+        CapturedStdout captured;
         renderer = VekCreatePlain2DRenderer();
-        creationOutput = GetCapturedStdout();
+        creationOutput = captured.Take();
         ASSERT_NE(renderer, nullptr);
     }
     void TearDown() override { delete renderer; }
@@ -50,13 +51,13 @@ TEST_F(Plain2DRendererTest, BuildsWithTheSharedHeaderAndReportsLocations) {
 }
 
 TEST_F(Plain2DRendererTest, SecondActivationWarnsOnce) {
-    CaptureStdout();
+    CapturedStdout captured;
     VekPlain2DActivate(renderer);
     VekPlain2DActivate(renderer);
     VekPlain2DDeactivate(renderer);
     VekPlain2DActivate(renderer);
     EXPECT_EQ(
-        GetCapturedStdout(),
+        captured.Take(),
         "Warning!!!! A Plain2DRenderer is activated again without being de-activated after last use!!!!\n");
 }
 
@@ -75,7 +76,7 @@ TEST_F(Plain2DRendererTest, DrawUsesTheStoredColourWithTheColourArrayOff) {
 
 TEST(Plain2DRendererNull, NullAndNoGl20AreSafe) {
     InstallGl11Only();
-    CaptureStdout();
+    CapturedStdout captured;
     VekPlain2DActivate(nullptr);
     VekPlain2DUseWindowCoordinates(nullptr, 1);
     VekPlain2DSetColor(nullptr, 1, 0, 0, 1);
@@ -88,7 +89,7 @@ TEST(Plain2DRendererNull, NullAndNoGl20AreSafe) {
     VekPlain2DDrawArrays(r, GL_LINES, 2, line);
     VekPlain2DDeactivate(r);
     delete r;
-    const std::string out = GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_THAT(out, HasSubstr("Function glCreateShader unavailable.\n"));
     EXPECT_THAT(out, HasSubstr("Compile Status 99999 Info Log Length 99999 Error Message Length 99999\n"));
     EXPECT_THAT(out, HasSubstr("vertexPos: -1\n"));

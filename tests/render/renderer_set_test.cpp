@@ -5,17 +5,17 @@
 #include "render/bitmap_font_renderer.h"
 #include "render/plain_2d_renderer.h"
 #include "tests/render/fake_gl.h"
+#include "tests/support/captured_stdout.h"
+
+using ombrix::CapturedStdout;
 
 namespace {
 
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
-
 TEST(RendererSet, StartUpSelectsThe16x20FontAndExitReleasesOnlyTheFont) {
     InstallFakeGl();
-    CaptureStdout();
+    CapturedStdout captured;
     InitRenderers();
-    GetCapturedStdout();
+    captured.Take();
     BitmapFontRenderer* font = VekFontRendererInstance();
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(VekFontCellWidth(font), 16);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tests/render/fake_gl.h"
+#include "tests/support/captured_stdout.h"
+
+using ombrix::CapturedStdout;
 
 namespace {
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 struct EntryCall {
     const char* name;
@@ -59,31 +59,31 @@ std::vector<EntryCall> ReportingEntryPoints() {
 TEST(VekGlEntryPoints, WithoutGl20EachCallReportsItselfAndReturnsTheUnavailableValue) {
     InstallGl11Only();
     for (const EntryCall& e : ReportingEntryPoints()) {
-        CaptureStdout();
+        CapturedStdout captured;
         e.call();
         e.call();
         const std::string line = std::string("Function ") + e.name + " unavailable.\n";
-        EXPECT_EQ(GetCapturedStdout(), line + line) << e.name;
+        EXPECT_EQ(captured.Take(), line + line) << e.name;
     }
 }
 
 TEST(VekGlEntryPoints, GlActiveTextureFailsSilently) {
     InstallGl11Only();
-    CaptureStdout();
+    CapturedStdout captured;
     glActiveTexture(GL_TEXTURE0);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(captured.Take(), "");
     EXPECT_EQ(g_fakeGl.lookups, std::vector<std::string>{"glActiveTexture"});
 }
 
 TEST(VekGlEntryPoints, MissingFunctionIsAskedForAgainAndFoundOnceAvailable) {
     InstallFakeGl();
     g_fakeGl.missing = {"glCreateShader"};
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     EXPECT_EQ(glCreateShader(GL_VERTEX_SHADER), 0xFFFFFFFFu);
     g_fakeGl.missing.clear();
     EXPECT_NE(glCreateShader(GL_VERTEX_SHADER), 0xFFFFFFFFu);
     glCreateShader(GL_FRAGMENT_SHADER);
-    EXPECT_EQ(GetCapturedStdout(), "Function glCreateShader unavailable.\n");
+    EXPECT_EQ(captured.Take(), "Function glCreateShader unavailable.\n");
     // Looked up on the first two calls, cached from then on.
     EXPECT_EQ(g_fakeGl.lookups, (std::vector<std::string>{"glCreateShader", "glCreateShader"}));
     EXPECT_EQ(g_fakeGl.Count("glCreateShader"), 2);
@@ -101,9 +101,9 @@ TEST(VekGlEntryPoints, ForwardsArgumentsAndResults) {
 
 TEST(VekGlEntryPoints, NullLoaderMakesEverythingUnavailable) {
     VekSetGLLoader(nullptr);
-    CaptureStdout();
+    CapturedStdout captured;
     EXPECT_EQ(glCreateProgram(), 0u);
-    EXPECT_EQ(GetCapturedStdout(), "Function glCreateProgram unavailable.\n");
+    EXPECT_EQ(captured.Take(), "Function glCreateProgram unavailable.\n");
 }
 
 }  // namespace

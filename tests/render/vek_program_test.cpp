@@ -6,14 +6,15 @@
 #include <string>
 
 #include "tests/render/fake_gl.h"
+#include "tests/support/captured_stdout.h"
+
+using ombrix::CapturedStdout;
 
 namespace {
 
 using testing::HasSubstr;
 using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
 
 const char* const kVertex[] = {
     "attribute LOWP vec2 vertex;\n",
@@ -31,9 +32,9 @@ protected:
         program = glCreateProgram();
         vs = glCreateShader(GL_VERTEX_SHADER);
         fs = glCreateShader(GL_FRAGMENT_SHADER);
-        CaptureStdout();
+        CapturedStdout captured;
         const int result = VekBuildProgram(program, vs, 3, kVertex, fs, 3, kFragment);
-        out = GetCapturedStdout();
+        out = captured.Take();
         return result;
     }
 
@@ -69,9 +70,9 @@ TEST_F(VekProgramTest, AttributeNameIsTheWordBeforeTheLastSemicolon) {
         "attribute vec2 nothing\n",                 // no ';'
         "attribute vec4 colorIn;\n",
     };
-    CaptureStdout();
+    CapturedStdout captured;
     VekBuildProgram(1, 2, 6, vertex, 3, 3, kFragment);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(captured.Take(),
               "Attrib Name=texCoord -> 1\n"
               "Attrib Name=color -> 2\n"
               "Attrib Name=colorIn -> 3\n");

@@ -20,6 +20,7 @@
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/irlink/temp_ports_folder_posix.h"
+#include "tests/support/captured_stdout.h"
 
 extern char** environ;
 
@@ -113,7 +114,7 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
     {
         // The device keeps real time, so the host does too.
         InfraredLink link;
-        testing::internal::CaptureStdout();
+        CapturedStdout captured;
         auto runUntil = [&](LinkState state) {
             for (int i = 0; i < 10000 && link.GetState() != state; ++i) {
                 link.Step();
@@ -128,7 +129,7 @@ TEST(IrsimCommand, ServesTheLinkThroughItsPortEntryAndCleansUp) {
         const bool completed = runUntil(Ready);
         link.BeginClose();
         const bool closed = runUntil(Closed);
-        const std::string console = testing::internal::GetCapturedStdout();
+        const std::string console = captured.Take();
         EXPECT_TRUE(ready && completed && closed) << console;
         EXPECT_TRUE(link.IsPackedCodeDevice());
     }
