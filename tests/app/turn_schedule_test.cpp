@@ -11,6 +11,7 @@
 #include "application_test_support.h"
 #include "base/clock.h"
 #include "tests/irlink/link_test_access.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -81,10 +82,10 @@ TEST_F(SleepingLoop, IdleTurnsOnlyForTheHeartbeatAndThePorts) {
     app->FindPortsAndConnect();
     app->BuildPanel();
     EXPECT_TRUE(app->IsActive());  // the new panel waits to be drawn
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     const ClockTicks end = ClockNow() + 10000 * kMs;
     while (ClockNow() < end) Turn();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_EQ(out, ".\n.\n.\n.\n.\n.\n.\n.\n.\n");  // at 1001, 2002, ... 9009 ms
     EXPECT_EQ(scans, (std::vector<std::int64_t>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
     EXPECT_LE(turns, 22);
@@ -96,11 +97,11 @@ TEST_F(SleepingLoop, IdleTurnsOnlyForTheHeartbeatAndThePorts) {
 TEST_F(SleepingLoop, ExitLimitEndsASilentClose) {
     Start();
     InfraredLinkTestAccess::ForceState(ApplicationTestAccess(*app).link(), Ready);
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
     ASSERT_FALSE(Application::CloseWindowHandler(app.get()));
     const ClockTicks asked = ClockNow();
     while (!app->IsQuitRequested() && ClockNow() < asked + 10000 * kMs) Turn();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured.Take();
     EXPECT_TRUE(app->IsQuitRequested());
     EXPECT_EQ(ElapsedMilliseconds(asked, ClockNow()), 3001);
     EXPECT_NE(out.find("did not confirm the close"), std::string::npos) << out;

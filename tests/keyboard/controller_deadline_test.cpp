@@ -6,6 +6,7 @@
 #include "controller_test_support.h"
 #include "keyboard/keyboard_controller.h"
 #include "tests/irlink/link_test_access.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -84,7 +85,7 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
 TEST(ControllerDeadline, HeartbeatDueWhenItsDotIsPrinted) {
     ScopedManualClock clock(kStart);
     TestController controller;
-    ::testing::internal::CaptureStdout();
+    CapturedStdout captured;
     for (int dot = 0; dot < 3; ++dot) {
         const ClockTicks due = controller.NextDeadline();
         clock->Set(due - 1);
@@ -93,7 +94,7 @@ TEST(ControllerDeadline, HeartbeatDueWhenItsDotIsPrinted) {
         controller.Step();
         EXPECT_EQ(controller.NextDeadline(), due + 1001 * kTicksPerMillisecond);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), ".\n.\n.\n");
+    EXPECT_EQ(captured.Take(), ".\n.\n.\n");
 }
 
 }  // namespace
