@@ -18,6 +18,7 @@
 #include "irlink/serial_port.h"
 #include "keyboard/translation.h"
 #include "tests/support/captured_stdout.h"
+#include "tests/support/temp_ports_folder_posix.h"
 #include "tools/irsim/virtual_transmitter.h"
 #include "window/host_key.h"
 
@@ -58,32 +59,6 @@ Events StrokesFor(const std::string& text) {
     }
     return events;
 }
-
-// A private XDG_CONFIG_HOME whose ports folder lists only the simulators.
-class TempConfigHome {
-public:
-    TempConfigHome() {
-        char pattern[] = "/tmp/ombrix-app-itest.XXXXXX";
-        root_ = mkdtemp(pattern);
-        if (const char* old = getenv("XDG_CONFIG_HOME")) previous_ = old, hadPrevious_ = true;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        fs::create_directories(root_ + "/ombrix/ports");
-    }
-    ~TempConfigHome() {
-        if (hadPrevious_) {
-            setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const std::string& Root() const { return root_; }
-
-private:
-    std::string root_, previous_;
-    bool hadPrevious_ = false;
-};
 
 class WithDevices : public ::testing::Test {
 protected:
@@ -165,7 +140,7 @@ protected:
     }
 
     ScopedManualClock clock;
-    TempConfigHome config;
+    TempPortsFolder config;  // its ports folder lists only the simulators
     FakeHost host;
     std::map<std::int32_t, std::unique_ptr<VirtualTransmitter>> sims;
     std::unique_ptr<Application> app;

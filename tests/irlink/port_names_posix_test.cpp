@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "irlink/port_names.h"
-#include "tests/irlink/temp_ports_folder_posix.h"
+#include "tests/support/temp_ports_folder_posix.h"
 
 namespace ombrix {
 namespace {

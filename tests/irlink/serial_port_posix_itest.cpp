@@ -17,8 +17,8 @@
 
 #include "base/clock.h"
 #include "irlink/serial_port.h"
-#include "tests/irlink/temp_ports_folder_posix.h"
 #include "tests/support/captured_stdout.h"
+#include "tests/support/temp_ports_folder_posix.h"
 
 namespace ombrix {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
-#include "tests/irlink/temp_ports_folder_posix.h"
 #include "tests/support/captured_stdout.h"
+#include "tests/support/temp_ports_folder_posix.h"
 #include "tools/irsim/virtual_transmitter.h"
 
 namespace ombrix {

@@ -10,6 +10,7 @@
 
 #include "controller_test_support.h"
 #include "keyboard/translation.h"
+#include "tests/support/temp_ports_folder_posix.h"
 #include "tools/irsim/virtual_transmitter.h"
 
 namespace ombrix {
@@ -25,33 +26,6 @@ using testing::Up;
 using Events = std::vector<KeyEvent>;
 
 constexpr std::int32_t kPort = 31;
-
-// A ports folder of its own, so no real device is ever opened.
-class ScopedPortsFolder {
-public:
-    ScopedPortsFolder() {
-        char name[] = "/tmp/ombrix_ctl_XXXXXX";
-        dir_ = mkdtemp(name) ? name : "";
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    }
-    ~ScopedPortsFolder() {
-        if (hadOld_) {
-            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::string dir_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 SimOptions Personality(bool sampler) {
     SimOptions options;
@@ -130,7 +104,7 @@ protected:
         return gap;
     }
 
-    ScopedPortsFolder ports_;
+    TempPortsFolder ports_;
     ScopedManualClock clock_;
     TestController c_;
     std::unique_ptr<VirtualTransmitter> sim_;
@@ -258,7 +232,7 @@ TEST_F(SilentCompletion, PackedDeviceTakesOneMoreCodeOnlyAfterItsAcknowledgement
 
 // Real time: the simulator in its own thread, the main loop sleeping 1 ms a turn.
 TEST(ControllerRealTime, AutoTypesABasicListingThroughTheLink) {
-    ScopedPortsFolder ports;
+    TempPortsFolder ports;
     VirtualTransmitter sim(SimOptions{});
     std::string error;
     ASSERT_TRUE(sim.Open(&error)) << error;

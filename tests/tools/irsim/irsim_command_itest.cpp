@@ -19,8 +19,8 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
-#include "tests/irlink/temp_ports_folder_posix.h"
 #include "tests/support/captured_stdout.h"
+#include "tests/support/temp_ports_folder_posix.h"
 
 extern char** environ;
 
