@@ -18,9 +18,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset linu
 scripts/fuzz.sh --time 20 --total 150
 
 # Under Wine a test process now and then fails to start at all (no output, exit
-# within milliseconds) while many start at once; such a test is run again, up
-# to twice. A test that fails for real fails every time.
-scripts/with-wine.sh ctest --preset windows -j "$jobs" --repeat until-pass:3
+# within milliseconds) while many start at once; only such a test is run
+# again, up to twice, each retry printed. A test that fails for real fails at
+# its first run.
+scripts/with-wine.sh scripts/ctest-retry-unstarted.sh --preset windows -j "$jobs"
 # The programs as users get them: installed, packaged, unpacked.
 scripts/check-packages.sh
 echo "All tests passed."
