@@ -118,7 +118,10 @@ bool RunWorkload(bool sampler, const Workload& work) {
     }
     const std::size_t eventsBefore = sim.Events().size();
     controller.StartAutoTypeText({work.text.begin(), work.text.end()}, work.lineWaitMs);
+    const ClockTicks typingStart = ClockNow();
+    const std::int64_t estimateMs = controller.GetAutoTypeProgress().msLeft;
     while (controller.IsAutoTyping()) controller.Turn(&handOvers);
+    const std::int64_t tookMs = ElapsedMilliseconds(typingStart, ClockNow());
     for (int i = 0; i < 100; ++i) controller.Turn(&handOvers);  // the last stroke drains
     sim.Stop();
 
@@ -156,6 +159,11 @@ bool RunWorkload(bool sampler, const Workload& work) {
                  sampler ? "sampling" : "packed-code", work.name, typed, events.size());
     std::fprintf(g_report, "  rate %.2f characters/s, bound %.2f (%.1f %%)\n", cps, boundCps,
                  100.0 * cps / boundCps);
+    std::fprintf(g_report, "  time left shown at the start %.2f s, typing took %.2f s (%+.1f %%)\n",
+                 static_cast<double>(estimateMs) / 1000.0, static_cast<double>(tookMs) / 1000.0,
+                 estimateMs > 0
+                     ? 100.0 * static_cast<double>(tookMs - estimateMs) / static_cast<double>(estimateMs)
+                     : 0.0);
     std::fprintf(g_report, "  gaps between key events, as the transmitter timed them:\n");
     PrintGaps("all gaps", allGaps, "no less than 10 ms");
     PrintGaps("gaps within a stroke", withinStroke, "pacing 10 ms");
