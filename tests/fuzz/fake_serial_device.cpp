@@ -52,6 +52,8 @@ public:
         return IoResult{};
     }
     void Drain() override {}
+    // Nothing to wait on: the fuzz input is all there is.
+    std::optional<std::intptr_t> WaitHandle() const override { return std::nullopt; }
 
 private:
     std::uint32_t rate_ = 9600;
