@@ -2,8 +2,8 @@
 // key the device receives is an FM77AV key, and at the end nothing is down.
 #include "base/clock.h"
 #include "keyboard/keyboard_controller.h"
-#include "tests/fuzz/fake_serial_device.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fake_serial_device.h"
 
 using namespace ombrix;
 

@@ -5,8 +5,8 @@
 
 #include "base/clock.h"
 #include "keyboard/keyboard_controller.h"
-#include "tests/fuzz/fake_serial_device.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fake_serial_device.h"
 
 using namespace ombrix;
 

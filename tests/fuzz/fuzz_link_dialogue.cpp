@@ -3,8 +3,8 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
-#include "tests/fuzz/fake_serial_device.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fake_serial_device.h"
 
 using namespace ombrix;
 

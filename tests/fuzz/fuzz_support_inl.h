@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
-#include "tests/fuzz/fake_serial_device.h"
+#include "tests/support/fake_serial_device.h"
 
 namespace ombrix::fuzz {
 

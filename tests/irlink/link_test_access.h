@@ -21,6 +21,9 @@ struct InfraredLinkTestAccess {
         link.state_ = static_cast<LinkState>(value);
     }
     static std::size_t ReplyBufferSize(const InfraredLink& link) { return link.replyBuffer_.size(); }
+    static void SetTransmitBuffer(InfraredLink& link, std::vector<std::uint8_t> bytes) {
+        link.transmitBuffer_ = std::move(bytes);
+    }
     static void SetProgress(InfraredLink& link, bool commandSent, std::int32_t stepCount) {
         link.commandSent_ = commandSent;
         link.stepCount_ = stepCount;

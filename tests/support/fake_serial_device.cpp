@@ -1,5 +1,5 @@
 // SerialDevice for the fuzz builds, backed by FakeWire.
-#include "tests/fuzz/fake_serial_device.h"
+#include "tests/support/fake_serial_device.h"
 
 #include <algorithm>
 
@@ -19,12 +19,13 @@ namespace {
 class FakeDevice : public SerialDevice {
 public:
     bool ReadDefaults(LineDefaults* out) override {
-        *out = LineDefaults{8, StopBits::One, Parity::None, 9600};
+        rate_ = fuzz::Wire().defaultRate;
+        *out = LineDefaults{8, StopBits::One, Parity::None, rate_};
         return true;
     }
     void Configure(const LineCodes&) override {}
     bool TryRate(std::uint32_t rate) override {
-        if (!fuzz::Wire().acceptsRate) return false;
+        if (rate > fuzz::Wire().maxRate) return false;  // refused: the driver keeps its rate
         rate_ = rate;
         return true;
     }
@@ -45,6 +46,9 @@ public:
         std::size_t n = count;
         if (wire.writeLimit >= 0) n = std::min(n, static_cast<std::size_t>(wire.writeLimit));
         wire.fromHost.insert(wire.fromHost.end(), bytes, bytes + n);
+        const std::vector<std::uint8_t> taken(bytes, bytes + n);
+        wire.writes.push_back({ClockNow(), taken});
+        if (wire.onWrite) wire.onWrite(taken);
         return IoResult{n, false, ""};
     }
     IoResult CheckLine() override {
@@ -52,7 +56,7 @@ public:
         return IoResult{};
     }
     void Drain() override {}
-    // Nothing to wait on: the fuzz input is all there is.
+    // Nothing to wait on: what the test feeds is all there is.
     std::optional<std::intptr_t> WaitHandle() const override { return std::nullopt; }
 
 private:
