@@ -11,7 +11,8 @@ owns: set the layout and check that it took, start the program once, then
 - the fast-modifier race: a letter and then Alt or Ctrl at once, 20 times
   each, loses no letter;
 - DIRECT: the layout's punctuation and Japanese keys give the expected
-  FM77AV keys.
+  FM77AV keys;
+- Shift+ESC ends the program.
 """
 import argparse
 import os
@@ -33,7 +34,8 @@ LAYOUTS = {
     "fr": (["fr"], [(24, "a"), (58, ",")]),
 }
 
-ALT_L, CONTROL_L = 64, 37
+# Keycodes; xdotool takes numbers of two digits or more as keycodes.
+ALT_L, CONTROL_L, SHIFT_L = 64, 37, 50
 
 # DIRECT: keycode -> the FM77AV key it holds (None: none). Letters and digits
 # follow the layout's symbols; a punctuation symbol on a letter key gives its
@@ -153,6 +155,20 @@ def direct(s, layout, wine):
     s.click(120, 150)  # back to TRANSLATION
 
 
+def exit_chord(s, layout, wine):
+    """Shift+ESC, pressed and released at once: the ESC event's own Shift
+    decides, so the program takes the device out of its working mode and
+    leaves. The Windows build reads Shift when it takes the key from the
+    queue, after the release: there Shift is held while ESC goes down and up."""
+    if wine:
+        s.xdo("keydown", str(SHIFT_L), "sleep", "0.1", "key", "Escape", "sleep", "0.1", "keyup", str(SHIFT_L))
+    else:
+        s.xdo("key", "--delay", "0", "Shift_L+Escape")
+    code = s.exit_code(15)
+    e2e.check(code == 0 and "leave working mode" in s.sim_notes(31),
+              "%s: a%s Shift+ESC ends the program" % (layout, "" if wine else " quick"), "exit code %s" % code)
+
+
 def run_layout(args, layout):
     keymap = set_layout(layout)
     if not keymap:
@@ -166,7 +182,8 @@ def run_layout(args, layout):
         translation(s, args.helper, layout, keymap)
         race(s, args.helper, layout, keymap)
         direct(s, layout, args.wine)
-        e2e.check("violation" not in s.sim_notes(31), "%s: no protocol violation seen by the simulator" % layout)
+        exit_chord(s, layout, args.wine)
+        s.judge_sims()
         e2e.check(re.search(r"\b%s\b" % layout, xkb_symbols()) is not None, "%s: the layout still holds" % layout)
     finally:
         if e2e.failures:
