@@ -63,15 +63,7 @@ TextSurvey SurveyText(std::u32string_view text, bool kanaLock, std::uint64_t lin
     return survey;
 }
 
-void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
-    if (text.encoding == TextEncoding::Bytes) {
-        std::printf(
-            "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte (bytes from 128 up have "
-            "no key).\n");
-    } else if (text.encoding != TextEncoding::Ascii) {
-        std::printf("Auto-typing %s text.\n", TextEncodingName(text.encoding));
-    }
-    if (survey.noKeyCount == 0) return;
+void ReportNoKey(const TextSurvey& survey) {
     const std::string first = EncodeUtf8(survey.firstNoKey);
     const auto count = static_cast<unsigned long long>(survey.noKeyCount);
     const auto line = static_cast<unsigned long long>(survey.firstNoKeyLine);
@@ -82,6 +74,19 @@ void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
         std::printf("%llu characters have no FM77AV key (first: %s, line %llu); typed as spaces\n", count,
                     first.c_str(), line);
     }
+}
+
+// Flushed: the lines concern the text that starts now, whatever the console buffers.
+void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
+    if (text.encoding == TextEncoding::Bytes) {
+        std::printf(
+            "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte (bytes from 128 up have "
+            "no key).\n");
+    } else if (text.encoding != TextEncoding::Ascii) {
+        std::printf("Auto-typing %s text.\n", TextEncodingName(text.encoding));
+    }
+    if (survey.noKeyCount > 0) ReportNoKey(survey);
+    std::fflush(stdout);
 }
 
 void PrintTranslated(char32_t c) {

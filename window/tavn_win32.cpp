@@ -105,9 +105,9 @@ void QueueKeyDown(WPARAM virtualKey) {
     TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)));
 }
 
-// The window is an ANSI window: WM_CHAR carries bytes of the ANSI code page
-// (half-width katakana on a Japanese system, a double-byte character as two
-// messages). They are queued as UTF-16 units, as input-method results are.
+// WM_CHAR sent straight to the ANSI window procedure carries bytes of the ANSI
+// code page (half-width katakana on a Japanese system, a double-byte character
+// as two messages); they are queued as UTF-16 units, as the pump queues them.
 void QueueAnsiChar(WPARAM wParam) {
     if (wParam < 0x80 || wParam > 0xFF) {
         g.pendingLeadByte = 0;
@@ -301,9 +301,17 @@ void TavnPumpEvents() {
     g.pumpActive = true;
     int timerAndApp = 0;
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // Taken as UTF-16: WM_CHAR then carries any character the keyboard layout
+    // or input method produces, where the ANSI window procedure would see only
+    // those of its code page (a kana on a Western system becomes "?").
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        if (msg.message == WM_CHAR && msg.hwnd == g.mainWindow && g.mainWindow != nullptr) {
+            g.pendingLeadByte = 0;
+            TavnMainQueues().PushChar(static_cast<int>(msg.wParam));
+            continue;
+        }
+        DispatchMessageW(&msg);
         if (msg.message == WM_APP || msg.message == WM_TIMER) {
             if (++timerAndApp >= kPumpTimerAppLimit) break;
         }

@@ -5,7 +5,8 @@ clicked with xdotool, against ombrix-irsim on ptys.
 Usage: ombrix_e2e.py CASE --program PATH --irsim PATH --helper PATH [--wine] [--in-place]
 
 Cases: panel (start-up, screenshot, TRANSLATION, DIRECT, RKANA, comlog.bin),
-desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), exit
+desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), kana
+(kana pasted and auto-typed from Shift-JIS and UTF-8 files), exit
 (Shift+ESC closing exchange; the close box in Device I/O Error; no port),
 walkdown (ports 3, 5, 7 silent on 7 and 5), around (a dropped file, STOP
 in the middle of a paste, input dropped while the chooser runs, the panel
@@ -200,7 +201,7 @@ class Session:
         time.sleep(0.3)
 
     def console(self):
-        with open(self.out, errors="replace") as f:
+        with open(self.out, encoding="utf-8", errors="replace") as f:
             return f.read()
 
     def exit_code(self, seconds):
@@ -440,6 +441,108 @@ def case_desktop(s, helper):
     check(s.proc.poll() is None, "the program still runs")
 
 
+def tap(key, shift=False):
+    inner = ["press " + key, "release " + key]
+    return ["press LEFT_SHIFT"] + inner + ["release LEFT_SHIFT"] if shift else inner
+
+
+KANA_TAP = tap("KANA")
+
+
+def kana_taps(lines):
+    return sum(1 for l in lines if l == "press KANA")
+
+
+def choose_file(s, button, path):
+    """Clicks an auto-type button and picks path in the real file dialog."""
+    s.click(*button)
+    dialog = s.find_window("^Select File$", 30)
+    if not check(dialog is not None, "the file dialog opens for %s" % os.path.basename(path)):
+        return False
+    s.focus(dialog)
+    time.sleep(1.0)
+    name = ("Z:" + path.replace("/", "\\")) if s.wine else path
+    if not s.wine:
+        s.xdo("key", "ctrl+l")
+        time.sleep(0.3)
+    s.xdo("type", "--delay", "20", name)
+    time.sleep(0.3)
+    s.xdo("key", "Return")
+    closed = wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15)
+    s.focus(s.win)
+    return check(closed, "the dialog closes")
+
+
+def expect_typed(s, start, expected, what):
+    s.wait_sim(31, start + len(expected), 60)
+    time.sleep(0.8)  # anything typed beyond the expectation shows up too
+    got = s.sim_lines(31)[start:]
+    check(got == expected, what, "expected %s, got %s" % (expected, got))
+    check(kana_taps(got) % 2 == 0, what + ": the kana lock is off again", "%d KANA taps" % kana_taps(got))
+
+
+def case_kana(s, helper):
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready"):
+        return
+    # 10 PRINT "ｹﾞｰﾑ ｵｰﾊﾞｰ": KANA on before the first kana, off again before the quote.
+    game_over = (strokes(helper, '10 PRINT "') + KANA_TAP + tap("COLON") + tap("AT") + tap("YEN") +
+                 tap("RIGHT_SQUARE_BRACKET") + tap("MID_SPACE") + tap("6") + tap("YEN") + tap("F") + tap("AT") +
+                 tap("YEN") + KANA_TAP + strokes(helper, '"'))
+
+    def paste(text, expected, what):
+        clip = os.path.join(s.work, "clip.txt")
+        with open(clip, "wb") as f:
+            f.write(text.encode("utf-8"))
+        xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", clip], env=s.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        s.helpers.append(xclip)
+        time.sleep(0.5)
+        start = len(s.sim_lines(31))
+        s.click(496, 290)  # PASTE
+        expect_typed(s, start, expected, what)
+        xclip.kill()
+        xclip.wait()
+
+    # Live TRANSLATION typing: kana characters from the window. Not under Wine:
+    # the keys that xdotool remaps for kana mostly reach no Windows program as
+    # characters there (ｶ and ガ were lost, ﾞ arrived).
+    if not s.wine:
+        start = len(s.sim_lines(31))
+        s.xdo("type", "--delay", "80", "\uff76\uff9e\u304ca")
+        expect_typed(s, start, KANA_TAP + tap("T") + tap("AT") + tap("T") + tap("AT") + KANA_TAP + tap("A"),
+                     "TRANSLATION: typed half-width kana and hiragana")
+
+    paste('10 PRINT "\uff79\uff9e\uff70\uff91 \uff75\uff70\uff8a\uff9e\uff70"', game_over,
+          "PASTE of a half-width kana line")
+    # Full-width katakana, an ideographic space and hiragana come out as the same keys.
+    paste("ゲーム\u3000おーばー",
+          KANA_TAP + tap("COLON") + tap("AT") + tap("YEN") + tap("RIGHT_SQUARE_BRACKET") + tap("MID_SPACE") +
+          tap("6") + tap("YEN") + tap("F") + tap("AT") + tap("YEN") + KANA_TAP,
+          "PASTE of full-width katakana and hiragana")
+
+    sjis = os.path.join(s.work, "gameover.bas")
+    with open(sjis, "wb") as f:
+        f.write('10 PRINT "ｹﾞｰﾑ ｵｰﾊﾞｰ"\r\n'.encode("cp932"))
+    start = len(s.sim_lines(31))
+    if choose_file(s, (80, 290), sjis):  # AUTO-TYPE
+        expect_typed(s, start, game_over + tap("RETURN"), "AUTO-TYPE of a Shift-JIS file")
+
+    bom = os.path.join(s.work, "kanji.bas")
+    with open(bom, "wb") as f:
+        f.write(b"\xef\xbb\xbf" + '20 PRINT "漢カナ"\r\n'.encode("utf-8"))
+    start = len(s.sim_lines(31))
+    if choose_file(s, (80, 290), bom):
+        expected = (strokes(helper, '20 PRINT "') + tap("MID_SPACE") + KANA_TAP + tap("T") + tap("U") + KANA_TAP +
+                    strokes(helper, '"') + tap("RETURN"))
+        expect_typed(s, start, expected, "AUTO-TYPE of a UTF-8 file with a BOM")
+        check("1 character has no FM77AV key (first: 漢, line 1); typed as a space" in s.console(),
+              "the kanji is named on the console")
+    check(kana_taps(s.sim_lines(31)) % 2 == 0, "the kana lock is off at the end")
+    check(s.proc.poll() is None, "the program still runs")
+
+
 def case_exit(s, helper):
     # Shift+ESC while Ready: the closing exchange, then exit code 0.
     s.start_sim(31)
@@ -649,7 +752,7 @@ def case_installed(s, helper):
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
 
 
-CASES = {"panel": case_panel, "desktop": case_desktop, "around": case_around, "exit": case_exit, "close-in-error": case_close_in_error,
+CASES = {"panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug, "installed": case_installed}
 
 
