@@ -505,14 +505,13 @@ def case_kana(s, helper):
         xclip.kill()
         xclip.wait()
 
-    # Live TRANSLATION typing: kana characters from the window. Not under Wine:
-    # the keys that xdotool remaps for kana mostly reach no Windows program as
-    # characters there (ｶ and ガ were lost, ﾞ arrived).
-    if not s.wine:
-        start = len(s.sim_lines(31))
-        s.xdo("type", "--delay", "80", "\uff76\uff9e\u304ca")
-        expect_typed(s, start, KANA_TAP + tap("T") + tap("AT") + tap("T") + tap("AT") + KANA_TAP + tap("A"),
-                     "TRANSLATION: typed half-width kana and hiragana")
+    # Live TRANSLATION typing: kana characters from the window. The e acute in
+    # front has no FM77AV key and types nothing; under Wine the first key that
+    # xdotool remaps for a kana can go missing, so it goes first.
+    start = len(s.sim_lines(31))
+    s.xdo("type", "--delay", "80", "\u00e9\uff76\uff9e\u304ca")
+    expect_typed(s, start, KANA_TAP + tap("T") + tap("AT") + tap("T") + tap("AT") + KANA_TAP + tap("A"),
+                 "TRANSLATION: typed half-width kana and hiragana")
 
     paste('10 PRINT "\uff79\uff9e\uff70\uff91 \uff75\uff70\uff8a\uff9e\uff70"', game_over,
           "PASTE of a half-width kana line")

@@ -137,13 +137,12 @@ lines | grep -q '^key 12 A held=1 shift=1 lshift=1 rshift=0 ctrl=0' && ok "Shift
 lines | grep -q '^key 14 C held=1 shift=0 lshift=0 rshift=0 ctrl=1 lctrl=1' && ok "Ctrl held during Ctrl+C" ||
   fail "key states during Ctrl+C"
 
-# Text beyond ASCII: Latin-1 in both builds; outside the ANSI code page the
-# Windows build gets '?', the Linux build the UTF-16 unit.
+# Text beyond ASCII: UTF-16 units in both builds, also outside the ANSI code
+# page (the Windows pump takes WM_CHAR in its Unicode form).
 mark=$(lines | wc -l)
 xdotool type --delay 60 "$(printf '\xc3\xa9\xe3\x81\x82')"
-if [ -n "$runner" ]; then want="char 233 char 63 "; else want="char 233 char 12354 "; fi
 wait_lines '^char 233$' 1; sleep 0.3
-expect_events "non-ASCII characters" "$mark" "$want"
+expect_events "non-ASCII characters" "$mark" "char 233 char 12354 "
 
 # Alt+F4 is not a key for the program but a close request, which is refused.
 mark=$(lines | wc -l)
