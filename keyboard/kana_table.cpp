@@ -139,7 +139,7 @@ KanaRow RowOf(const KanaSource& source) {
 
 struct Tables {
     std::vector<KanaRow> rows;
-    std::array<const KanaRow*, kKanaBlockSize> byCharacter{};
+    std::array<int, kKanaBlockSize> byCharacter{};  // index into rows, -1 for none
     std::array<bool, kFm77avKeyCount> lockChanges{};
 };
 
@@ -149,9 +149,11 @@ const Tables& BuiltTables() {
         for (const KanaSource& source : kKanaSources) t.rows.push_back(RowOf(source));
         std::sort(t.rows.begin(), t.rows.end(),
                   [](const KanaRow& a, const KanaRow& b) { return a.kana < b.kana; });
-        for (const KanaRow& row : t.rows) {
-            t.byCharacter[row.kana - kKanaBlockFirst] = &row;
-            for (int i = 0; i < row.strokeCount; ++i) t.lockChanges[row.strokes[i].key] = true;
+        t.byCharacter.fill(-1);
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            const KanaRow& row = t.rows[i];
+            t.byCharacter[row.kana - kKanaBlockFirst] = static_cast<int>(i);
+            for (int k = 0; k < row.strokeCount; ++k) t.lockChanges[row.strokes[k].key] = true;
         }
         return t;
     }();
@@ -168,7 +170,9 @@ const KanaRow* FindKana(char32_t c) {
     if (c >= kHalfWidthFirst && c <= kHalfWidthLast) c = kHalfWidthKana[c - kHalfWidthFirst];
     if (c >= kHiraganaFirst && c <= kHiraganaLast) c += kHiraganaToKatakana;
     if (c < kKanaBlockFirst || c >= kKanaBlockFirst + kKanaBlockSize) return nullptr;
-    return BuiltTables().byCharacter[c - kKanaBlockFirst];
+    const Tables& tables = BuiltTables();
+    const int index = tables.byCharacter[c - kKanaBlockFirst];
+    return index < 0 ? nullptr : &tables.rows[static_cast<std::size_t>(index)];
 }
 
 bool KanaLockChangesKey(Fm77avKey key) {
