@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -493,8 +494,21 @@ int WaitOnX(int milliseconds, std::intptr_t handle) {
     if (XEventsQueued(g.xDisplay, QueuedAfterFlush) > 0) return TavnWakeInput;
     pollfd fds[2] = {{ConnectionNumber(g.xDisplay), POLLIN, 0}, {static_cast<int>(handle), POLLIN, 0}};
     const nfds_t count = handle == kTavnNoHandle ? 1 : 2;
-    const int ready = poll(fds, count, std::min(milliseconds, kXWaitSliceMs));
-    if (ready < 0) return errno == EINTR ? TavnWakeInput : TavnWakeTimeout;  // a signal is input too
+    const int ms = std::min(milliseconds, kXWaitSliceMs);
+    const timespec timeout = {ms / 1000, (ms % 1000) * 1000000L};
+    // The exit signals are let through only inside the wait, so one that comes
+    // after the look at the count still ends it.
+    sigset_t exitSignals, others;
+    sigemptyset(&exitSignals);
+    sigaddset(&exitSignals, SIGINT);
+    sigaddset(&exitSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &exitSignals, &others);
+    const bool signalled = g_signalCount > g_signalsHandled;
+    const int ready = signalled ? -1 : ppoll(fds, count, &timeout, &others);
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &others, nullptr);
+    if (signalled) return TavnWakeInput;
+    if (ready < 0) return error == EINTR ? TavnWakeInput : TavnWakeTimeout;  // a signal is input too
     if (ready == 0) return TavnWakeTimeout;
     if (count == 2 && HandleWake(fds[1]) != TavnWakeTimeout) return HandleWake(fds[1]);
     return TavnWakeInput;

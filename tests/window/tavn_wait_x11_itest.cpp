@@ -11,10 +11,12 @@
 #include <X11/keysym.h>
 // clang-format on
 #include <fcntl.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -99,6 +101,8 @@ protected:
         while (TavnNextMouseEvent(&l, &m, &r, &x, &y) != TavnMouseNone) {
         }
     }
+    // Long enough for anything that wakes it; the backend may still end a
+    // wait after a slice of its own (far longer than the 20 ms triggers).
     static int WaitLong(std::intptr_t handle) { return TavnWaitForInput(20000, handle); }
 
     static unsigned long window_;
@@ -115,7 +119,7 @@ TEST_F(TavnWaitX11, SleepsUntilItsTimeWithNothingToWakeIt) {
 
 TEST_F(TavnWaitX11, WakesForAKeyPress) {
     std::thread press([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         PressKeyFromAnotherClient(window_);
     });
     EXPECT_EQ(WaitLong(line.Handle()), TavnWakeInput);
@@ -124,7 +128,7 @@ TEST_F(TavnWaitX11, WakesForAKeyPress) {
 
 TEST_F(TavnWaitX11, WakesForSerialInputThenForTheHangUp) {
     std::thread device([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         line.Send('C');
     });
     EXPECT_EQ(WaitLong(line.Handle()), TavnWakeHandle);
@@ -133,11 +137,28 @@ TEST_F(TavnWaitX11, WakesForSerialInputThenForTheHangUp) {
     EXPECT_EQ(TavnWaitForInput(0, line.Handle()), TavnWakeTimeout);  // read: nothing left
 
     std::thread unplug([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         line.HangUp();
     });
     EXPECT_EQ(WaitLong(line.Handle()), TavnWakeHangUp);
     unplug.join();
+}
+
+// An exit signal (Ctrl+C) that comes while the loop sleeps ends the sleep;
+// the pump then hands it to the close handler.
+TEST_F(TavnWaitX11, WakesForAnExitSignal) {
+    static int closeRequests = 0;
+    TavnSetCloseHandler([](void*) { return ++closeRequests, false; }, nullptr);
+    const pthread_t loop = pthread_self();
+    std::thread interrupt([loop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pthread_kill(loop, SIGINT);
+    });
+    EXPECT_EQ(WaitLong(kTavnNoHandle), TavnWakeInput);
+    interrupt.join();
+    TavnPumpEvents();
+    EXPECT_EQ(closeRequests, 1);
+    TavnSetCloseHandler(nullptr, nullptr);
 }
 
 // What the pump has queued and the loop has not taken yet, or a repaint to
