@@ -28,6 +28,28 @@ TEST(KeyEventQueue, PressOfAHeldKeyQueuesNothingReleaseAlwaysQueues) {
     EXPECT_TRUE(queue.HeldKeys().empty());
 }
 
+TEST(KeyEventQueue, KanaLockFollowsTheKanaPressesThatGoOut) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    FakeLink link;
+    EXPECT_FALSE(queue.KanaLockOn());
+    queue.Press(fmkey::KANA);
+    EXPECT_TRUE(queue.KanaLockOn());
+    queue.Press(fmkey::KANA);  // already held: no new press reaches the FM77AV
+    queue.TransmitNext(link);
+    link.FinishTransmission();
+    clock->AdvanceMilliseconds(100);
+    queue.TransmitNext(link);  // the held key's repeat
+    link.FinishTransmission();
+    EXPECT_TRUE(queue.KanaLockOn());
+    queue.Release(fmkey::KANA);
+    queue.Stroke(fmkey::KANA, false, false, false);
+    EXPECT_FALSE(queue.KanaLockOn());
+    // Cleared before they went out: the release and the second tap never count.
+    queue.Clear();
+    EXPECT_TRUE(queue.KanaLockOn());
+}
+
 TEST(KeyEventQueue, StrokeOrdersModifiersAroundTheKey) {
     ScopedManualClock clock;
     KeyEventQueue queue;
