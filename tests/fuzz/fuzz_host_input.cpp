@@ -93,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The user lets go of everything and nothing is paused.
     held.clear();
     c.SetPaused(false);
-    for (int i = 0; i < 20000 && !(c.Queue().Events().empty() && c.Queue().HeldKeys().empty()); ++i) turn(1);
+    // Every queued event needs its 10 ms: a long input may have queued many.
+    const std::size_t bound = 100 + 20 * c.Queue().Events().size();
+    for (std::size_t i = 0; i < bound && !(c.Queue().Events().empty() && c.Queue().HeldKeys().empty()); ++i)
+        turn(1);
     for (int i = 0; i < 100; ++i) turn(1);
     fuzz::Require(device.BadFrames() == 0, "every frame decodes to an FM77AV key");
     fuzz::Require(c.Queue().Events().empty(), "the queue drains");
