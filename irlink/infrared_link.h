@@ -49,6 +49,8 @@ public:
     bool IsPackedCodeDevice() const;
     std::int64_t PendingCodeBytes() const { return static_cast<std::int64_t>(transmitBuffer_.size()); }
     std::vector<std::uint8_t> CopyTrafficLog() const { return trafficLog_.CopyOut(); }
+    // Every byte the port took, unbounded unlike the log (tests wait for them).
+    std::int64_t TotalBytesWritten() const { return port_.TotalBytesWritten(); }
     const std::vector<std::uint8_t>& TransmitBuffer() const { return transmitBuffer_; }
     // Whether a key code may be handed over now: Ready, or for the packed-code
     // device waiting for "C" with no code loaded yet.

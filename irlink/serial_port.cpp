@@ -176,6 +176,7 @@ std::int32_t SerialPort::Write(std::int32_t count, const std::uint8_t* bytes) {
     if (!device_ || count <= 0 || HasFailed()) return 0;
     const IoResult r = device_->Write(bytes, static_cast<std::size_t>(count));
     NoteFault(r);
+    totalBytesWritten_ += static_cast<std::int64_t>(r.count);
     return static_cast<std::int32_t>(r.count);
 }
 

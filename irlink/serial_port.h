@@ -49,6 +49,8 @@ public:
     bool CheckLine();
     // Why the last Open failed; empty after a successful one.
     const std::string& OpenFailureText() const { return openFailureText_; }
+    // Bytes the driver took over the object's life, across every Open.
+    std::int64_t TotalBytesWritten() const { return totalBytesWritten_; }
 
 private:
     void NoteFault(const IoResult& result);
@@ -59,6 +61,7 @@ private:
     LineCodes codes_;
     std::string faultText_;
     std::string openFailureText_;
+    std::int64_t totalBytesWritten_ = 0;
 };
 
 }  // namespace ombrix

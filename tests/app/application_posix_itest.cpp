@@ -93,11 +93,18 @@ protected:
     }
 
     void Turn() {
+        const std::int64_t written = Access().link().TotalBytesWritten();
+        const std::int64_t received = ReceivedByAll();
         CapturedStdout captured;
         app->ProcessUserInput();
         app->StepController();
         app->RefreshPanel();
         console += captured.Take();
+        // What the turn wrote reaches a simulator before the clock moves on.
+        const std::int64_t target = received + Access().link().TotalBytesWritten() - written;
+        for (int i = 0; i < 5000 && ReceivedByAll() < target; ++i) {
+            for (auto& [port, sim] : sims) sim->Poll(200);
+        }
         for (int i = 0; i < 20; ++i) {
             bool moved = false;
             for (auto& [port, sim] : sims) moved = sim->Poll(100) || moved;
@@ -106,6 +113,12 @@ protected:
         clock->AdvanceMilliseconds(1);
         if (portsSeen.empty() || portsSeen.back() != Access().currentPort())
             portsSeen.push_back(Access().currentPort());
+    }
+
+    std::int64_t ReceivedByAll() const {
+        std::int64_t n = 0;
+        for (const auto& [port, sim] : sims) n += sim->BytesReceived();
+        return n;
     }
 
     bool TurnUntil(const std::function<bool()>& done, int limitMs) {

@@ -41,7 +41,11 @@ protected:
     void TearDown() override { JudgeSim(); }
 
     void Turn() {
+        const std::int64_t written = link.TotalBytesWritten();
+        const std::int64_t received = sim->BytesReceived();
         link.Step();
+        // What the step wrote reaches the simulator before the clock moves on.
+        sim->PollUntilReceived(received + link.TotalBytesWritten() - written);
         // Give the pty a moment to carry bytes both ways; the manual clock
         // stands still meanwhile.
         for (int i = 0; i < 20 && sim->Poll(100); ++i) {

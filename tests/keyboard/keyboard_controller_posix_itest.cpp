@@ -62,7 +62,11 @@ protected:
 
     void Turn() {
         const ClockTicks before = c_.Queue().LastSendTime();
+        const std::int64_t written = c_.Link().TotalBytesWritten();
+        const std::int64_t received = sim_->BytesReceived();
         c_.Step();
+        // What the step wrote reaches the simulator before the clock moves on.
+        sim_->PollUntilReceived(received + c_.Link().TotalBytesWritten() - written);
         if (c_.Queue().LastSendTime() != before) {
             handOvers_.push_back(c_.Queue().LastSendTime());
             // A hand-over happens only into a link that can take it.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +259,14 @@ void VirtualTransmitter::SentReply(ReplyKind kind) {
             break;
         case ReplyKind::Other:
             break;
+    }
+}
+
+void VirtualTransmitter::PollUntilReceived(std::int64_t total) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (bytesReceived_ < total && master_ >= 0 && std::chrono::steady_clock::now() < limit) {
+        PollLocked(200);
     }
 }
 

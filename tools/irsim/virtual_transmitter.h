@@ -82,6 +82,13 @@ public:
     // waiting up to timeoutMicros for input. True when bytes moved.
     bool Poll(int timeoutMicros);
 
+    // Driven use on a manual clock: a pty may pass bytes on a little later
+    // than they were written, which would look like a host that hurries.
+    // Polls until `total` bytes have come in since Open (or the device is
+    // gone, or a second of real time has passed), so they are seen at the
+    // clock reading at which the host wrote them.
+    void PollUntilReceived(std::int64_t total);
+
     // Threaded use: Poll in a thread of its own until Stop.
     void Start();
     void Stop();

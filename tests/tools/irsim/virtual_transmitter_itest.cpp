@@ -21,7 +21,9 @@ public:
     }
     ~RawHost() { close(fd_); }
     void Send(const std::string& bytes) {
+        const std::int64_t before = sim_.BytesReceived();
         ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        sim_.PollUntilReceived(before + static_cast<std::int64_t>(bytes.size()));
         Settle();
     }
     void Settle() {
