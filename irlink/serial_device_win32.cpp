@@ -235,6 +235,15 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool polling
         *reason = SystemText(GetLastError());
         return nullptr;
     }
+    // A name that opens but is no working serial port (a device gone while
+    // still mapped, a serial name without hardware behind it) does not count.
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(h, &dcb)) {
+        *reason = SystemText(GetLastError());
+        CloseHandle(h);
+        return nullptr;
+    }
     return std::make_unique<Win32SerialDevice>(h);
 }
 

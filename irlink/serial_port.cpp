@@ -118,6 +118,7 @@ bool SerialPort::Open(std::int32_t port) {
     LineDefaults defaults;
     if (!device_->ReadDefaults(&defaults)) {
         openFailureText_ = "its settings cannot be read";
+        std::printf("Cannot open %s: %s\n", SerialDevice::Describe(port).c_str(), openFailureText_.c_str());
         Close();
         return false;
     }

@@ -10,12 +10,15 @@ desktop (PASTE and AUTO-TYPE(BASIC) with the real file dialog), kana
 (Shift+ESC closing exchange; the close box in Device I/O Error; no port),
 walkdown (ports 3, 5, 7 silent on 7 and 5), around (a dropped file, STOP
 in the middle of a paste, input dropped while the chooser runs, the panel
-redrawn after being covered; on Linux a paste with LF line ends), unplug (the device vanishes
-while typing), installed (a --type file named relative to the start folder,
+redrawn after being covered; on Linux a paste with LF line ends), unplug and
+unplug-sampler (the device vanishes while typing and returns: red, Ready
+again, the held key released first), slow-completion (an exit while a late
+"C" is awaited), no-completion (a device that stops sending "C"), installed (a --type file named relative to the start folder,
 Ready, one key, an orderly exit: for the program as installed or unpacked, run
 where it is with --in-place).
 """
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -136,13 +139,15 @@ class Session:
         out = os.path.join(self.work, "sim%d.out" % port)
         err = os.path.join(self.work, "sim%d.err" % port)
         device = os.path.join(self.work, "dev%d" % port)
+        log = os.path.join(self.work, "sim%d.jsonl" % port)
         where = ["--link", device] if self.wine else ["--port", str(port)]
-        proc = subprocess.Popen([self.args.irsim] + where + list(switches), env=self.env,
+        started = time.monotonic()
+        proc = subprocess.Popen([self.args.irsim] + where + ["--log", log] + list(switches), env=self.env,
                                 stdout=open(out, "w"), stderr=open(err, "w"))
         entry = device if self.wine else os.path.join(self.ports, "com%d" % port)
         if not wait_for(lambda: os.path.lexists(entry), 10):
             fail("ombrix-irsim on COM%d did not start" % port)
-        self.sims[port] = (proc, out, err, device)
+        self.sims[port] = (proc, out, err, device, log, started)
 
     def map_ports(self):
         """Under Wine the prefix names the simulators' links as COM ports."""
@@ -709,23 +714,126 @@ def case_around(s, helper):
     check(s.proc.poll() is None, "the program still runs")
 
 
-def case_unplug(s, helper):
-    # The transmitter disappears while typing: the panel shows the error and
-    # the program goes on; EXIT then ends it at once. (A sampling device: the
-    # next write finds the line gone. The packed-code device's host waits for
-    # its "C" without a time limit, so nothing is written to fail.)
-    s.start_sim(31, "--sampler", "--vanish-after", "6")
+def console_tail(s, lines=40):
+    """The console without its heartbeat and byte-count lines."""
+    kept = [l for l in s.console().splitlines()
+            if l not in (".", "") and not l.startswith(("Sent ", "0x", "    0")) and "Symlink target" not in l]
+    return "\n".join(kept[-lines:])
+
+
+def sim_log(s, port):
+    """The simulator's JSON lines, each with its time on this script's clock."""
+    path = s.sims[port][4]
+    records = []
+    try:
+        with open(path) as f:
+            for line in f:
+                try:
+                    r = json.loads(line)
+                except ValueError:
+                    continue
+                r["mono"] = s.sims[port][5] + r["t"]
+                records.append(r)
+    except OSError:
+        pass
+    return records
+
+
+def wait_step(s, port, prefix, seconds):
+    def seen():
+        for r in sim_log(s, port):
+            if r.get("step", "").startswith(prefix):
+                return r
+        return None
+    return wait_for(seen, seconds, 0.05)
+
+
+def unplug_and_return(s, helper, port, personality):
+    """Unplugged after the press of P went out, plugged in again 3 s later."""
+    s.start_sim(port, *personality, "--vanish-after", "5", "--return-after", "3")
     s.start_program()
-    if not check(s.wait_status(GREEN) is not None, "Ready"):
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s, 80)):
         return
     s.xdo("type", "--delay", "40", "unplugged while typing")
-    img = s.wait_status(RED, 30)
-    check(img is not None, "the vanished device shows Device I/O Error")
+    gone = wait_step(s, port, "device vanished", 30)
+    if not check(gone is not None, "the device vanished"):
+        return
+    red = s.wait_status(RED, 10)
+    red_at = time.monotonic()
+    check(red is not None, "the vanished device shows Device I/O Error")
+    print("measured: red %.2f s after the unplug" % (red_at - gone["mono"]), flush=True)
+    check(red_at - gone["mono"] <= 2.0, "red within 2 s of the unplug", "%.2f s" % (red_at - gone["mono"]))
     check(s.proc.poll() is None, "the program still runs")
+    back = wait_step(s, port, "device returned", 10)
+    if not check(back is not None, "the device returned"):
+        return
+    mark = len(s.sim_lines(port))
+    green = s.wait_status(GREEN, 15)
+    ready_at = time.monotonic()
+    check(green is not None, "Ready again after the return", console_tail(s))
+    print("measured: Ready %.2f s after the return" % (ready_at - back["mono"]), flush=True)
+    check(ready_at - back["mono"] <= 5.0, "Ready within 5 s of the return", "%.2f s" % (ready_at - back["mono"]))
+    held = strokes(helper, "p")[-1]  # the release of P, the key held when it went
+    s.focus(s.win)
+    s.xdo("type", "--delay", "40", "back")
+    expected = [held] + strokes(helper, "back")
+    s.wait_sim(port, mark + len(expected), 15)
+    time.sleep(0.3)
+    got = s.sim_lines(port)[mark:]
+    check(got == expected, "the held key's release first, then typing reaches the device again",
+          "expected %s, got %s\n%s\n%s" % (expected, got, console_tail(s, 25), s.sim_notes(port)[-1500:]))
+    s.xdo("key", "shift+Escape")
+    code = s.exit_code(15)
+    check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
+    check("COM%d appeared; connecting." % port in s.console(), "the console said the port came back")
+
+
+def case_unplug(s, helper):
+    unplug_and_return(s, helper, 31, [])
+
+
+def case_unplug_sampler(s, helper):
+    unplug_and_return(s, helper, 31, ["--sampler"])
+
+
+def case_slow_completion(s, helper):
+    # A packed-code device whose "C" comes 600 ms late: an exit requested
+    # while it waits still releases the key and takes the device out of its
+    # working mode.
+    s.start_sim(31, "--reply-delay", "600")
+    s.start_program()
+    if not check(s.wait_status(GREEN, 40) is not None, "Ready with a slow device", console_tail(s)):
+        return
+    s.xdo("type", "a")
+    s.xdo("key", "shift+Escape")
+    asked = time.monotonic()
+    code = s.exit_code(15)
+    left = time.monotonic() - asked
+    check(code == 0, "the exit ends with exit code 0", str(code))
+    print("measured: exit with a code in flight took %.2f s" % left, flush=True)
+    check(s.sim_lines(31) == strokes(helper, "a"), "the key was released before leaving", str(s.sim_lines(31)))
+    check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
+    check("did not confirm" not in s.console(), "the close was confirmed within the exit limit")
+
+
+def case_no_completion(s, helper):
+    # A packed-code device that stops sending "C": red within 2 s of the code.
+    s.start_sim(30, "--silent-from", "frames")
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
+        return
+    s.xdo("type", "a")
+    code_at = wait_for(lambda: next((r for r in sim_log(s, 30) if "key" in r), None), 10, 0.05)
+    if not check(code_at is not None, "the code reached the device"):
+        return
+    red = s.wait_status(RED, 10)
+    red_at = time.monotonic()
+    check(red is not None, "no \"C\": Device I/O Error")
+    print("measured: red %.2f s after the last unanswered code" % (red_at - code_at["mono"]), flush=True)
+    check(red_at - code_at["mono"] <= 2.0, "red within 2 s of the last unanswered code")
     s.focus(s.win)
     s.click(158, 188)  # EXIT
-    code = s.exit_code(10)
-    check(code == 0, "EXIT after the unplug ends at once with exit code 0", str(code))
+    check(s.exit_code(10) == 0, "EXIT in Device I/O Error ends at once")
 
 
 def case_installed(s, helper):
@@ -752,7 +860,9 @@ def case_installed(s, helper):
 
 
 CASES = {"panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
-         "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug, "installed": case_installed}
+         "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
+         "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
+         "no-completion": case_no_completion, "installed": case_installed}
 
 
 def main():

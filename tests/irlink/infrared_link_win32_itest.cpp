@@ -3,6 +3,7 @@
 // maps the port to its pty and names it in OMBRIX_SIM_PORT. Skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -127,6 +128,29 @@ TEST_F(WineLink, DeviceThatVanishesInReadyIsSeenWithoutAWrite) {
     EXPECT_TRUE(failed) << out;
     EXPECT_EQ(link.GetCondition(), PacketSendFailure);
     EXPECT_NE(out.find("COM" + std::to_string(port_) + " failed: "), std::string::npos) << out;
+}
+
+// The simulator runs with --vanish-after 1 --return-after 1: the link fails
+// when the device goes and reaches Ready on the same port once it is back.
+// (Wine may still open the vanished device for a moment: the open then
+// fails, as it does in the program's look at the ports.)
+TEST_F(WineLink, ReturnedDeviceReachesReadyOnTheSamePort) {
+    ConnectToReady();
+    testing::internal::CaptureStdout();
+    link.LoadPackedCode(PressPattern(fmkey::A));
+    link.SendPackedCode();
+    const bool failed = RunUntilState(DeviceIoError, 2000);
+    bool connected = false;
+    for (int i = 0; i < 50 && !connected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<std::int32_t> ports = SerialPort::FindOpenablePorts(false);
+        connected = std::find(ports.begin(), ports.end(), port_) != ports.end() && link.Connect(port_);
+    }
+    const bool ready = connected && RunUntilState(Ready);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(failed) << out;
+    EXPECT_TRUE(connected) << out;
+    EXPECT_TRUE(ready) << out;
 }
 
 TEST_F(WineLink, SplitRepliesAfterGarbageStillReachReady) {

@@ -63,6 +63,7 @@ run_case ports 'WineLink.EnumeratesTheMappedPortOnly' ''
 run_case packed 'WineLink.PackedCodeDeviceFromConnectToClosed' 'press BREAK'
 run_case sampler 'WineLink.SamplingDeviceGetsNoDollarAndASampledFrame' 'press A' --sampler
 run_case vanish 'WineLink.DeviceThatVanishesInReadyIsSeenWithoutAWrite' 'press A' --sampler --vanish-after 1
+run_case replug 'WineLink.ReturnedDeviceReachesReadyOnTheSamePort' 'press A' --vanish-after 1 --return-after 1
 run_case split 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --garbage 2
 run_case silent 'WineLink.SilentHandshakeTimesOut' '' --silent-from handshake
 [ $failures -eq 0 ]

@@ -176,7 +176,8 @@ bool VirtualTransmitter::CreatePortEntry(std::int32_t port, std::string* error, 
 void VirtualTransmitter::RemoveLinks() {
     for (const OwnLink& link : links_) {
         // Leave it alone if someone else has taken it over meanwhile.
-        if (LinkTarget(link.path) != devicePath_) continue;
+        const std::string target = LinkTarget(link.path);
+        if (target != devicePath_ && target != VanishedTarget()) continue;
         unlink(link.path.c_str());
         if (!link.replaced.empty() && symlink(link.replaced.c_str(), link.path.c_str()) != 0) {
             Step("cannot put back " + link.path + " -> " + link.replaced + ": " + std::strerror(errno));
@@ -291,6 +292,14 @@ void VirtualTransmitter::HangupLocked() {
     if (slaveHold_ >= 0) close(slaveHold_);
     if (master_ >= 0) close(master_);
     slaveHold_ = master_ = -1;
+    // The links dangle, as a replugged adapter's would, but at a path that
+    // no other pty can take over meanwhile.
+    for (const OwnLink& link : links_) {
+        if (LinkTarget(link.path) != devicePath_) continue;
+        unlink(link.path.c_str());
+        if (symlink(VanishedTarget().c_str(), link.path.c_str()) != 0)
+            Violation("cannot re-point " + link.path);
+    }
     output_.clear();
     pending_.clear();
     if (options_.returnAfterMs >= 0) returnDue_ = now() + options_.returnAfterMs * kTicksPerMillisecond;
@@ -311,6 +320,7 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
     returnDue_ = -1;
     if (master_ >= 0) return true;
     const std::string oldPath = devicePath_;
+    const std::string vanished = VanishedTarget();
     if (!OpenPty(error)) {
         HangupLocked();
         return false;
@@ -325,7 +335,7 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
     for (const OwnLink& own : links_) {
         const std::string& path = own.path;
         const std::string target = LinkTarget(path);
-        if (!target.empty() && target != oldPath) continue;  // taken over by someone else
+        if (!target.empty() && target != oldPath && target != vanished) continue;  // taken over
         unlink(path.c_str());
         if (symlink(devicePath_.c_str(), path.c_str()) != 0) {
             *error = Errno(("cannot re-create " + path).c_str());
@@ -334,6 +344,10 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
     }
     Step("device returned on " + devicePath_);
     return true;
+}
+
+std::string VirtualTransmitter::VanishedTarget() const {
+    return devicePath_ + " (vanished)";
 }
 
 void VirtualTransmitter::Inject(const std::vector<std::uint8_t>& bytes) {

@@ -178,6 +178,8 @@ private:
     void HangupLocked();
     bool OpenPty(std::string* error);
     bool ReturnLocked(std::string* error);
+    // Where the links point while the device is away: a name no device has.
+    std::string VanishedTarget() const;
     void CountFrame();
 
     SimOptions options_;
