@@ -52,9 +52,8 @@ int TavnNextKey();
 inline constexpr int kTavnKeyShift = 1;
 inline constexpr int kTavnKeyCtrl = 2;
 
-// Shift and Ctrl (either side) for the key the last TavnNextKey returned: as
-// its own key event carried them where the backend keeps them (Linux), else
-// as held now (Windows, the key-state query's answer).
+// Shift and Ctrl (either side) for the key the last TavnNextKey returned, as
+// its own key event carried them.
 int TavnLastKeyModifiers();
 
 // The oldest character code, removed; 0 when empty.

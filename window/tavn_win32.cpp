@@ -101,8 +101,13 @@ int MouseKind(UINT msg) {
     }
 }
 
+// GetKeyState answers as of the message being handled, so a quick Shift+ESC
+// keeps its Shift although Shift is up again by the time the queue is read.
 void QueueKeyDown(WPARAM virtualKey) {
-    TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)));
+    const int modifiers = ((GetKeyState(VK_SHIFT) & 0x8000) ? kTavnKeyShift : 0) |
+                          ((GetKeyState(VK_CONTROL) & 0x8000) ? kTavnKeyCtrl : 0);
+    TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)),
+                             modifiers);
 }
 
 // WM_CHAR sent straight to the ANSI window procedure carries bytes of the ANSI
@@ -364,8 +369,7 @@ int TavnIsKeyDown(int hostKey) {
 }
 
 int TavnLastKeyModifiers() {
-    return (TavnIsKeyDown(ombrix::hostkey::SHIFT) ? kTavnKeyShift : 0) |
-           (TavnIsKeyDown(ombrix::hostkey::CTRL) ? kTavnKeyCtrl : 0);
+    return TavnMainQueues().LastKeyModifiers();
 }
 
 void TavnClientSize(int* width, int* height) {

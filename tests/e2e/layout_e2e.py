@@ -158,15 +158,11 @@ def direct(s, layout, wine):
 def exit_chord(s, layout, wine):
     """Shift+ESC, pressed and released at once: the ESC event's own Shift
     decides, so the program takes the device out of its working mode and
-    leaves. The Windows build reads Shift when it takes the key from the
-    queue, after the release: there Shift is held while ESC goes down and up."""
-    if wine:
-        s.xdo("keydown", str(SHIFT_L), "sleep", "0.1", "key", "Escape", "sleep", "0.1", "keyup", str(SHIFT_L))
-    else:
-        s.xdo("key", "--delay", "0", "Shift_L+Escape")
+    leaves, although Shift is up again when the key is taken from the queue."""
+    s.xdo("key", "--delay", "0", "Shift_L+Escape")
     code = s.exit_code(15)
     e2e.check(code == 0 and "leave working mode" in s.sim_notes(31),
-              "%s: a%s Shift+ESC ends the program" % (layout, "" if wine else " quick"), "exit code %s" % code)
+              "%s: a quick Shift+ESC ends the program" % layout, "exit code %s" % code)
 
 
 def run_layout(args, layout):
