@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+// ZizidODO is the namespace of the widget toolkit (gui/).
 // Retained-mode widgets of the control panel. Widgets are created and owned by
 // a Container; everything else refers to them through plain pointers that stay
 // valid as long as the container lives.

@@ -8,6 +8,7 @@ namespace ombrix {
 // FM77AV key code 0..100; 0 means no key.
 using Fm77avKey = std::int32_t;
 
+// fmkey:: names the FM77AV keys; hostkey:: (window/host_key.h) the PC keys.
 // Named key codes. Digits are K0..K9; the code 0 is NONE.
 namespace fmkey {
 enum : Fm77avKey {

@@ -1,5 +1,6 @@
 #pragma once
 
+// Vek* is the prefix of the renderer library (render/), VEKGLSL_ of its GLSL macros.
 // OpenGL for the renderer library: the platform's OpenGL 1.1 header, and the
 // OpenGL 2.0 functions under their GL names, fetched at run time from the
 // current rendering context through a loader. Each call of an entry point

@@ -7,6 +7,7 @@ namespace ombrix {
 // Host (PC) key code 0..110; 0 means no key.
 using HostKey = std::int32_t;
 
+// hostkey:: names the PC keys; TEN0..TENENTER are those of its numeric pad.
 // Named host key codes. Digits are K0..K9; the code 0 is NONE.
 namespace hostkey {
 enum : HostKey {

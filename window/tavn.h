@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+// Tavn* is the public prefix of the window framework (tavn_win32.cpp, tavn_sdl.cpp).
 // The window framework: one main window with an OpenGL context, its event
 // pump, and the key, character and mouse queues the pump fills. All state is
 // module-level (one window per process). Every call belongs on the thread that

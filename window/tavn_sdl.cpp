@@ -1,5 +1,28 @@
 // Linux backend of the window framework on SDL2: the window, its GL context,
-// the event pump and the key, character and mouse queues.
+// the event pump and the key, character and mouse queues. It follows the
+// Windows backend's behaviour where SDL and X differ from it:
+// - Focus: held keys (TavnIsKeyDown) and mouse buttons count only while the
+//   main window has the keyboard focus; events of other windows are ignored;
+//   the modifiers SDL reports as fresh key-downs when the focus arrives are
+//   dropped, since Windows makes no key-down for keys already held.
+// - Keys: SDL keys become Windows virtual keys, then host keys through the
+//   shared key map; letters and digits follow the layout, the rest go by
+//   scancode; each decision reads the modifiers of its own key event.
+// - Alt: with Alt (and not Ctrl) held a key is a system key: only F10 and the
+//   keys the program takes with Alt are queued, Alt+F4 asks to close, and no
+//   text is made. AltGr (told from right Alt by the X key event) makes text
+//   but no control character.
+// - Characters: text input arrives as UTF-8 and is queued as the Windows
+//   message path would (ASCII as the byte, the rest as UTF-16 units). Tab,
+//   Return, Backspace, Escape and Ctrl+letter give no text in SDL: their
+//   characters (9, 13, 8, 27, 1..26) are made here from the key-down.
+// - Closing: the close box and SDL_QUIT go to the close handler, which may
+//   refuse; the first SIGINT or SIGTERM is an exit request too and a second
+//   one ends the program. The signals are let through only inside the wait
+//   for input, so none is lost between a check and the sleep.
+// - GL: 32 depth bits, as asked for, have no visual on Mesa; the window is
+//   made again with 24 and what was obtained is printed. Exposure always
+//   marks the window for a redraw, as its pixels are lost when uncovered.
 
 #include <SDL.h>
 #include <SDL_opengl.h>
