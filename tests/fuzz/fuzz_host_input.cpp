@@ -90,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         turn(in.Below(25));
     }
-    // The user lets go of everything and nothing is paused.
+    // The user lets go of everything and nothing is paused. The first scans
+    // after that may still queue strokes (AUTO-FIRE of the keys held before a
+    // pause); then the queue drains, each event in its 10 ms.
     held.clear();
     c.SetPaused(false);
-    // Every queued event needs its 10 ms: a long input may have queued many.
+    for (int i = 0; i < 100; ++i) turn(1);
     const std::size_t bound = 100 + 20 * c.Queue().Events().size();
     for (std::size_t i = 0; i < bound && !(c.Queue().Events().empty() && c.Queue().HeldKeys().empty()); ++i)
         turn(1);
