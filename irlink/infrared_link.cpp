@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "irlink/transmit_encoding.h"
+
 namespace ombrix {
 namespace {
 
@@ -448,6 +450,23 @@ void InfraredLink::StepClosingConnection() {
         stateStamp_ = ClockNow();
     }
     LookForOk(ReadReplies(), Closed);
+}
+
+// Transmit encodings into the link's buffer (transmit_encoding.h).
+void InfraredLink::LoadPackedCode(const std::string& pattern) {
+    transmitBuffer_ = EncodePackedCode(pattern);
+}
+
+void InfraredLink::EncodeSampledPattern(const std::string& pattern, bool dump) {
+    transmitBuffer_ = ombrix::EncodeSampledPattern(pattern, dump);
+}
+
+void InfraredLink::TerminateSampleData() {
+    ombrix::TerminateSampleData(transmitBuffer_);
+}
+
+void InfraredLink::PrintSampleData() const {
+    ombrix::PrintSampleData(transmitBuffer_);
 }
 
 }  // namespace ombrix

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "irlink/infrared_link.h"
-
 namespace ombrix {
 
 namespace {
@@ -103,22 +101,6 @@ void PrintSampleData(const std::vector<std::uint8_t>& buffer) {
     }
     std::printf("\n");
     std::printf("%d counts\n", static_cast<int>(total));
-}
-
-void InfraredLink::LoadPackedCode(const std::string& pattern) {
-    transmitBuffer_ = EncodePackedCode(pattern);
-}
-
-void InfraredLink::EncodeSampledPattern(const std::string& pattern, bool dump) {
-    transmitBuffer_ = ombrix::EncodeSampledPattern(pattern, dump);
-}
-
-void InfraredLink::TerminateSampleData() {
-    ombrix::TerminateSampleData(transmitBuffer_);
-}
-
-void InfraredLink::PrintSampleData() const {
-    ombrix::PrintSampleData(transmitBuffer_);
 }
 
 }  // namespace ombrix

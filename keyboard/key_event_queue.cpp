@@ -58,11 +58,6 @@ ClockTicks KeyEventQueue::NextHandOver() const {
     return kNever;
 }
 
-bool KeyEventQueue::LinkAccepts(LinkState state, bool packedDevice, std::int64_t pendingCodeBytes) {
-    if (state == Ready) return true;
-    return packedDevice && state == AwaitingCompletion && pendingCodeBytes <= 0;
-}
-
 std::optional<KeyEvent> KeyEventQueue::TakeNext() {
     if (OwesReleases()) return KeyEvent{0, targetHeld_.front()};
     releaseTargetHeld_ = false;

@@ -60,7 +60,6 @@ public:
     ClockTicks LastSendTime() const { return lastSendTime_; }
 
 private:
-    static bool LinkAccepts(LinkState state, bool packedDevice, std::int64_t pendingCodeBytes);
     // The release owed to the target, else the front event, else the repeat
     // of the last held key.
     std::optional<KeyEvent> TakeNext();
@@ -78,7 +77,7 @@ private:
 template <typename Link>
 void KeyEventQueue::TransmitNext(Link& link) {
     const bool packed = link.IsPackedCodeDevice();
-    if (!LinkAccepts(link.GetState(), packed, link.PendingCodeBytes())) return;
+    if (!link.CanTakeCode()) return;
     const std::optional<KeyEvent> event = TakeNext();
     if (!event || event->key == fmkey::NONE) return;
     const std::string pattern = PatternForEvent(*event);

@@ -44,6 +44,9 @@ struct FakeLink {
     std::vector<std::string> written;  // patterns in the order they reached the "device"
 
     LinkState GetState() const { return state; }
+    bool CanTakeCode() const {
+        return state == Ready || (packed && state == AwaitingCompletion && buffer.empty());
+    }
     bool IsPackedCodeDevice() const { return packed; }
     std::int64_t PendingCodeBytes() const { return static_cast<std::int64_t>(buffer.size()); }
     void LoadPackedCode(const std::string& pattern) {
