@@ -62,6 +62,20 @@ std::string LinkTarget(const std::string& path) {
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
+// Points the symlink at `path` to `target` in one step: a look at the
+// folder meanwhile finds the old entry or the new one, never none (an
+// empty ports folder would mean the built-in device names).
+bool RepointLink(const std::string& path, const std::string& target) {
+    const std::string fresh = path + ".irsim-new";
+    unlink(fresh.c_str());
+    if (symlink(target.c_str(), fresh.c_str()) != 0) return false;
+    if (rename(fresh.c_str(), path.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* StageName(Stage stage) {
@@ -289,17 +303,18 @@ void VirtualTransmitter::Hangup() {
 }
 
 void VirtualTransmitter::HangupLocked() {
+    // The links dangle, as a replugged adapter's would, but at a path that
+    // no other pty can take over meanwhile. They move before the pty
+    // closes: from then on its name may be given to a pty of any process.
+    if (master_ >= 0) {
+        for (const OwnLink& link : links_) {
+            if (LinkTarget(link.path) != devicePath_) continue;
+            if (!RepointLink(link.path, VanishedTarget())) Violation("cannot re-point " + link.path);
+        }
+    }
     if (slaveHold_ >= 0) close(slaveHold_);
     if (master_ >= 0) close(master_);
     slaveHold_ = master_ = -1;
-    // The links dangle, as a replugged adapter's would, but at a path that
-    // no other pty can take over meanwhile.
-    for (const OwnLink& link : links_) {
-        if (LinkTarget(link.path) != devicePath_) continue;
-        unlink(link.path.c_str());
-        if (symlink(VanishedTarget().c_str(), link.path.c_str()) != 0)
-            Violation("cannot re-point " + link.path);
-    }
     output_.clear();
     pending_.clear();
     if (options_.returnAfterMs >= 0) returnDue_ = now() + options_.returnAfterMs * kTicksPerMillisecond;
@@ -336,8 +351,7 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
         const std::string& path = own.path;
         const std::string target = LinkTarget(path);
         if (!target.empty() && target != oldPath && target != vanished) continue;  // taken over
-        unlink(path.c_str());
-        if (symlink(devicePath_.c_str(), path.c_str()) != 0) {
+        if (!RepointLink(path, devicePath_)) {
             *error = Errno(("cannot re-create " + path).c_str());
             return false;
         }

@@ -93,7 +93,8 @@ public:
     void Start();
     void Stop();
 
-    // The device disappears: the host's end hangs up.
+    // The device disappears: the host's end hangs up, and the links dangle
+    // as after an unplug (at a name no later pty can take).
     void Hangup();
     // The device comes back on a new pty, idle, its links pointing there.
     bool Return(std::string* error);

@@ -2,6 +2,7 @@
 // on a manual clock: what it answers, and every step it counts as a violation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -368,6 +369,41 @@ TEST(VirtualTransmitter, VanishedDeviceReturnsIdleBehindTheSameLink) {
         << "the returned device starts idle";
     EXPECT_TRUE(sim.IsPresent()) << "it vanishes once";
     sim.RemoveLinks();
+    rmdir(folder);
+}
+
+// The kernel gives a closed pty's name to the next pty opened, in any
+// process: the links of a hung-up device must not reach that one.
+TEST(VirtualTransmitter, HungUpDeviceIsNotReachedThroughAPtyThatTookItsName) {
+    VirtualTransmitter sim(SimOptions{});
+    std::string error;
+    ASSERT_TRUE(sim.Open(&error)) << error;
+    char folder[] = "/tmp/irsim-reuse-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string link = std::string(folder) + "/com5";
+    ASSERT_TRUE(sim.CreateLink(link, &error)) << error;
+    const std::string name = sim.DevicePath();
+
+    sim.Hangup();
+    std::vector<int> others;
+    bool taken = false;
+    for (int i = 0; i < 64 && !taken; ++i) {
+        const int other = posix_openpt(O_RDWR | O_NOCTTY);
+        if (other < 0) break;
+        others.push_back(other);
+        const char* given = grantpt(other) == 0 && unlockpt(other) == 0 ? ptsname(other) : nullptr;
+        taken = given && name == given;
+    }
+    // Whoever has the name now (another process may have been quicker).
+    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_LT(fd, 0) << "the link reaches the pty now named " << name;
+    if (fd >= 0) close(fd);
+    for (int other : others) close(other);
+
+    sim.RemoveLinks();
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "the dangling link was left behind";
+    unlink(link.c_str());
     rmdir(folder);
 }
 
