@@ -233,10 +233,13 @@ bool VirtualTransmitter::PollLocked(int timeoutMicros) {
     bool moved = false;
     std::uint8_t buffer[4096];
     while (master_ >= 0) {
+        // Stamped before the read: a byte this read does not return arrived
+        // after that, however long the thread is held up once it returns.
+        const ClockTicks asked = now();
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            lastEmptyRead_ = now();
+            lastEmptyRead_ = asked;
             break;
         }
         moved = true;
