@@ -12,7 +12,16 @@ Application::Application(AppServices services_) : services(std::move(services_))
 }
 
 bool Application::IsHostKeyDown(int hostKey) const {
-    return services.input.isKeyDown && services.input.isKeyDown(hostKey) != 0;
+    const bool down = services.input.isKeyDown && services.input.isKeyDown(hostKey) != 0;
+    if (hostKey <= 0 || hostKey >= kHostKeyCount || !heldThroughDialog[hostKey]) return down;
+    if (!down) heldThroughDialog[hostKey] = false;
+    return false;
+}
+
+void Application::IgnoreKeysHeldNow() {
+    for (int key = 1; key < kHostKeyCount; ++key) {
+        heldThroughDialog[key] = services.input.isKeyDown && services.input.isKeyDown(key) != 0;
+    }
 }
 
 void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs) {

@@ -78,6 +78,9 @@ private:
     void ShowPlayOptions();
     void ShowWhatIsShown(PanelShown shown, bool on);
     bool IsHostKeyDown(int hostKey) const;
+    // Keys down when the file chooser returned (the one that closed it among
+    // them) were the chooser's: not held for us until they have been let go.
+    void IgnoreKeysHeldNow();
 
     // The widget of a table row, as the kind its row says it is.
     ZizidODO::Widget* WidgetOf(PanelWidget id) const { return widgets[static_cast<std::size_t>(id)]; }
@@ -108,6 +111,7 @@ private:
 
     bool quitRequested = false;
     bool ignoreNextClick = false;
+    mutable std::array<bool, kHostKeyCount> heldThroughDialog{};
 
     AppServices services;
     std::optional<std::int32_t> onlyPort;

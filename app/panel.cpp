@@ -195,6 +195,7 @@ void Application::ConnectChosenPort(std::size_t index) {
 void Application::StartChosenFile(std::uint64_t lineWaitMs) {
     if (GetLinkState() != Ready) return;
     const std::string name = services.selectFile ? services.selectFile() : std::string();
+    IgnoreKeysHeldNow();
     StartAutoType(name, lineWaitMs);
     ignoreNextClick = true;
 }

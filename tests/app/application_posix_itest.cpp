@@ -479,6 +479,27 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     EXPECT_FALSE(app->IsAutoTyping());
 }
 
+// ESC closes the chooser and is still down when it returns (the Win32 key
+// state says so until the release reaches the main window): that ESC was the
+// chooser's, not a BREAK, until it has been let go.
+TEST_F(WithDevices, TheKeyThatClosedTheChooserIsNotSent) {
+    AddDevice(31);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    host.duringDialog = [&] { host.held.insert(hostkey::ESC); };
+    ClickOn(Find("AUTO-TYPE"));  // cancelled with ESC
+    Turns(100);
+    EXPECT_EQ(Received(31), Events{});
+    host.held.erase(hostkey::ESC);
+    Turns(20);
+    host.held.insert(hostkey::ESC);  // a new press is BREAK again
+    ASSERT_TRUE(TurnUntil([&] { return !Received(31).empty(); }, 1000));
+    host.held.erase(hostkey::ESC);
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= 2; }, 1000));
+    EXPECT_EQ(Received(31).front(), Down(fmkey::BREAK));
+    EXPECT_EQ(Received(31).back(), Up(fmkey::BREAK));
+}
+
 TEST_F(WithDevices, ADroppedFileIsTypedAsBasicTheFirstOfSeveral) {
     AddDevice(31);
     Start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ struct FakeHost {
     int fileDialogs = 0;
     int clipboardReads = 0;
     std::string chosenFile;
+    std::function<void()> duringDialog;  // what the user does while the chooser runs
     std::vector<std::uint8_t> clipboard{0};
     std::vector<std::int32_t> portsFound;
     std::deque<std::vector<std::string>> drops;
@@ -101,6 +103,7 @@ struct FakeHost {
         };
         s.selectFile = [this] {
             ++fileDialogs;
+            if (duringDialog) duringDialog();
             return chosenFile;
         };
         s.clipboardText = [this] {
