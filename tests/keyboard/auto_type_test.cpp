@@ -11,14 +11,11 @@
 namespace ombrix {
 namespace {
 
+using testing::Bytes;
 using testing::Concat;
 using testing::StrokeEvents;
 using testing::TestController;
 using Events = std::vector<KeyEvent>;
-
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
 
 struct Typed {
     Events events;

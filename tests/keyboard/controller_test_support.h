@@ -26,6 +26,11 @@ inline std::vector<KeyEvent> StrokeEvents(Fm77avKey key, bool shift = false) {
     return {Down(key), Up(key)};
 }
 
+// A text as the bytes a file or the clipboard hands over.
+inline std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
 inline std::vector<KeyEvent> Concat(std::initializer_list<std::vector<KeyEvent>> parts) {
     std::vector<KeyEvent> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());

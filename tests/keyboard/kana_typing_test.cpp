@@ -9,14 +9,11 @@
 namespace ombrix {
 namespace {
 
+using testing::Bytes;
 using testing::Concat;
 using testing::StrokeEvents;
 using testing::TestController;
 using Events = std::vector<KeyEvent>;
-
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
 
 Events K(Fm77avKey key, bool shift = false) {
     return StrokeEvents(key, shift);
