@@ -18,6 +18,8 @@ Ready, one key, an orderly exit: for the program as installed or unpacked, run
 where it is with --in-place).
 """
 import argparse
+import ctypes
+import ctypes.util
 import json
 import os
 import shutil
@@ -110,6 +112,67 @@ class Image:
         return area - self.count(rect, colour)
 
 
+class StatusProbe:
+    """Reads a few pixels of a window straight from the X server (XGetImage),
+    a round trip instead of a screenshot process: a colour change is timed to
+    within the polling step."""
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                    ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self):
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XGetImage.restype = ctypes.POINTER(StatusProbe.XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XSetErrorHandler.argtypes = [StatusProbe.ERROR_HANDLER]
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        self.x = x
+        # A window that is gone or unmapped is an error reply, not the end of the script.
+        self.on_error = StatusProbe.ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(self.on_error)
+        self.display = x.XOpenDisplay(None)
+
+    def count(self, win, rect, colour):
+        """Pixels of rect (window coordinates) in colour; None when unreadable."""
+        if not self.display:
+            return None
+        x, y, w, h = rect
+        image = self.x.XGetImage(self.display, int(win, 0), x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        try:
+            im = image.contents
+            if im.bits_per_pixel != 32:
+                return None
+            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            order = "little" if im.byte_order == 0 else "big"
+            masks = (im.red_mask, im.green_mask, im.blue_mask)
+            shifts = [(m & -m).bit_length() - 1 for m in masks]
+            n = 0
+            for row in range(im.height):
+                base = row * im.bytes_per_line
+                for col in range(im.width):
+                    v = int.from_bytes(data[base + 4 * col:base + 4 * col + 4], order)
+                    if tuple((v & m) >> sh for m, sh in zip(masks, shifts)) == colour:
+                        n += 1
+            return n
+        finally:
+            self.x.XFree(im.data)
+            self.x.XFree(image)
+
+
 class Session:
     def __init__(self, args):
         self.args = args
@@ -133,6 +196,7 @@ class Session:
         self.out = None
         self.win = None
         self.helpers = []
+        self.probe = None
 
     # Simulators ----------------------------------------------------------
     def start_sim(self, port, *switches):
@@ -235,6 +299,15 @@ class Session:
             return img if img and img.count(STATUS_RECT, colour) >= 20 else None
         return wait_for(seen, seconds, 0.2)
 
+    def status_seen_at(self, colour, seconds):
+        """When the status line was first read in colour (this script's clock), or None."""
+        probe = self.probe or StatusProbe()
+        self.probe = probe
+        def seen():
+            n = probe.count(self.win, STATUS_RECT, colour)
+            return time.monotonic() if n is not None and n >= 20 else None
+        return wait_for(seen, seconds, 0.02)
+
     def wait_sim(self, port, count, seconds=30):
         return wait_for(lambda: len(self.sim_lines(port)) >= count, seconds)
 
@@ -293,6 +366,20 @@ def frame_ok(img, rect):
     return True
 
 
+def settle(read, quiet=0.3, seconds=10):
+    """read() once it has stopped changing for quiet seconds."""
+    end = time.monotonic() + seconds
+    last, since = read(), time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(0.05)
+        now = read()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            break
+    return last
+
+
 def type_and_expect(s, port, text, expected, what):
     mark = len(s.sim_lines(port))
     s.xdo("type", "--delay", "40", text)
@@ -343,8 +430,9 @@ def case_panel(s, helper):
 
     # DIRECT by a click: holding and releasing a key.
     s.click(300, 150)
-    img = s.shot()
-    check(img.count((260, 140, 156, 28), BLUE) > 2000, "DIRECT box checked after the click")
+    img = wait_for(lambda: (lambda i: i if i and i.count((260, 140, 156, 28), BLUE) > 2000 else None)(s.shot()), 10)
+    check(img is not None, "DIRECT box checked after the click")
+    img = img or s.shot()
     check(frame_ok(img, (112, 308, 200, 32)), "L-M-R SPACE shown in DIRECT")
 
     def hold(keys, seconds=0.3):
@@ -355,8 +443,14 @@ def case_panel(s, helper):
         for k in reversed(keys):
             s.xdo("keyup", k)
             time.sleep(seconds)
-        time.sleep(0.3)
-        return s.sim_lines(31)[mark:]
+        # Done once a release ends the lines (each key let go releases one)
+        # and nothing more comes for a while: under load the frames lag.
+        def settled():
+            got = s.sim_lines(31)[mark:]
+            done = got and got[-1].startswith("release ") and sum(l.startswith("release ") for l in got) >= len(keys)
+            return got if done else None
+        wait_for(settled, 10, 0.05)
+        return settle(lambda: s.sim_lines(31)[mark:])
 
     got = hold(["a"])
     check(len(got) >= 3 and got[-1] == "release A" and all(l == "press A" for l in got[:-1]),
@@ -758,9 +852,9 @@ def unplug_and_return(s, helper, port, personality):
     gone = wait_step(s, port, "device vanished", 30)
     if not check(gone is not None, "the device vanished"):
         return
-    red = s.wait_status(RED, 10)
-    red_at = time.monotonic()
-    check(red is not None, "the vanished device shows Device I/O Error")
+    red_at = s.status_seen_at(RED, 10)
+    if not check(red_at is not None, "the vanished device shows Device I/O Error"):
+        return
     print("measured: red %.2f s after the unplug" % (red_at - gone["mono"]), flush=True)
     check(red_at - gone["mono"] <= 2.0, "red within 2 s of the unplug", "%.2f s" % (red_at - gone["mono"]))
     check(s.proc.poll() is None, "the program still runs")
@@ -768,9 +862,9 @@ def unplug_and_return(s, helper, port, personality):
     if not check(back is not None, "the device returned"):
         return
     mark = len(s.sim_lines(port))
-    green = s.wait_status(GREEN, 15)
-    ready_at = time.monotonic()
-    check(green is not None, "Ready again after the return", console_tail(s))
+    ready_at = s.status_seen_at(GREEN, 15)
+    if not check(ready_at is not None, "Ready again after the return", console_tail(s)):
+        return
     print("measured: Ready %.2f s after the return" % (ready_at - back["mono"]), flush=True)
     check(ready_at - back["mono"] <= 5.0, "Ready within 5 s of the return", "%.2f s" % (ready_at - back["mono"]))
     held = strokes(helper, "p")[-1]  # the release of P, the key held when it went
@@ -826,9 +920,9 @@ def case_no_completion(s, helper):
     code_at = wait_for(lambda: next((r for r in sim_log(s, 30) if "key" in r), None), 10, 0.05)
     if not check(code_at is not None, "the code reached the device"):
         return
-    red = s.wait_status(RED, 10)
-    red_at = time.monotonic()
-    check(red is not None, "no \"C\": Device I/O Error")
+    red_at = s.status_seen_at(RED, 10)
+    if not check(red_at is not None, "no \"C\": Device I/O Error"):
+        return
     print("measured: red %.2f s after the last unanswered code" % (red_at - code_at["mono"]), flush=True)
     check(red_at - code_at["mono"] <= 2.0, "red within 2 s of the last unanswered code")
     s.focus(s.win)
