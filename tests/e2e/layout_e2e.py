@@ -141,13 +141,16 @@ def direct(s, layout, wine):
     s.click(300, 150)  # DIRECT
     expected = {**DIRECT[layout], **(DIRECT_WINE[layout] if wine else {})}
     got = {}
-    for kc in expected:
+    for kc, want in expected.items():
         mark = len(s.sim_lines(31))
         s.xdo("keydown", str(kc))
         time.sleep(0.12)
         s.xdo("keyup", str(kc))
-        time.sleep(0.25)
-        keys = [l.split()[1] for l in e2e.collapse(sim_since(s, mark))]
+        # A key's frames end with its release; under load they come late. A
+        # key expected to send nothing is given the same time to show one.
+        e2e.wait_for(lambda: any(l.startswith("release ") for l in sim_since(s, mark)), 2 if want is None else 10,
+                     0.02)
+        keys = [l.split()[1] for l in e2e.collapse(e2e.settle(lambda: sim_since(s, mark)))]
         got[kc] = keys[0] if len(keys) == 2 and keys[0] == keys[1] else (" ".join(keys) or None)
     wrong = ["%d: %s, not %s" % (kc, got[kc], key) for kc, key in expected.items() if got[kc] != key]
     e2e.check(not wrong, "%s: DIRECT keys %s" % (layout, " ".join("%d=%s" % kv for kv in expected.items())),

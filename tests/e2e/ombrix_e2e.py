@@ -496,15 +496,9 @@ def case_desktop(s, helper):
     if not check(s.wait_status(GREEN) is not None, "Ready"):
         return
     # PASTE with the clipboard set.
-    clip = os.path.join(s.work, "clip.txt")
-    with open(clip, "wb") as f:
-        f.write(b"Paste 7\r\n")
     # Wine takes the X clipboard over as its own.
     expected = strokes(helper, "Paste 7\n")
-    xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", clip], env=s.env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    s.helpers.append(xclip)
-    time.sleep(0.5)
+    offer_clipboard(s, b"Paste 7\r\n")
     mark = len(s.sim_lines(31))
     s.click(496, 290)
     s.wait_sim(31, mark + len(expected))
@@ -591,13 +585,7 @@ def case_kana(s, helper):
                  tap("YEN") + KANA_TAP + strokes(helper, '"'))
 
     def paste(text, expected, what):
-        clip = os.path.join(s.work, "clip.txt")
-        with open(clip, "wb") as f:
-            f.write(text.encode("utf-8"))
-        xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", clip], env=s.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        s.helpers.append(xclip)
-        time.sleep(0.5)
+        xclip = offer_clipboard(s, text.encode("utf-8"))
         start = len(s.sim_lines(31))
         s.click(496, 290)  # PASTE
         expect_typed(s, start, expected, what)
@@ -711,7 +699,12 @@ def offer_clipboard(s, data):
     xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", path], env=s.env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     s.helpers.append(xclip)
-    time.sleep(0.5)
+    # Offered once the selection hands the data out (xclip may be slow to own it).
+    def served():
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=s.env, capture_output=True, timeout=20)
+        return r.returncode == 0 and r.stdout == data
+    check(wait_for(served, 15, 0.1), "the clipboard offers the text")
+    return xclip
 
 
 def whole_strokes(lines):
