@@ -191,6 +191,17 @@ bool InfraredLink::CanTakeCode() const {
     return IsPackedCodeDevice() && state_ == AwaitingCompletion && transmitBuffer_.empty();
 }
 
+bool InfraredLink::HandOver(const std::string& pattern) {
+    if (pattern.empty() || !CanTakeCode()) return false;
+    if (IsPackedCodeDevice()) {
+        LoadPackedCode(pattern);
+        SendPackedCode();
+        return true;
+    }
+    EncodeSampledPattern(ExpandPatternTo40(pattern), false);
+    return StartTransmitting();
+}
+
 // A code in flight is finished (or given up at its time limit) first.
 void InfraredLink::BeginClose() {
     if (state_ == Transmitting || state_ == AwaitingCompletion) {

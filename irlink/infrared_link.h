@@ -55,6 +55,11 @@ public:
     // Whether a key code may be handed over now: Ready, or for the packed-code
     // device waiting for "C" with no code loaded yet.
     bool CanTakeCode() const;
+    // Hands over a 30-slot key pattern when CanTakeCode holds, in the frame
+    // form of the device: the packed-code device's four bytes (written at once
+    // from Ready, else on the "C" awaited), otherwise the stretched pattern's
+    // samples, written by the next steps. False when refused (or empty).
+    bool HandOver(const std::string& pattern);
     // The port hung up or failed since the last Connect (the link is then in
     // DeviceIoError and the port closed).
     bool PortFailed() const { return port_.HasFailed(); }

@@ -12,6 +12,10 @@ namespace ombrix {
 
 inline constexpr std::uint16_t kSampleEndMark = 0xFFFF;
 
+// The sampling device's form of a 30-slot key pattern: each group of three
+// slots (a, b, c) becomes (a, b, c, c), 40 slots in all.
+std::string ExpandPatternTo40(const std::string& pattern);
+
 // Four bytes: slot i is bit (i mod 8) of byte (i div 8), for slots 0..29.
 std::vector<std::uint8_t> EncodePackedCode(const std::string& pattern);
 

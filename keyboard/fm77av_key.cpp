@@ -208,17 +208,4 @@ std::string PatternForEvent(const KeyEvent& event) {
     return event.pressed ? PressPattern(event.key) : ReleasePattern(event.key);
 }
 
-std::string ExpandPatternTo40(const std::string& pattern) {
-    // Groups of three slots; a short last group (never in the table) also has
-    // its last slot doubled.
-    std::string stretched;
-    stretched.reserve(pattern.size() / 3 * 4 + 3);
-    for (std::size_t i = 0; i < pattern.size(); i += 3) {
-        const std::size_t end = i + 3 < pattern.size() ? i + 3 : pattern.size();
-        stretched.append(pattern, i, end - i);
-        stretched.push_back(pattern[end - 1]);
-    }
-    return stretched;
-}
-
 }  // namespace ombrix

@@ -140,7 +140,4 @@ std::string PressPattern(Fm77avKey code);
 std::string ReleasePattern(Fm77avKey code);
 std::string PatternForEvent(const KeyEvent& event);
 
-// Each group of three slots (a, b, c) becomes (a, b, c, c).
-std::string ExpandPatternTo40(const std::string& pattern);
-
 }  // namespace ombrix

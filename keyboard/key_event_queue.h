@@ -39,7 +39,7 @@ public:
 
     // Hands the next event (or the repeat of the last held key) to the link
     // when the link can take it. Link is InfraredLink, or a test double with
-    // the same members.
+    // its CanTakeCode and HandOver.
     template <typename Link>
     void TransmitNext(Link& link);
 
@@ -76,21 +76,11 @@ private:
 
 template <typename Link>
 void KeyEventQueue::TransmitNext(Link& link) {
-    const bool packed = link.IsPackedCodeDevice();
     if (!link.CanTakeCode()) return;
     const std::optional<KeyEvent> event = TakeNext();
     if (!event || event->key == fmkey::NONE) return;
-    const std::string pattern = PatternForEvent(*event);
-    if (!pattern.empty()) {
-        if (packed) {
-            link.LoadPackedCode(pattern);
-            link.SendPackedCode();
-        } else {
-            link.EncodeSampledPattern(ExpandPatternTo40(pattern), false);
-            link.StartTransmitting();
-        }
-        NoteHandedOver(*event);
-    }
+    // A code without a table row is used up without reaching the link.
+    if (link.HandOver(PatternForEvent(*event))) NoteHandedOver(*event);
     lastSendTime_ = ClockNow();
 }
 

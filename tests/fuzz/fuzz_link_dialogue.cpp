@@ -2,6 +2,7 @@
 // split at any point, clock steps of any size, host actions in between.
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
+#include "irlink/transmit_encoding.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/fake_serial_device.h"
@@ -58,12 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const Fm77avKey key = static_cast<Fm77avKey>(in.Below(102));
                 const std::string pattern =
                     PatternForEvent(KeyEvent{static_cast<std::uint8_t>(in.Flag()), key});
-                if (in.Flag()) {
+                // Either frame form by hand, whatever the device, or as the queue does.
+                const int form = in.Below(3);
+                if (form == 0) {
                     link.LoadPackedCode(pattern);
                     link.SendPackedCode();
-                } else {
+                } else if (form == 1) {
                     link.EncodeSampledPattern(pattern.empty() ? pattern : ExpandPatternTo40(pattern), false);
                     link.StartTransmitting();
+                } else {
+                    link.HandOver(pattern);
                 }
                 break;
             }

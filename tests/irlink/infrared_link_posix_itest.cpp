@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "irlink/infrared_link.h"
+#include "irlink/transmit_encoding.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/irlink/link_test_access.h"
 #include "tests/irlink/sim_link_fixture_posix.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "irlink/transmit_encoding.h"
 #include "tests/irlink/link_test_access.h"
 #include "tests/support/captured_stdout.h"
 
@@ -70,6 +71,47 @@ TEST(InfraredLink, FramesOnlyLeaveFromReady) {
     Access::ChangeState(link, Ready);
     EXPECT_FALSE(link.StartTransmitting());  // nothing buffered
     EXPECT_EQ(link.GetState(), Ready);
+}
+
+// The link alone decides when it takes a code and in which frame form: one
+// code in flight for the packed-code device (plus one loaded while "C" is
+// awaited), one frame at a time for any other.
+TEST(InfraredLink, HandOverTakesCodesInTheDevicesFormOnlyWhenItCan) {
+    CapturedStdout captured;  // no port: the writes are dropped unseen
+    const std::string kBreakRelease = "101001001010101001001010110101";
+    struct Case {
+        const char* model;
+        const char* version;
+        bool packed;
+    };
+    for (const Case& c : {Case{"A277", "S77", true}, Case{"A277", "S01", false}, Case{"", "", false}}) {
+        SCOPED_TRACE(std::string(c.model) + "/" + c.version);
+        InfraredLink link;
+        Access::SetDevice(link, c.model, c.version);
+        EXPECT_FALSE(link.HandOver(kBreakPress));  // Disconnected
+        Access::ChangeState(link, Ready);
+        EXPECT_FALSE(link.HandOver(""));
+        EXPECT_EQ(link.GetState(), Ready);
+        ASSERT_TRUE(link.CanTakeCode());
+        ASSERT_TRUE(link.HandOver(kBreakPress));
+        if (c.packed) {
+            EXPECT_EQ(link.GetState(), AwaitingCompletion);  // written at once
+            EXPECT_EQ(link.PendingCodeBytes(), 0);
+            ASSERT_TRUE(link.HandOver(kBreakRelease));  // loaded for the "C"
+            EXPECT_EQ(link.TransmitBuffer(), EncodePackedCode(kBreakRelease));
+        } else {
+            EXPECT_EQ(link.GetState(), Transmitting);
+            EXPECT_EQ(link.TransmitBuffer(), EncodeSampledPattern(ExpandPatternTo40(kBreakPress), false));
+            // A sampling device is never fed while "C" would be awaited.
+            Access::ChangeState(link, AwaitingCompletion);
+            Access::SetTransmitBuffer(link, {});
+            EXPECT_FALSE(link.CanTakeCode());
+        }
+        const std::vector<std::uint8_t> held = link.TransmitBuffer();
+        EXPECT_FALSE(link.CanTakeCode());
+        EXPECT_FALSE(link.HandOver(kBreakPress));
+        EXPECT_EQ(link.TransmitBuffer(), held);
+    }
 }
 
 TEST(InfraredLink, ClosingWithoutPortKeepsTrying) {

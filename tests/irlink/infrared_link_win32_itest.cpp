@@ -13,6 +13,7 @@
 
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
+#include "irlink/transmit_encoding.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/support/captured_stdout.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct InfraredLinkTestAccess {
     }
     static void ForceState(InfraredLink& link, std::int32_t value) {
         link.state_ = static_cast<LinkState>(value);
+    }
+    static void SetDevice(InfraredLink& link, std::string model, std::string version) {
+        link.deviceModel_ = std::move(model);
+        link.deviceVersion_ = std::move(version);
     }
     static std::size_t ReplyBufferSize(const InfraredLink& link) { return link.replyBuffer_.size(); }
     static void SetTransmitBuffer(InfraredLink& link, std::vector<std::uint8_t> bytes) {

@@ -37,54 +37,23 @@ inline std::vector<KeyEvent> Concat(std::initializer_list<std::vector<KeyEvent>>
     return all;
 }
 
-// Stands in for the infrared link where only its readiness rules matter:
-// a packed-code device goes to AwaitingCompletion after each code and takes
-// a loaded code as soon as it acknowledges; any other device goes through
-// Transmitting. Acknowledge() and FinishTransmission() play the device.
+// Records what the queue hands to the link. Whether the link can take a code
+// is the test's to say; a hand-over while it cannot is counted, since the
+// queue is to ask first. An empty pattern is refused, as the link does.
 struct FakeLink {
-    LinkState state = Ready;
-    bool packed = false;
-    std::vector<std::uint8_t> buffer;
-    std::string loaded;
-    std::vector<std::string> written;  // patterns in the order they reached the "device"
+    bool ready = true;
+    std::vector<std::string> written;  // key patterns in the order handed over
+    int refused = 0;
 
-    LinkState GetState() const { return state; }
-    bool CanTakeCode() const {
-        return state == Ready || (packed && state == AwaitingCompletion && buffer.empty());
-    }
-    bool IsPackedCodeDevice() const { return packed; }
-    std::int64_t PendingCodeBytes() const { return static_cast<std::int64_t>(buffer.size()); }
-    void LoadPackedCode(const std::string& pattern) {
-        loaded = pattern;
-        buffer.assign(4, 0);
-    }
-    void SendPackedCode() {
-        if (state != Ready || buffer.size() < 4) return;
-        written.push_back(loaded);
-        buffer.clear();
-        state = AwaitingCompletion;
-    }
-    void EncodeSampledPattern(const std::string& pattern, bool) {
-        loaded = pattern;
-        buffer.assign(pattern.size(), 1);
-    }
-    bool StartTransmitting() {
-        if (state != Ready || buffer.empty()) return false;
-        state = Transmitting;
+    bool CanTakeCode() const { return ready; }
+    bool HandOver(const std::string& pattern) {
+        if (!ready) {
+            ++refused;
+            return false;
+        }
+        if (pattern.empty()) return false;
+        written.push_back(pattern);
         return true;
-    }
-    // Sampling device: the link's next step writes the frame and is Ready again.
-    void FinishTransmission() {
-        if (state != Transmitting) return;
-        written.push_back(loaded);
-        state = Ready;
-    }
-    // Packed-code device: "C" arrives.
-    void Acknowledge() {
-        if (state != AwaitingCompletion) return;
-        state = Ready;
-        if (buffer.size() == 4) SendPackedCode();
-        buffer.clear();
     }
 };
 
@@ -103,10 +72,7 @@ public:
     std::vector<KeyEvent> Drain() {
         std::vector<KeyEvent> taken = Queued();
         FakeLink link;
-        while (!Queue().Events().empty()) {
-            Queue().TransmitNext(link);
-            link.FinishTransmission();
-        }
+        while (!Queue().Events().empty()) Queue().TransmitNext(link);
         return taken;
     }
 

@@ -37,10 +37,8 @@ TEST(KeyEventQueue, KanaLockFollowsTheKanaPressesThatGoOut) {
     EXPECT_TRUE(queue.KanaLockOn());
     queue.Press(fmkey::KANA);  // already held: no new press reaches the FM77AV
     queue.TransmitNext(link);
-    link.FinishTransmission();
     clock->AdvanceMilliseconds(100);
     queue.TransmitNext(link);  // the held key's repeat
-    link.FinishTransmission();
     EXPECT_TRUE(queue.KanaLockOn());
     queue.Release(fmkey::KANA);
     queue.Stroke(fmkey::KANA, false, false, false);
@@ -97,7 +95,6 @@ TEST(KeyEventQueue, PacingNeedsTenMsForEventsAndEighteenForRepeats) {
     FakeLink link;
     clock->Set(at(10));
     queue.TransmitNext(link);  // queue empty now, A held
-    link.FinishTransmission();
     EXPECT_EQ(queue.LastSendTime(), at(10));
     EXPECT_FALSE(queue.IsDue(at(10 + 17)));
     EXPECT_TRUE(queue.IsDue(at(10 + 18)));
@@ -116,26 +113,28 @@ TEST(KeyEventQueue, PacingComparesElapsedTimeInSixtyFourBits) {
     }
 }
 
-TEST(KeyEventQueue, SampledDeviceGetsStretchedPatternsOnlyWhenReady) {
+TEST(KeyEventQueue, WaitsWhileTheLinkCannotTakeACode) {
     ScopedManualClock clock;
     KeyEventQueue queue;
     FakeLink link;
     queue.Stroke(fmkey::A, false, false, false);
 
     queue.TransmitNext(link);
-    ASSERT_EQ(link.state, Transmitting);
+    link.ready = false;
     clock->AdvanceMilliseconds(50);
     queue.TransmitNext(link);  // link busy: nothing taken, send time kept
     EXPECT_EQ(queue.Events().size(), 1u);
     EXPECT_EQ(queue.LastSendTime(), 0);
+    EXPECT_EQ(queue.TargetHeldKeys(), (std::vector<Fm77avKey>{fmkey::A}));
 
-    link.FinishTransmission();
+    link.ready = true;
     queue.TransmitNext(link);
-    link.FinishTransmission();
     EXPECT_TRUE(queue.Events().empty());
     EXPECT_EQ(queue.LastSendTime(), 50 * kTicksPerMillisecond);
-    EXPECT_EQ(link.written, (std::vector<std::string>{ExpandPatternTo40(PatternForEvent(Down(fmkey::A))),
-                                                      ExpandPatternTo40(PatternForEvent(Up(fmkey::A)))}));
+    EXPECT_EQ(link.written,
+              (std::vector<std::string>{PatternForEvent(Down(fmkey::A)), PatternForEvent(Up(fmkey::A))}));
+    EXPECT_EQ(link.refused, 0);
+    EXPECT_TRUE(queue.TargetHeldKeys().empty());
 }
 
 // Clear (a reconnection) drops what is queued, but the keys whose press
@@ -145,11 +144,7 @@ TEST(KeyEventQueue, KeysTheTargetHoldsAreReleasedFirstAfterClear) {
     ScopedManualClock clock;
     KeyEventQueue queue;
     FakeLink link;
-    link.packed = true;
-    auto handOver = [&] {
-        queue.TransmitNext(link);
-        link.Acknowledge();
-    };
+    auto handOver = [&] { queue.TransmitNext(link); };
     queue.Press(fmkey::LEFT_SHIFT);
     queue.Press(fmkey::A);
     queue.Release(fmkey::A);
@@ -179,55 +174,15 @@ TEST(KeyEventQueue, KeysTheTargetHoldsAreReleasedFirstAfterClear) {
     EXPECT_TRUE(queue.OwesReleases());
 }
 
-TEST(KeyEventQueue, PackedDeviceTakesTheNextCodeWhileAwaitingCompletionWithAnEmptyBuffer) {
-    ScopedManualClock clock;
-    KeyEventQueue queue;
-    FakeLink link;
-    link.packed = true;
-    queue.Stroke(fmkey::B, false, false, false);
-    queue.Press(fmkey::C);
-
-    queue.TransmitNext(link);  // press B written at once
-    ASSERT_EQ(link.state, AwaitingCompletion);
-    queue.TransmitNext(link);  // release B loaded, waits for the acknowledgement
-    EXPECT_EQ(link.PendingCodeBytes(), 4);
-    EXPECT_EQ(queue.Events().size(), 1u);
-    queue.TransmitNext(link);  // buffer not empty: refused
-    EXPECT_EQ(queue.Events().size(), 1u);
-
-    link.Acknowledge();  // writes release B, awaiting again with an empty buffer
-    queue.TransmitNext(link);
-    EXPECT_TRUE(queue.Events().empty());
-    link.Acknowledge();
-    link.Acknowledge();
-    EXPECT_EQ(link.written,
-              (std::vector<std::string>{PatternForEvent(Down(fmkey::B)), PatternForEvent(Up(fmkey::B)),
-                                        PatternForEvent(Down(fmkey::C))}));
-}
-
-TEST(KeyEventQueue, SampledDeviceIsNotFedWhileAwaitingCompletion) {
-    ScopedManualClock clock;
-    KeyEventQueue queue;
-    FakeLink link;
-    link.state = AwaitingCompletion;  // only the packed-code device may be fed here
-    queue.Press(fmkey::A);
-    queue.TransmitNext(link);
-    EXPECT_EQ(queue.Events().size(), 1u);
-    EXPECT_TRUE(link.loaded.empty());
-}
-
 TEST(KeyEventQueue, RepeatsTheMostRecentlyPressedHeldKey) {
     ScopedManualClock clock;
     KeyEventQueue queue;
     FakeLink link;
     queue.Press(fmkey::A);
     queue.Press(fmkey::Z);
-    for (int i = 0; i < 4; ++i) {
-        queue.TransmitNext(link);
-        link.FinishTransmission();
-    }
-    const std::string a = ExpandPatternTo40(PatternForEvent(Down(fmkey::A)));
-    const std::string z = ExpandPatternTo40(PatternForEvent(Down(fmkey::Z)));
+    for (int i = 0; i < 4; ++i) queue.TransmitNext(link);
+    const std::string a = PatternForEvent(Down(fmkey::A));
+    const std::string z = PatternForEvent(Down(fmkey::Z));
     EXPECT_EQ(link.written, (std::vector<std::string>{a, z, z, z}));
     EXPECT_EQ(queue.HeldKeys(), (std::vector<Fm77avKey>{fmkey::A, fmkey::Z}));
 }
@@ -242,14 +197,13 @@ TEST(KeyEventQueue, KeyZeroIsDroppedWithoutAdvancingTheSendTimeKeyWithoutPattern
     queue.TransmitNext(link);
     EXPECT_TRUE(queue.Events().empty());
     EXPECT_EQ(queue.LastSendTime(), 0);
-    EXPECT_EQ(link.state, Ready);
 
     queue.Release(150);  // outside the key table: consumed, nothing sent
     queue.TransmitNext(link);
     EXPECT_TRUE(queue.Events().empty());
     EXPECT_EQ(queue.LastSendTime(), 20 * kTicksPerMillisecond);
-    EXPECT_EQ(link.state, Ready);
-    EXPECT_TRUE(link.loaded.empty());
+    EXPECT_TRUE(link.written.empty());
+    EXPECT_TRUE(queue.TargetHeldKeys().empty());
 }
 
 }  // namespace

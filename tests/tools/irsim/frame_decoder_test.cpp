@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "irlink/infrared_link.h"
+#include "irlink/transmit_encoding.h"
 
 namespace ombrix::irsim {
 namespace {
