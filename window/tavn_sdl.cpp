@@ -4,7 +4,9 @@
 // - Focus: held keys (TavnIsKeyDown) and mouse buttons count only while the
 //   main window has the keyboard focus; events of other windows are ignored;
 //   the modifiers SDL reports as fresh key-downs when the focus arrives are
-//   dropped, since Windows makes no key-down for keys already held.
+//   dropped, since Windows makes no key-down for keys already held. A key
+//   that went down during a pump is held for that pump's reads even when it
+//   is up again (a tap shorter than a turn), as in the Windows backend.
 // - Keys: SDL keys become Windows virtual keys, then host keys through the
 //   shared key map; letters and digits follow the layout, the rest go by
 //   scancode; each decision reads the modifiers of its own key event.
@@ -95,6 +97,10 @@ struct WindowState {
     bool keyStatesStale = true;  // the table below predates the last pump
     bool justFocused = false;    // since the focus came, only key-downs so far
     std::array<bool, 256> virtualKeyDown{};
+    // Keys that went down during the last pump: each counts as held for that
+    // pump's reads even when it is up again by their time, so a tap shorter
+    // than a turn is not lost.
+    std::array<bool, SDL_NUM_SCANCODES> downInPump{};
     Display* xDisplay = nullptr;  // only when SDL drives an X11 window
     // Whether the X key press just seen had AltGr held (1) or not (0); -1
     // when none came right before the event being dispatched.
@@ -334,7 +340,10 @@ void Dispatch(const SDL_Event& e) {
             RequestClose();
             break;
         case SDL_KEYDOWN:
-            if (e.key.windowID == g.windowId) OnKeyDown(e.key, xAltGr);
+            if (e.key.windowID == g.windowId) {
+                g.downInPump[static_cast<std::size_t>(e.key.keysym.scancode) % SDL_NUM_SCANCODES] = true;
+                OnKeyDown(e.key, xAltGr);
+            }
             break;
         case SDL_KEYMAPCHANGED:
             ReadKeyboardLayout();
@@ -407,8 +416,8 @@ void RefreshKeyStates() {
     int n = 0;
     const Uint8* state = SDL_GetKeyboardState(&n);
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
-    for (int s = 0; s < n; ++s) {
-        if (!state[s]) continue;
+    for (int s = 0; s < n && s < SDL_NUM_SCANCODES; ++s) {
+        if (!state[s] && !g.downInPump[static_cast<std::size_t>(s)]) continue;
         const auto scancode = static_cast<SDL_Scancode>(s);
         const int vk = TavnSdlVirtualKey(SDL_GetKeyFromScancode(scancode), LayoutScancode(s), numLock);
         if (vk <= 0 || vk > 255) continue;
@@ -486,6 +495,7 @@ void TavnPumpEvents() {
     if (g.pumpActive) return;
     g.pumpActive = true;
     g.keyStatesStale = true;
+    g.downInPump.fill(false);
     int userEvents = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

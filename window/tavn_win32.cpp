@@ -43,6 +43,10 @@ struct WindowState {
     bool keyStatesStale = true;
     bool inFront = false;
     BYTE keyStates[256] = {};
+    // Keys that went down during the last pump: each counts as held for that
+    // pump's reads even when it is up again by their time, so a tap shorter
+    // than a turn is not lost.
+    bool downInPump[256] = {};
     char pendingLeadByte = 0;  // first byte of a double-byte WM_CHAR pair
 };
 
@@ -108,6 +112,23 @@ void QueueKeyDown(WPARAM virtualKey) {
                           ((GetKeyState(VK_CONTROL) & 0x8000) ? kTavnKeyCtrl : 0);
     TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)),
                              modifiers);
+}
+
+// A key-down's virtual key, and for Shift, Ctrl and Alt also the sided key
+// that the key state table holds beside the generic one.
+void NoteKeyDown(WPARAM wParam, LPARAM lParam) {
+    const unsigned vk = static_cast<unsigned>(wParam) & 0xFF;
+    g.downInPump[vk] = true;
+    const bool extended = (lParam & (1 << 24)) != 0;
+    const UINT scan = (static_cast<UINT>(lParam) >> 16) & 0xFF;
+    if (vk == VK_SHIFT) {
+        const UINT sided = MapVirtualKeyW(scan, MAPVK_VSC_TO_VK_EX);
+        g.downInPump[sided == VK_RSHIFT ? VK_RSHIFT : VK_LSHIFT] = true;
+    } else if (vk == VK_CONTROL) {
+        g.downInPump[extended ? VK_RCONTROL : VK_LCONTROL] = true;
+    } else if (vk == VK_MENU) {
+        g.downInPump[extended ? VK_RMENU : VK_LMENU] = true;
+    }
 }
 
 // WM_CHAR sent straight to the ANSI window procedure carries bytes of the ANSI
@@ -305,12 +326,17 @@ void TavnPumpEvents() {
     if (g.pumpActive) return;
     g.pumpActive = true;
     int timerAndApp = 0;
+    std::fill(std::begin(g.downInPump), std::end(g.downInPump), false);
     MSG msg;
     // Taken as UTF-16: WM_CHAR then carries any character the keyboard layout
     // or input method produces, where the ANSI window procedure would see only
     // those of its code page (a kana on a Western system becomes "?").
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.hwnd == g.mainWindow &&
+            g.mainWindow != nullptr) {
+            NoteKeyDown(msg.wParam, msg.lParam);
+        }
         if (msg.message == WM_CHAR && msg.hwnd == g.mainWindow && g.mainWindow != nullptr) {
             g.pendingLeadByte = 0;
             TavnMainQueues().PushChar(static_cast<int>(msg.wParam));
@@ -365,7 +391,7 @@ int TavnIsKeyDown(int hostKey) {
             std::fill(std::begin(g.keyStates), std::end(g.keyStates), 0);
         g.keyStatesStale = false;
     }
-    return g.inFront && (g.keyStates[vk] & 0x80) ? 1 : 0;
+    return g.inFront && ((g.keyStates[vk] & 0x80) || g.downInPump[vk]) ? 1 : 0;
 }
 
 int TavnLastKeyModifiers() {

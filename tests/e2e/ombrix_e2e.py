@@ -299,14 +299,24 @@ class Session:
             return img if img and img.count(STATUS_RECT, colour) >= 20 else None
         return wait_for(seen, seconds, 0.2)
 
+    def pixels(self, rect, colour):
+        """Pixels of rect in colour, read straight from the X server (None: unreadable)."""
+        self.probe = self.probe or StatusProbe()
+        return self.probe.count(self.win, rect, colour)
+
     def status_seen_at(self, colour, seconds):
         """When the status line was first read in colour (this script's clock), or None."""
-        probe = self.probe or StatusProbe()
-        self.probe = probe
         def seen():
-            n = probe.count(self.win, STATUS_RECT, colour)
+            n = self.pixels(STATUS_RECT, colour)
             return time.monotonic() if n is not None and n >= 20 else None
         return wait_for(seen, seconds, 0.02)
+
+    def tick(self, rect, seconds=10):
+        """Clicks a check box and waits until it is drawn checked (filled blue):
+        keys read by state are not to race the click."""
+        self.click(rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+        filled = lambda: (self.pixels(rect, BLUE) or 0) > 0.6 * rect[2] * rect[3]
+        return check(wait_for(filled, seconds, 0.02), "box at %s checked after the click" % (rect,))
 
     def wait_sim(self, port, count, seconds=30):
         return wait_for(lambda: len(self.sim_lines(port)) >= count, seconds)
@@ -455,20 +465,28 @@ def case_panel(s, helper):
     got = hold(["a"])
     check(len(got) >= 3 and got[-1] == "release A" and all(l == "press A" for l in got[:-1]),
           "DIRECT: held A repeats its press, then one release", str(got))
-    s.click(200, 324)  # L-M-R SPACE
+    # Ten taps, each down and up at once: each is a press and a release,
+    # even when both come within one turn.
+    mark = len(s.sim_lines(31))
+    s.xdo(*(["key", "--delay", "0", "s", "sleep", "0.05"] * 10))
+    wait_for(lambda: s.sim_lines(31)[mark:].count("release S") >= 10, 10, 0.05)
+    got = settle(lambda: s.sim_lines(31)[mark:])
+    check(got == ["press S", "release S"] * 10, "DIRECT: ten quick taps are ten presses and releases",
+          "%d presses, %d releases" % (got.count("press S"), got.count("release S")))
+    s.tick((112, 308, 200, 32))  # L-M-R SPACE
     got = hold(["z"])
     check(got and got[0] == "press LEFT_SPACE" and got[-1] == "release LEFT_SPACE", "ZXC: Z is the left space",
           str(got[:3]) + "..." + str(got[-2:]))
-    s.click(300, 358)  # 2468
+    s.tick((256, 342, 112, 32))  # 2468
     got = hold(["Up"])
     check(got and got[0] == "press NUM_8" and got[-1] == "release NUM_8", "ARROW 2468: Up is NUM_8", str(got[-3:]))
-    s.click(460, 358)  # 12346789
+    s.tick((384, 342, 160, 32))  # 12346789
     got = hold(["Left", "Up"])
     # The scan runs in ascending key order: NUM_4 (95) before NUM_7 (98).
     want = ["press NUM_4", "release NUM_4", "press NUM_7", "press NUM_4", "release NUM_7", "press NUM_4",
             "release NUM_4"]
     check(collapse(got) == want, "diagonals: Left, Left+Up is NUM_7, back to NUM_4", str(collapse(got)))
-    s.click(180, 358)  # ARROW
+    s.tick((128, 342, 112, 32))  # ARROW
 
     # RKANA: a few syllables.
     s.click(498, 150)
