@@ -33,8 +33,9 @@ struct AppServices {
     std::function<std::vector<std::uint8_t>()> clipboardText;
     // Port numbers that open, ascending.
     std::function<std::vector<std::int32_t>()> enumeratePorts;
-    // The same without console lines, for the look about once a second.
-    std::function<std::vector<std::int32_t>()> findPortsQuietly;
+    // The same without console lines, for the look about once a second; the
+    // ports known from the last look are only checked for being still there.
+    std::function<std::vector<std::int32_t>(const std::vector<std::int32_t>& known)> findPortsQuietly;
     // Where the serial traffic is saved (relative: the working directory).
     std::string comLogPath = "comlog.bin";
 };

@@ -33,7 +33,7 @@ ombrix::AppServices WindowServices() {
     services.selectFile = ombrix::SelectFile;
     services.clipboardText = ombrix::GetClipboardText;
     services.enumeratePorts = ombrix::SerialPort::EnumeratePorts;
-    services.findPortsQuietly = [] { return ombrix::SerialPort::FindOpenablePorts(false); };
+    services.findPortsQuietly = ombrix::SerialPort::LookForPorts;
     return services;
 }
 

@@ -21,7 +21,8 @@ void Application::WatchPorts() {
     if (exitWaitRunning || ElapsedMilliseconds(lastPortScan, now) < kPortScanMs) return;
     lastPortScan = now;
 
-    std::vector<std::int32_t> found = services.findPortsQuietly ? services.findPortsQuietly() : ports;
+    std::vector<std::int32_t> found =
+        services.findPortsQuietly ? services.findPortsQuietly(knownPorts) : ports;
     if (onlyPort)
         found.erase(
             std::remove_if(found.begin(), found.end(), [&](std::int32_t p) { return p != *onlyPort; }),

@@ -63,6 +63,11 @@ public:
     // the system's reason and any help line for the user, when it does not open.
     static std::unique_ptr<SerialDevice> Open(std::int32_t port, bool polling, std::string* reason,
                                               std::string* help);
+    // Whether COMn, found before, is still there. On Linux it is looked at
+    // without opening it: an open raises DTR and RTS, which resets some
+    // devices (a microcontroller board on the port would restart each look).
+    // Windows has no such look that Wine keeps too: the port is opened.
+    static bool StillThere(std::int32_t port);
     // The port as the "Testing" line names it: "COM3 (com3 -> /dev/ttyUSB0)".
     static std::string Describe(std::int32_t port);
 

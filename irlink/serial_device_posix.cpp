@@ -270,6 +270,12 @@ private:
 
 }  // namespace
 
+bool SerialDevice::StillThere(std::int32_t port) {
+    const std::string path = PortDevicePath(port);
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 std::string SerialDevice::Describe(std::int32_t port) {
     return "COM" + std::to_string(port) + " (" + DescribePort(port) + ")";
 }

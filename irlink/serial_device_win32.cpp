@@ -223,6 +223,11 @@ std::string SerialDevice::Describe(std::int32_t port) {
     return PortDevicePath(port);
 }
 
+bool SerialDevice::StillThere(std::int32_t port) {
+    std::string reason, help;
+    return Open(port, false, &reason, &help) != nullptr;
+}
+
 std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool polling, std::string* reason,
                                                  std::string* help) {
     reason->clear();

@@ -1,5 +1,6 @@
 #include "irlink/serial_port.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/clock.h"
@@ -95,6 +96,17 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
             std::printf("Found Port %d.\n", static_cast<int>(n));
             ports.push_back(n);
         }
+    }
+    return ports;
+}
+
+std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_t>& known) {
+    std::vector<std::int32_t> ports;
+    for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
+        std::string reason, help;
+        const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
+        if (wasThere ? SerialDevice::StillThere(n) : SerialDevice::Open(n, false, &reason, &help) != nullptr)
+            ports.push_back(n);
     }
     return ports;
 }

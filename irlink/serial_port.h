@@ -25,6 +25,10 @@ public:
     // The same; with `report`, a "Testing" line for each port, with the reason
     // when it does not open, and a "Found Port" line for each that does.
     static std::vector<std::int32_t> FindOpenablePorts(bool report);
+    // The look while the program runs, without console lines: the ports of
+    // `known` (found by an earlier look) count while StillThere,
+    // any other port when it opens.
+    static std::vector<std::int32_t> LookForPorts(const std::vector<std::int32_t>& known);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
     bool Open(std::int32_t port);

@@ -82,7 +82,7 @@ protected:
     void Start(const std::function<void(Application&)>& options = nullptr) {
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;
-        services.findPortsQuietly = [] { return SerialPort::FindOpenablePorts(false); };
+        services.findPortsQuietly = SerialPort::LookForPorts;
         services.comLogPath = config.Root() + "/comlog.bin";
         app = std::make_unique<Application>(services);
         if (options) options(*app);

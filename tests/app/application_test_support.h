@@ -111,7 +111,7 @@ struct FakeHost {
             return clipboard;
         };
         s.enumeratePorts = [this] { return portsFound; };
-        s.findPortsQuietly = [this] { return portsFound; };
+        s.findPortsQuietly = [this](const std::vector<std::int32_t>&) { return portsFound; };
         s.comLogPath = comLogPath;
         return s;
     }

@@ -198,6 +198,28 @@ TEST_F(SerialPortOnPty, BusyMissingAndNonSerialPortsDoNotOpen) {
     EXPECT_TRUE(OpenQuietly(second, 3));
 }
 
+// The look while running opens only ports it has not found before: a known
+// one is checked without an open (which would pulse its modem lines), so a
+// port someone else holds still counts, and a vanished one drops out.
+TEST_F(SerialPortOnPty, TheLookOpensOnlyPortsItDidNotKnow) {
+    Pty other;
+    std::filesystem::create_symlink(other.Device(), folder.Entry(6));
+    std::filesystem::create_symlink("/nowhere", folder.Entry(9));
+    std::ofstream(folder.Entry(4)) << "a plain file";
+    EXPECT_EQ(SerialPort::LookForPorts({}), (std::vector<std::int32_t>{3, 6}));
+
+    // Both held with an exclusive lock: an open fails, the check does not.
+    SerialPort holder3, holder6;
+    ASSERT_TRUE(OpenQuietly(holder3, 3));
+    ASSERT_TRUE(OpenQuietly(holder6, 6));
+    EXPECT_EQ(SerialPort::LookForPorts({3}), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(SerialPort::LookForPorts({3, 6}), (std::vector<std::int32_t>{3, 6}));
+    // Known or not, an entry without a device behind it does not count.
+    EXPECT_EQ(SerialPort::LookForPorts({3, 4, 6, 9}), (std::vector<std::int32_t>{3, 6}));
+    std::filesystem::remove(folder.Entry(6));
+    EXPECT_EQ(SerialPort::LookForPorts({3, 6}), (std::vector<std::int32_t>{3}));
+}
+
 // Runs the enumeration in a child process as an unprivileged user (the tests
 // may run as root, who opens any device) and returns what it printed.
 std::string EnumerateAsUnprivilegedUser() {
