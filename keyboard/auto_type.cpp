@@ -182,7 +182,12 @@ AutoTypeProgress KeyboardController::GetAutoTypeProgress() const {
 void KeyboardController::AutoTypeStep() {
     const ClockTicks now = ClockNow();
     if (ElapsedMilliseconds(lastAutoTypeTime_, now) < kAutoTypeTickMs) return;
-    lastAutoTypeTime_ = now;
+    // The ticks keep their cadence: a turn that comes a little late (the
+    // loop's wake-up, about a millisecond) does not put off every tick after
+    // it. One later than that starts the cadence afresh, so no two ticks come
+    // closer than 45 ms and a stall is never made up with a burst.
+    const ClockTicks due = lastAutoTypeTime_ + kAutoTypeTickMs * kTicksPerMillisecond;
+    lastAutoTypeTime_ = ElapsedMilliseconds(due, now) < kAutoTypeCadenceSlackMs ? due : now;
     if (IsAutoTyping() && queue_.Events().empty()) {
         const TypingStep step = NextTypingStep(autoTypeText_, autoTypePosition_, queue_.KanaLockOn());
         if (step.translated) PrintTranslated(autoTypeText_[autoTypePosition_]);

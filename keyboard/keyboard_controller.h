@@ -40,6 +40,8 @@ class KeyboardController {
 public:
     // Ticks of automatic typing, and the line wait of the BASIC and paste modes.
     static constexpr std::int64_t kAutoTypeTickMs = 50;
+    // A tick this late or less keeps the cadence of the ticks before it.
+    static constexpr std::int64_t kAutoTypeCadenceSlackMs = 5;
     static constexpr std::uint64_t kBasicLineWaitMs = 500;
     static constexpr std::int64_t kHeartbeatMs = 1000;
 

@@ -175,6 +175,31 @@ TEST_F(AutoType, EmptyTextEndsAfterOneTick) {
     EXPECT_TRUE(c_.Queued().empty());
 }
 
+// Turns that each come a little late, as the loop's wake-ups do, put off no
+// tick after them; a stall starts the cadence afresh and is not made up.
+TEST_F(AutoType, TicksKeepTheirCadenceThroughSlightlyLateTurnsNotThroughStalls) {
+    c_.StartAutoTypeText(Bytes(std::string(60, 'a')), 0);
+    const ClockTicks start = ClockNow();
+    std::vector<double> tickMs;  // when each character was queued
+    auto turn = [&](ClockTicks step) {
+        c_.Step();
+        if (!c_.Queued().empty()) {
+            c_.Drain();
+            tickMs.push_back(static_cast<double>(ClockNow() - start) / kTicksPerMillisecond);
+        }
+        clock_->AdvanceTicks(step);
+    };
+    while (tickMs.size() < 40) turn(13 * kTicksPerMillisecond / 10);  // a turn every 1.3 ms
+    for (std::size_t k = 0; k < tickMs.size(); ++k) {
+        EXPECT_LT(tickMs[k] - 50.0 * static_cast<double>(k + 1), 1.31) << "character " << k;
+    }
+    clock_->AdvanceMilliseconds(200);  // the loop held up for 200 ms
+    const std::size_t before = tickMs.size();
+    while (tickMs.size() < before + 3) turn(kTicksPerMillisecond);
+    EXPECT_GE(tickMs[before + 1] - tickMs[before], 50.0);
+    EXPECT_GE(tickMs[before + 2] - tickMs[before + 1], 50.0);
+}
+
 TEST_F(AutoType, WaitsForTheQueueToEmptyAndSpendsTheTick) {
     c_.TapKey(fmkey::CAPS, false, false, false);  // the link is not ready: stays queued
     c_.StartAutoTypeText(Bytes("a"), 0);
