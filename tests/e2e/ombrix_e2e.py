@@ -658,6 +658,7 @@ def case_exit(s, helper):
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
     check("did not confirm" not in s.console(), "no wait for a missing confirmation")
+    check(s.sim_lines(31) == [], "the exit chord sends no key (no BREAK)", str(s.sim_lines(31)))
 
 
 def case_close_in_error(s, helper):
