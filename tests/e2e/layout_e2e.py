@@ -186,11 +186,12 @@ def run_layout(args, layout):
         e2e.check(re.search(r"\b%s\b" % layout, xkb_symbols()) is not None, "%s: the layout still holds" % layout)
     finally:
         if e2e.failures:
-            print("--- program console (end):")
-            print(s.console()[-2000:] if s.out else "")
+            print("--- program console (without typing and byte counts):")
+            print("\n".join(l for l in e2e.console_tail(s, 400).splitlines() if not l.startswith("Translateing"))
+                  if s.out else "")
             if 31 in s.sims:
                 print("--- ombrix-irsim:")
-                print(s.sim_notes(31)[-1500:])
+                print(s.sim_notes(31)[-3000:])
         s.close()
 
 
