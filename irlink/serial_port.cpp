@@ -77,14 +77,11 @@ std::vector<std::int32_t> SerialPort::EnumeratePorts() {
 }
 
 std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
+    if (!report) return LookForPorts({});
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         std::string reason, help;
         const bool opens = SerialDevice::Open(n, false, &reason, &help) != nullptr;
-        if (!report) {
-            if (opens) ports.push_back(n);
-            continue;
-        }
         const std::string name = SerialDevice::Describe(n);
         if (opens || reason.empty()) {
             std::printf("Testing %s\n", name.c_str());

@@ -86,10 +86,7 @@ def sim_since(s, mark):
 def wait_quiet(s, count, seconds=30):
     """Waits for count lines, then until no more come for half a second."""
     s.wait_sim(31, count, seconds)
-    n = -1
-    while n != len(s.sim_lines(31)):
-        n = len(s.sim_lines(31))
-        time.sleep(0.5)
+    e2e.settle(lambda: len(s.sim_lines(31)), quiet=0.5, seconds=seconds)
 
 
 def first_difference(got, want_per_char, text):
@@ -198,19 +195,13 @@ def run_layout(args, layout):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("layouts")
-    p.add_argument("--program", required=True)
-    p.add_argument("--irsim", required=True)
-    p.add_argument("--helper", required=True)
-    p.add_argument("--wine", action="store_true")
+    e2e.add_program_arguments(p)
     p.set_defaults(in_place=False)  # the session runs a copy of the program
     args = p.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no X server")
+    skipped = e2e.skip_reason(args)
+    if skipped:
+        print(skipped)
         return 77
-    for path in (args.program, args.irsim, args.helper):
-        if not os.path.exists(path):
-            print("skipped: %s is not built" % path)
-            return 77
     for layout in args.layouts.split(","):
         run_layout(args, layout)
     if e2e.failures:

@@ -18,6 +18,7 @@ Ready, one key, an orderly exit: for the program as installed or unpacked, run
 where it is with --in-place).
 """
 import argparse
+import array
 import ctypes
 import ctypes.util
 import json
@@ -156,18 +157,17 @@ class StatusProbe:
             im = image.contents
             if im.bits_per_pixel != 32:
                 return None
-            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
-            order = "little" if im.byte_order == 0 else "big"
             masks = (im.red_mask, im.green_mask, im.blue_mask)
             shifts = [(m & -m).bit_length() - 1 for m in masks]
-            n = 0
-            for row in range(im.height):
-                base = row * im.bytes_per_line
-                for col in range(im.width):
-                    v = int.from_bytes(data[base + 4 * col:base + 4 * col + 4], order)
-                    if tuple((v & m) >> sh for m, sh in zip(masks, shifts)) == colour:
-                        n += 1
-            return n
+            # The colour as a pixel value; bits outside the masks are padding.
+            mask = masks[0] | masks[1] | masks[2]
+            want = sum(c << sh for c, sh in zip(colour, shifts))
+            pixels = array.array("I", ctypes.string_at(im.data, im.bytes_per_line * im.height))
+            if (im.byte_order == 0) != (sys.byteorder == "little"):
+                pixels.byteswap()
+            stride = im.bytes_per_line // 4
+            return sum(1 for row in range(im.height) for v in pixels[row * stride:row * stride + im.width]
+                       if v & mask == want)
         finally:
             self.x.XFree(im.data)
             self.x.XFree(image)
@@ -530,21 +530,8 @@ def case_desktop(s, helper):
         f.write(b"10 PRINT 1\r\n")
     expected = strokes(helper, "10 PRINT 1\n")
     mark = len(s.sim_lines(31))
-    s.click(306, 290)
-    dialog = s.find_window("^Select File$", 30)
-    if not check(dialog is not None, "the file dialog opens, titled Select File"):
+    if not choose_file(s, (306, 290), listing, "the file dialog opens, titled Select File"):
         return
-    s.focus(dialog)
-    time.sleep(1.0)
-    path = ("Z:" + listing.replace("/", "\\")) if s.wine else listing
-    if not s.wine:
-        s.xdo("key", "ctrl+l")
-        time.sleep(0.3)
-    s.xdo("type", "--delay", "20", path)
-    time.sleep(0.3)
-    s.xdo("key", "Return")
-    check(wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15), "the dialog closes")
-    s.focus(s.win)
     s.wait_sim(31, mark + len(expected))
     time.sleep(0.5)
     got = s.sim_lines(31)[mark:]
@@ -564,11 +551,12 @@ def kana_taps(lines):
     return sum(1 for l in lines if l == "press KANA")
 
 
-def choose_file(s, button, path):
-    """Clicks an auto-type button and picks path in the real file dialog."""
+def choose_file(s, button, path, opened=None):
+    """Clicks an auto-type button and picks path in the real file dialog;
+    opened names the check that the dialog came."""
     s.click(*button)
     dialog = s.find_window("^Select File$", 30)
-    if not check(dialog is not None, "the file dialog opens for %s" % os.path.basename(path)):
+    if not check(dialog is not None, opened or "the file dialog opens for %s" % os.path.basename(path)):
         return False
     s.focus(dialog)
     time.sleep(1.0)
@@ -971,23 +959,35 @@ CASES = {"panel": case_panel, "desktop": case_desktop, "around": case_around, "k
          "no-completion": case_no_completion, "installed": case_installed}
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("case", choices=sorted(CASES))
+def add_program_arguments(p):
+    """The programs every e2e script runs."""
     p.add_argument("--program", required=True)
     p.add_argument("--irsim", required=True)
     p.add_argument("--helper", required=True)
     p.add_argument("--wine", action="store_true")
+
+
+def skip_reason(args):
+    """Why the checks cannot run here (no X server, a program not built), or None."""
+    if not os.environ.get("DISPLAY"):
+        return "no X server"
+    for path in (args.program, args.irsim, args.helper):
+        if not os.path.exists(path):
+            return "skipped: %s is not built" % path
+    return None
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("case", choices=sorted(CASES))
+    add_program_arguments(p)
     p.add_argument("--in-place", action="store_true", help="run the program where it is, not a copy")
     p.add_argument("--version-prefix", help="installed: what --version must print first")
     args = p.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no X server")
+    skipped = skip_reason(args)
+    if skipped:
+        print(skipped)
         return 77
-    for path in (args.program, args.irsim, args.helper):
-        if not os.path.exists(path):
-            print("skipped: %s is not built" % path)
-            return 77
     s = Session(args)
     try:
         CASES[args.case](s, args.helper)
