@@ -445,24 +445,21 @@ def case_panel(s, helper):
     img = img or s.shot()
     check(frame_ok(img, (112, 308, 200, 32)), "L-M-R SPACE shown in DIRECT")
 
-    def hold(keys, seconds=0.3):
+    def hold(steps, seconds=0.3):
+        """Each step (keydown or keyup, key, the frame that shows it was taken)
+        waits for its frame, then keeps the keys as they are for a while: a
+        turn that comes late (under load) is not taken for a lost key."""
         mark = len(s.sim_lines(31))
-        for k in keys:
-            s.xdo("keydown", k)
+        seen = mark
+        for action, key, shows in steps:
+            s.xdo(action, key)
+            at = wait_for(lambda: next((i for i, l in enumerate(s.sim_lines(31)) if i >= seen and l == shows),
+                                       None), 10, 0.02)
+            seen = at + 1 if at is not None else seen
             time.sleep(seconds)
-        for k in reversed(keys):
-            s.xdo("keyup", k)
-            time.sleep(seconds)
-        # Done once a release ends the lines (each key let go releases one)
-        # and nothing more comes for a while: under load the frames lag.
-        def settled():
-            got = s.sim_lines(31)[mark:]
-            done = got and got[-1].startswith("release ") and sum(l.startswith("release ") for l in got) >= len(keys)
-            return got if done else None
-        wait_for(settled, 10, 0.05)
         return settle(lambda: s.sim_lines(31)[mark:])
 
-    got = hold(["a"])
+    got = hold([("keydown", "a", "press A"), ("keyup", "a", "release A")])
     check(len(got) >= 3 and got[-1] == "release A" and all(l == "press A" for l in got[:-1]),
           "DIRECT: held A repeats its press, then one release", str(got))
     # Ten taps, each down and up at once: each is a press and a release,
@@ -474,14 +471,15 @@ def case_panel(s, helper):
     check(got == ["press S", "release S"] * 10, "DIRECT: ten quick taps are ten presses and releases",
           "%d presses, %d releases" % (got.count("press S"), got.count("release S")))
     s.tick((112, 308, 200, 32))  # L-M-R SPACE
-    got = hold(["z"])
+    got = hold([("keydown", "z", "press LEFT_SPACE"), ("keyup", "z", "release LEFT_SPACE")])
     check(got and got[0] == "press LEFT_SPACE" and got[-1] == "release LEFT_SPACE", "ZXC: Z is the left space",
           str(got[:3]) + "..." + str(got[-2:]))
     s.tick((256, 342, 112, 32))  # 2468
-    got = hold(["Up"])
+    got = hold([("keydown", "Up", "press NUM_8"), ("keyup", "Up", "release NUM_8")])
     check(got and got[0] == "press NUM_8" and got[-1] == "release NUM_8", "ARROW 2468: Up is NUM_8", str(got[-3:]))
     s.tick((384, 342, 160, 32))  # 12346789
-    got = hold(["Left", "Up"])
+    got = hold([("keydown", "Left", "press NUM_4"), ("keydown", "Up", "press NUM_7"), ("keyup", "Up", "press NUM_4"),
+                ("keyup", "Left", "release NUM_4")])
     # The scan runs in ascending key order: NUM_4 (95) before NUM_7 (98).
     want = ["press NUM_4", "release NUM_4", "press NUM_7", "press NUM_4", "release NUM_7", "press NUM_4",
             "release NUM_4"]
