@@ -16,9 +16,6 @@ void AppendUtf16AsUtf8(std::u16string_view units, std::vector<std::uint8_t>& out
 // Appends every byte up to the first zero byte (or the end) unchanged: 8-bit text.
 void AppendAnsiBytes(std::string_view text, std::vector<std::uint8_t>& out);
 
-// UTF-16 units of UTF-8 text; every malformed sequence becomes one U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-
 // Text with every line feed that does not follow a carriage return turned into
 // CR LF: Linux programs end lines with LF alone, and only a CR types RETURN.
 std::string LoneLineFeedsToCrLf(std::string_view text);

@@ -7,6 +7,7 @@
 #include "keyboard/keyboard_controller.h"
 #include "keyboard/text_decoding.h"
 #include "keyboard/text_typing.h"
+#include "keyboard/translation.h"
 
 namespace ombrix {
 namespace {
@@ -87,16 +88,6 @@ void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
     }
     if (survey.noKeyCount > 0) ReportNoKey(survey);
     std::fflush(stdout);
-}
-
-void PrintTranslated(char32_t c) {
-    if (c < 0x80) {
-        std::printf("Translateing: %c\n", static_cast<char>(c));
-    } else if (IsRawByte(c)) {
-        std::printf("Translateing: %c\n", static_cast<char>(c - kRawByteBase));
-    } else {
-        std::printf("Translateing: %s\n", EncodeUtf8(c).c_str());
-    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "keyboard/keyboard_controller.h"
-#include "keyboard/text_decoding.h"
 #include "keyboard/text_typing.h"
 #include "keyboard/translation.h"
 
@@ -90,11 +89,7 @@ void KeyboardController::ProcessTypedCharacter(std::int32_t ch) {
 }
 
 void KeyboardController::TypeCharacter(char32_t c) {
-    if (c < 0x80) {
-        CharToKey(static_cast<unsigned char>(c));  // its console line
-    } else {
-        std::printf("Translateing: %s\n", EncodeUtf8(c).c_str());
-    }
+    PrintTranslated(c);
     // The auto-type step of this one character: no escapes, no line end.
     const char32_t text[] = {c};
     if (KeysForCharacter(c).count == 0) return;

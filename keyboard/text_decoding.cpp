@@ -48,18 +48,89 @@ void AppendUtf8(char32_t c, std::string& out) {
     }
 }
 
+// One UTF-8 sequence read at the start of bytes: its character, or nothing
+// when it is malformed (overlong, a surrogate, above U+10FFFF, cut short, a
+// stray continuation or an impossible lead byte), and the bytes it spans: a
+// malformed sequence spans its lead byte and the continuation bytes that follow.
+struct Utf8Sequence {
+    std::optional<char32_t> c;
+    std::size_t length = 1;
+};
+
+Utf8Sequence ReadUtf8(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t lead = bytes[0];
+    if (lead < 0x80) return {lead, 1};
+    // Sequence length, payload bits of the lead byte, smallest value of that length.
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+        min = 0x10000;
+    } else {
+        return {std::nullopt, 1};
+    }
+    std::size_t taken = 1;
+    while (taken < length && taken < bytes.size() && IsContinuation(bytes[taken])) {
+        c = (c << 6) | (bytes[taken] & 0x3F);
+        ++taken;
+    }
+    if (taken != length || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {std::nullopt, taken};
+    return {c, length};
+}
+
+std::optional<std::u32string> DecodeAscii(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) {
+        if (b >= 0x80) return std::nullopt;
+    }
+    std::u32string chars;
+    chars.reserve(bytes.size() + 1);  // and the NUL that typing appends
+    chars.assign(bytes.begin(), bytes.end());
+    return chars;
+}
+
+std::optional<std::u32string> DecodeUtf8WithoutBom(std::span<const std::uint8_t> bytes) {
+    std::optional<std::u32string> chars = DecodeUtf8(bytes);
+    if (chars && !chars->empty() && chars->front() == kByteOrderMark) chars->erase(0, 1);
+    return chars;
+}
+
+std::optional<std::u32string> DecodeBytes(std::span<const std::uint8_t> bytes) {
+    std::u32string chars;
+    chars.reserve(bytes.size() + 1);
+    for (std::uint8_t b : bytes) chars.push_back(b < 0x80 ? char32_t{b} : kRawByteBase + b);
+    return chars;
+}
+
+struct TextDecoder {
+    TextEncoding encoding;
+    const char* name;
+    std::optional<std::u32string> (*decode)(std::span<const std::uint8_t>);
+};
+
+// Tried in order; the first that takes the text decodes it. The last takes anything.
+constexpr TextDecoder kDecoders[] = {
+    {TextEncoding::Ascii, "ASCII", DecodeAscii},
+    {TextEncoding::Utf8, "UTF-8", DecodeUtf8WithoutBom},
+    {TextEncoding::ShiftJis, "Shift-JIS", DecodeShiftJis},
+    {TextEncoding::Bytes, "bytes", DecodeBytes},
+};
+
 }  // namespace
 
 const char* TextEncodingName(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Ascii:
-            return "ASCII";
-        case TextEncoding::Utf8:
-            return "UTF-8";
-        case TextEncoding::ShiftJis:
-            return "Shift-JIS";
-        case TextEncoding::Bytes:
-            break;
+    for (const TextDecoder& decoder : kDecoders) {
+        if (decoder.encoding == encoding) return decoder.name;
     }
     return "bytes";
 }
@@ -67,37 +138,22 @@ const char* TextEncodingName(TextEncoding encoding) {
 std::optional<std::u32string> DecodeUtf8(std::span<const std::uint8_t> bytes) {
     std::u32string chars;
     chars.reserve(bytes.size() + 1);  // and the NUL that typing appends
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            chars.push_back(lead);
-            ++i;
-            continue;
-        }
-        // Sequence length, payload bits of the lead byte, smallest value of that length.
-        std::size_t length = 4;
-        char32_t c = lead & 0x07;
-        char32_t min = 0x10000;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-            min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-            min = 0x800;
-        } else if ((lead & 0xF8) != 0xF0) {
-            return std::nullopt;
-        }
-        if (bytes.size() - i < length) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            if (!IsContinuation(bytes[i + k])) return std::nullopt;
-            c = (c << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-        chars.push_back(c);
-        i += length;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence sequence = ReadUtf8(bytes.subspan(i));
+        if (!sequence.c) return std::nullopt;
+        chars.push_back(*sequence.c);
+        i += sequence.length;
+    }
+    return chars;
+}
+
+std::u32string DecodeUtf8Lenient(std::span<const std::uint8_t> bytes) {
+    std::u32string chars;
+    chars.reserve(bytes.size() + 1);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence sequence = ReadUtf8(bytes.subspan(i));
+        chars.push_back(sequence.c.value_or(kReplacement));
+        i += sequence.length;
     }
     return chars;
 }
@@ -124,24 +180,11 @@ std::optional<std::u32string> DecodeShiftJis(std::span<const std::uint8_t> bytes
 }
 
 DecodedText DecodeText(std::span<const std::uint8_t> bytes) {
-    DecodedText text;
-    if (std::optional<std::u32string> utf8 = DecodeUtf8(bytes)) {
-        text.chars = std::move(*utf8);
-        bool ascii = true;
-        for (char32_t c : text.chars) ascii = ascii && c < 0x80;
-        text.encoding = ascii ? TextEncoding::Ascii : TextEncoding::Utf8;
-        if (!text.chars.empty() && text.chars.front() == kByteOrderMark) text.chars.erase(0, 1);
-        return text;
+    for (const TextDecoder& decoder : kDecoders) {
+        if (std::optional<std::u32string> chars = decoder.decode(bytes))
+            return {std::move(*chars), decoder.encoding};
     }
-    if (std::optional<std::u32string> sjis = DecodeShiftJis(bytes)) {
-        text.chars = std::move(*sjis);
-        text.encoding = TextEncoding::ShiftJis;
-        return text;
-    }
-    text.encoding = TextEncoding::Bytes;
-    text.chars.reserve(bytes.size() + 1);
-    for (std::uint8_t b : bytes) text.chars.push_back(b < 0x80 ? char32_t{b} : kRawByteBase + b);
-    return text;
+    return {{}, TextEncoding::Bytes};  // not reached: the last decoder takes any bytes
 }
 
 std::string EncodeUtf8(char32_t c) {

@@ -32,13 +32,17 @@ inline bool IsRawByte(char32_t c) {
 // (overlong forms, surrogates and values above U+10FFFF are invalid).
 std::optional<std::u32string> DecodeUtf8(std::span<const std::uint8_t> bytes);
 
+// The same reader, lenient: every malformed sequence (a lead byte with the
+// continuation bytes that follow it, or a stray byte) becomes one U+FFFD.
+std::u32string DecodeUtf8Lenient(std::span<const std::uint8_t> bytes);
+
 // The characters of Shift-JIS text, or nothing when a byte fits no character
 // shape (80, A0, FD-FF, a lead byte without its trail byte). A well-formed
 // double-byte code without a character decodes to U+FFFD.
 std::optional<std::u32string> DecodeShiftJis(std::span<const std::uint8_t> bytes);
 
-// UTF-8 when valid (a leading BOM dropped), else Shift-JIS when well-formed,
-// else byte by byte.
+// ASCII, else UTF-8 when valid (a leading BOM dropped), else Shift-JIS when
+// well-formed, else byte by byte: the first encoding that takes the text.
 DecodedText DecodeText(std::span<const std::uint8_t> bytes);
 
 // UTF-8 form of one character; U+FFFD for values that are not characters.

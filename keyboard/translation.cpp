@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "keyboard/text_decoding.h"
+
 namespace ombrix {
 
 namespace {
@@ -120,8 +122,19 @@ std::span<const CharRow> CharTable() {
 }
 
 KeyStroke CharToKey(unsigned char ch) {
-    if (ch != 0) std::printf("Translateing: %c\n", ch);
+    PrintTranslated(ch < 0x80 ? char32_t{ch} : kRawByteBase + ch);
     return FindCharStroke(ch);
+}
+
+void PrintTranslated(char32_t c) {
+    if (c == 0) return;
+    if (c < 0x80) {
+        std::printf("Translateing: %c\n", static_cast<char>(c));
+    } else if (IsRawByte(c)) {
+        std::printf("Translateing: %c\n", static_cast<char>(c - kRawByteBase));
+    } else {
+        std::printf("Translateing: %s\n", EncodeUtf8(c).c_str());
+    }
 }
 
 KeyStroke FindCharStroke(unsigned char ch) {

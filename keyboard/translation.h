@@ -28,6 +28,10 @@ std::span<const CharRow> CharTable();
 // The stroke that types ch on the FM77AV; key 0 when the character has none.
 // Prints the character for any non-zero byte.
 KeyStroke CharToKey(unsigned char ch);
+// The console line of one character typed, live or from a text: ASCII and
+// raw bytes (text_decoding.h) as their byte, any other character as UTF-8;
+// nothing for NUL.
+void PrintTranslated(char32_t c);
 // The same without the console line.
 KeyStroke FindCharStroke(unsigned char ch);
 

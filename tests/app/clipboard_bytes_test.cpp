@@ -33,6 +33,9 @@ TEST(ClipboardBytes, Utf8IsKeptAndMalformedSequencesBecomeReplacements) {
         {"truncated sequence", "a\xE2\x82", "a" + r},
         {"overlong", "\xC0\xAF", r},
         {"encoded surrogate", "\xED\xA0\x80", r},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r},
+        {"cut short by a letter", "\xE3\x81z", r + "z"},
+        {"impossible lead byte", "\xF8\xFF", r + r},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClipboardBytesFromUtf8(c.utf8), Utf8Bytes(c.expected)) << c.name;
@@ -73,11 +76,6 @@ TEST(ClipboardBytes, AnsiTextPassesHighBytesThrough) {
                                      5),
                     out);
     EXPECT_EQ(out, (Bytes{97, 0xE9, 98}));
-}
-
-TEST(ClipboardBytes, Utf8ToUtf16KeepsSurrogatePairs) {
-    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), (std::u16string{0xD83D, 0xDE00}));
-    EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80"), std::u16string(1, 0xFFFD));  // above U+10FFFF
 }
 
 }  // namespace

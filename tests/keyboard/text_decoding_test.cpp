@@ -69,6 +69,20 @@ TEST(TextDecoding, RawBytesAreNeverDecodedCharacters) {
     EXPECT_FALSE(DecodeUtf8(Bytes("\xED\xB2\x80")).has_value());
 }
 
+TEST(TextDecoding, LenientUtf8ReplacesEachMalformedSequenceOnce) {
+    const struct {
+        std::string bytes;
+        std::u32string chars;
+    } rows[] = {
+        {"a\xE3\x82\xAB\xF0\x9F\x98\x80", U"aカ\U0001F600"},  // valid: as the strict reader
+        {"\xE3\x82z", U"\uFFFDz"},                            // cut short: the letter stays
+        {"\x80\x80", U"\uFFFD\uFFFD"},                        // stray continuations
+        {"\xC0\xAF\xED\xA0\x80", U"\uFFFD\uFFFD"},            // overlong, surrogate
+        {"\xF4\x90\x80\x80\xF0\x9F", U"\uFFFD\uFFFD"},        // above U+10FFFF, cut at the end
+    };
+    for (const auto& row : rows) EXPECT_EQ(DecodeUtf8Lenient(Bytes(row.bytes)), row.chars) << row.bytes;
+}
+
 TEST(TextDecoding, Utf8Forms) {
     EXPECT_EQ(EncodeUtf8(U'漢'), "\xE6\xBC\xA2");
     EXPECT_EQ(EncodeUtf8(U'a'), "a");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/text_decoding.h"
 #include "tests/support/captured_stdout.h"
 
 namespace ombrix {
@@ -99,6 +100,24 @@ TEST(CharToKey, LettersFollowTheKeyNames) {
     }
     std::fflush(stdout);
     captured.Take();
+}
+
+TEST(CharToKey, OneConsoleLineForEveryKindOfCharacter) {
+    const struct {
+        char32_t c;
+        const char* line;
+    } rows[] = {
+        {U'a', "Translateing: a\n"},
+        {kRawByteBase + 0xB1, "Translateing: \xB1\n"},  // a byte of a text that is no encoding
+        {U'カ', "Translateing: \xE3\x82\xAB\n"},
+        {U'\U0001F600', "Translateing: \xF0\x9F\x98\x80\n"},
+    };
+    for (const auto& row : rows) {
+        CapturedStdout captured;
+        PrintTranslated(row.c);
+        std::fflush(stdout);
+        EXPECT_EQ(captured.Take(), row.line) << static_cast<unsigned>(row.c);
+    }
 }
 
 TEST(KeyNameToCode, WholeWordsOnly) {
