@@ -138,11 +138,7 @@ void Application::HandleClick(ZizidODO::Widget* c) {
                  a.TapKey(fmkey::KANA, false, false, false);
              }
          }},
-        {PanelWidget::Pause,
-         [](App& a) {
-             a.SetPaused(a.BoxOf(PanelWidget::Pause)->GetCheck());
-             a.TextOf(PanelWidget::Title)->SetText(a.IsPaused() ? "Ombrix (PAUSED)" : "Ombrix");
-         }},
+        {PanelWidget::Pause, [](App& a) { a.SetPaused(a.BoxOf(PanelWidget::Pause)->GetCheck()); }},
         {PanelWidget::AutoType, [](App& a) { a.StartChosenFile(0); }},
         {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(kBasicLineWaitMs); }},
         {PanelWidget::Paste, [](App& a) { a.StartPaste(); }},

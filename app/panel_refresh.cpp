@@ -1,5 +1,5 @@
-// Brings the panel in line with the controller and the link, touching a
-// widget only when what it shows changed.
+// Brings the panel in line with the controller and the link. Writers run every
+// turn; a widget asks for a redraw only when what it shows changes.
 #include "app/application.h"
 #include "app/status_display.h"
 #include "keyboard/fm77av_key.h"
@@ -85,7 +85,7 @@ void Application::ShowConditionLine() {
 void Application::ShowPlayOptions() {
     BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
     const char* title = IsPaused() ? "Ombrix (PAUSED)" : "Ombrix";
-    if (TextOf(PanelWidget::Title)->label != title) TextOf(PanelWidget::Title)->SetText(title);
+    TextOf(PanelWidget::Title)->SetText(title);
     BoxOf(PanelWidget::AutoStop)->SetCheck(IsAutoStop());
     BoxOf(PanelWidget::AutoFire)->SetCheck(IsAutoFire());
     BoxOf(PanelWidget::ZxcSpaces)->SetCheck(KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE);

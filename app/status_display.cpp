@@ -98,7 +98,6 @@ std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft) {
 }
 
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text) {
-    if (label.label == text && label.g == kBrightGreen.g && label.r == kBrightGreen.r) return;
     Write(label, text.c_str(), kBrightGreen);
 }
 

@@ -22,8 +22,7 @@ void ShowConditionText(ZizidODO::Text& label, std::int32_t condition);
 // as m:ss, or h:mm:ss from an hour on.
 std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft);
 
-// The auto-typing line in bright green; the label is touched only when the
-// text differs from what it shows.
+// The auto-typing line in bright green.
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text);
 
 // The line that says a text was refused for its size.

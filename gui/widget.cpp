@@ -23,15 +23,18 @@ void Widget::RequestRedraw() {
 }
 
 void Widget::SetText(const std::string& text) {
+    if (text == label) return;
     label = text;
     RequestRedraw();
 }
 
 void Widget::SetColor(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha) {
+    if (red == r && green == g && blue == b && alpha == a) return;
     r = red;
     g = green;
     b = blue;
     a = alpha;
+    RequestRedraw();
 }
 
 void Widget::Hide() {

@@ -23,9 +23,9 @@ public:
     virtual void Draw();
     virtual void OnClick();
 
-    // Always marks the owner for redraw, even when the text is the same.
+    // Each setter marks the owner for redraw only when what the widget shows
+    // changes: the same text, colour or visibility again requests nothing.
     void SetText(const std::string& text);
-    // Takes effect at the next redraw; does not request one.
     void SetColor(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha);
     void Hide();
     void Show();

@@ -14,6 +14,7 @@
 #include "application_test_support.h"
 #include "base/clock.h"
 #include "keyboard/fm77av_key.h"
+#include "tests/irlink/link_test_access.h"
 #include "tests/support/captured_stdout.h"
 #include "window/host_key.h"
 
@@ -180,6 +181,29 @@ TEST_F(NoDevice, FirstRefreshShowsTheMissingDeviceAndHidesDirectOnlyWidgets) {
     app->Panel().needRedraw = false;
     Turns(50);
     EXPECT_FALSE(app->Panel().needRedraw);
+}
+
+// Every key event takes the link through these states; the panel shows none
+// of it, so none of it may cost a redraw.
+TEST_F(NoDevice, LinkCyclingThroughAKeyEventRequestsNoRedraw) {
+    Start();
+    Turn();
+    auto acc = Access();
+    InfraredLinkTestAccess::SetDevice(acc.link(), "A277", "S77");
+    InfraredLinkTestAccess::ForceState(acc.link(), Ready);
+    app->RefreshPanel();
+    EXPECT_EQ(acc.statusLabel()->label, "Ready");
+    EXPECT_EQ(acc.modelLabel()->label, "A277");
+    app->Panel().needRedraw = false;
+    for (int event = 0; event < 3; ++event) {
+        for (LinkState state : {AwaitingCompletion, Ready, Transmitting, AwaitingCompletion, Ready}) {
+            InfraredLinkTestAccess::ForceState(acc.link(), state);
+            app->RefreshPanel();
+            EXPECT_FALSE(app->Panel().needRedraw) << "event " << event << ", state " << state;
+        }
+    }
+    EXPECT_EQ(acc.statusLabel()->label, "Ready");
+    EXPECT_EQ(acc.versionLabel()->label, "S77");
 }
 
 TEST_F(NoDevice, DirectOnlyWidgetsFollowTheMode) {

@@ -174,12 +174,21 @@ TEST(RedrawFlag, SetsOnlyOnVisibleChanges) {
     EXPECT_FALSE(flagAfter([&] { box->SetCheck(false); }));
     EXPECT_TRUE(flagAfter([&] { box->SetCheck(true); }));
     EXPECT_FALSE(flagAfter([&] { box->SetCheck(true); }));
-    EXPECT_TRUE(flagAfter([&] { box->SetText("X"); }));
-    EXPECT_EQ(box->label, "X");
+    // The current value again leaves the container clean.
+    EXPECT_FALSE(flagAfter([&] { box->SetText("X"); }));
     EXPECT_TRUE(flagAfter([&] { box->SetText("Y"); }));
     EXPECT_EQ(box->label, "Y");
-    EXPECT_FALSE(flagAfter([&] { box->SetColor(1, 2, 3, 4); }));
+    EXPECT_FALSE(flagAfter([&] { box->SetText("Y"); }));
+    EXPECT_FALSE(flagAfter([&] { box->SetColor(0, 0, 255, 255); }));
+    EXPECT_TRUE(flagAfter([&] { box->SetColor(1, 2, 3, 4); }));
     EXPECT_EQ((std::vector<int>{box->r, box->g, box->b, box->a}), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(flagAfter([&] { box->SetColor(1, 2, 3, 4); }));
+    for (int changed = 0; changed < 4; ++changed) {  // any one channel is a change
+        int c[4] = {1, 2, 3, 4};
+        c[changed] = 9;
+        EXPECT_TRUE(flagAfter([&] { box->SetColor(c[0], c[1], c[2], c[3]); })) << changed;
+        box->SetColor(1, 2, 3, 4);
+    }
     EXPECT_FALSE(flagAfter([&] { box->Show(); }));
     EXPECT_TRUE(flagAfter([&] { box->Hide(); }));
     EXPECT_FALSE(flagAfter([&] { box->Hide(); }));
