@@ -12,8 +12,6 @@
 namespace ombrix {
 namespace {
 
-constexpr char32_t kLf = 10;
-
 std::uint64_t EventsOf(const KeyStroke& stroke) {
     return 2 * (1 + (stroke.shift ? 1 : 0) + (stroke.ctrl ? 1 : 0) + (stroke.graph ? 1 : 0));
 }
@@ -57,7 +55,7 @@ TextSurvey SurveyText(std::u32string_view text, bool kanaLock, std::uint64_t lin
             survey.firstNoKey = text[pos];
             survey.firstNoKeyLine = line;
         }
-        if (step.lineEnd || (step.translated && text[pos] == kLf)) ++line;
+        if (step.lineEnd) ++line;
         pos += step.consumed == 0 ? 1 : step.consumed;
     }
     if (kanaLock != lockBefore) survey.events += EventsOf(KeyStroke{fmkey::KANA});

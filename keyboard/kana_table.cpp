@@ -8,11 +8,13 @@ namespace ombrix {
 namespace {
 
 // A kana is typed as the romaji row it names, or by its own strokes where no
-// row types it alone.
+// row types it alone; a voiced one without a row of its own as its row and
+// the voiced mark, as the FM77AV writes it.
 struct KanaSource {
     char32_t kana;
     const char* romaji;
     KeyStroke own[2] = {};
+    bool voiced = false;
 };
 
 constexpr KanaSource kKanaSources[] = {
@@ -105,6 +107,8 @@ constexpr KanaSource kKanaSources[] = {
     {U'ヲ', "wo"},
     {U'ン', "nn"},
     {U'ヴ', nullptr, {{fmkey::K4}, {fmkey::AT}}},  // ウ and the voiced mark
+    {U'ヷ', "wa", {}, true},
+    {U'ヺ', "wo", {}, true},
     {U'・', nullptr, {{fmkey::SLASH, true}}},
     {U'ー', nullptr, {{fmkey::YEN}}},
 };
@@ -131,7 +135,7 @@ KanaRow RowOf(const KanaSource& source) {
     if (source.romaji != nullptr) {
         const RomajiRow romaji = RomajiLookup(source.romaji);
         row.strokes[0] = romaji.strokes[0];
-        row.strokes[1] = romaji.strokes[1];
+        row.strokes[1] = source.voiced ? KeyStroke{fmkey::AT} : romaji.strokes[1];
     }
     row.strokeCount = row.strokes[1].key != fmkey::NONE ? 2 : (row.strokes[0].key != fmkey::NONE ? 1 : 0);
     return row;

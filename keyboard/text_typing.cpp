@@ -23,6 +23,22 @@ constexpr char32_t kFullWidthFirst = 0xFF01;  // ！ to ～ are ! to ~ moved up
 constexpr char32_t kFullWidthLast = 0xFF5E;
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;
 
+struct CharRange {
+    char32_t first;
+    char32_t last;
+};
+
+// Characters that show nothing in the text: they are dropped, not typed as
+// spaces (a variation selector after a symbol, joiners, a BOM inside the text).
+constexpr CharRange kInvisible[] = {
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x200B, 0x200F},    // zero-width space, non-joiner, joiner; direction marks
+    {0x2060, 0x2064},    // word joiner and invisible operators
+    {0xFE00, 0xFE0F},    // variation selectors
+    {0xFEFF, 0xFEFF},    // zero-width no-break space (BOM)
+    {0xE0100, 0xE01EF},  // variation selectors supplement
+};
+
 bool EndsKeyName(char32_t c) {
     return c == 0 || c == kLf || c == kCr || c == kBackslash;
 }
@@ -68,6 +84,13 @@ void AddWithLock(TypingStep& step, const KeyStroke* strokes, int count, bool kan
 
 }  // namespace
 
+bool IsInvisible(char32_t c) {
+    for (const CharRange& range : kInvisible) {
+        if (c >= range.first && c <= range.last) return true;
+    }
+    return false;
+}
+
 bool IsBeyondAscii(char32_t c) {
     return c >= 0x80 && !IsRawByte(c);
 }
@@ -94,10 +117,11 @@ TypingStep NextTypingStep(std::u32string_view text, std::uint64_t pos, bool kana
     const std::uint64_t remaining = text.size() - pos;
     const char32_t c = text[pos];
 
-    if (c == kCr) {
+    // CR, CR LF and a LF alone each end a line: Unix text is typed by lines too.
+    if (c == kCr || c == kLf) {
         Add(step, KeyStroke{fmkey::RETURN});
         step.lineEnd = true;
-        step.consumed = (remaining > 1 && text[pos + 1] == kLf) ? 2 : 1;
+        step.consumed = (c == kCr && remaining > 1 && text[pos + 1] == kLf) ? 2 : 1;
         return step;
     }
     if (text.substr(pos, kWaitEscape.size()) == kWaitEscape) {
@@ -123,6 +147,7 @@ TypingStep NextTypingStep(std::u32string_view text, std::uint64_t pos, bool kana
     }
     if (c == 0) return step;
     step.consumed = 1;
+    if (IsInvisible(c)) return step;
     step.translated = true;
     const CharacterKeys keys = KeysForCharacter(c);
     if (keys.count > 0) {

@@ -19,6 +19,10 @@ struct CharacterKeys {
 // space as a space. Nothing for other characters, raw bytes included.
 CharacterKeys KeysForCharacter(char32_t c);
 
+// A character that shows nothing (variation selectors, zero-width joiners and
+// spaces, a BOM inside the text): typing drops it.
+bool IsInvisible(char32_t c);
+
 // A character that the typing names on the console when it has no key:
 // anything beyond ASCII but raw bytes.
 bool IsBeyondAscii(char32_t c);
@@ -32,7 +36,7 @@ struct TypingStep {
     std::uint64_t consumed = 0;  // characters used; 0 for a NUL (the tick moves on by one)
     KeyStroke strokes[kMaxStepStrokes];
     int strokeCount = 0;
-    bool lineEnd = false;     // RETURN typed: the line wait follows
+    bool lineEnd = false;     // RETURN typed for CR, CR LF or a LF alone: the line wait follows
     bool translated = false;  // a character looked up (not an escape or a line end)
     bool noKey = false;       // a character without a key, typed as a space
     bool kanaLockAfter = false;

@@ -522,18 +522,18 @@ def case_desktop(s, helper):
     got = s.sim_lines(31)[mark:]
     check(got == expected, "PASTE types the clipboard text", "expected %s, got %s" % (expected, got))
 
-    # AUTO-TYPE(BASIC) with a file chosen in the dialog.
+    # AUTO-TYPE(BASIC) with a file chosen in the dialog: a Unix listing, LF alone, is typed by lines.
     listing = os.path.join(s.work, "listing.txt")
     with open(listing, "wb") as f:
-        f.write(b"10 PRINT 1\r\n")
-    expected = strokes(helper, "10 PRINT 1\n")
+        f.write(b"10 PRINT 1\n20 END\n")
+    expected = strokes(helper, "10 PRINT 1\n20 END\n")
     mark = len(s.sim_lines(31))
     if not choose_file(s, (306, 290), listing, "the file dialog opens, titled Select File"):
         return
     s.wait_sim(31, mark + len(expected))
     time.sleep(0.5)
     got = s.sim_lines(31)[mark:]
-    check(got == expected, "AUTO-TYPE(BASIC) types the chosen file", "expected %s, got %s" % (expected, got))
+    check(got == expected, "AUTO-TYPE(BASIC) types the chosen LF-only listing by lines", "expected %s, got %s" % (expected, got))
     check(s.proc.poll() is None, "the program still runs")
 
 

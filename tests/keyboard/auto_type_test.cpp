@@ -78,7 +78,7 @@ TEST_F(AutoType, TimeLeftCountsTicksLineWaitsAndWaitEscapes) {
         {"1\r2\r", 300, 4 * 50 + 2 * 300 + 50},  // every RETURN waits
         {"\\\\\\WAIT\\\\\\WAIT", 0, 150},        // each escape one tick
         {"\\\\\\CLS\r", 500, 50 + 550 + 50},     // a key name and its RETURN
-        {"\n\x01~", 500, 200},                   // untypeable bytes still take their tick
+        {"\n\x01~", 500, 50 + 500 + 3 * 50},     // a LF alone waits too; untypeable bytes take their tick
         {"", 500, 50},
     };
     for (const auto& row : rows) {
@@ -117,9 +117,32 @@ TEST_F(AutoType, TimeLeftCountsDownWithTheClockThroughLineWaits) {
     EXPECT_EQ(c_.GetAutoTypeProgress().percent, 0);
 }
 
-TEST_F(AutoType, LineFeedsAloneTypeNoReturn) {
-    c_.StartAutoTypeText(Bytes("a\nb\n"), 500);
-    EXPECT_EQ(Run().events, Concat({StrokeEvents(fmkey::A), StrokeEvents(fmkey::B)}));
+// CR, CR LF and a LF alone each end a line with RETURN and the line wait;
+// a CR LF is one line end, a LF CR two.
+TEST_F(AutoType, EveryKindOfLineEndTypesReturnAndWaits) {
+    const Events a = StrokeEvents(fmkey::A);
+    const Events b = StrokeEvents(fmkey::B);
+    const Events ret = StrokeEvents(fmkey::RETURN);
+    const struct {
+        std::string text;
+        Events expected;
+        std::vector<std::int64_t> tickMs;
+    } cases[] = {
+        {"a\nb\n", Concat({a, ret, b, ret}), {50, 100, 650, 700}},
+        {"a\r\nb\r\n", Concat({a, ret, b, ret}), {50, 100, 650, 700}},
+        {"a\rb\r", Concat({a, ret, b, ret}), {50, 100, 650, 700}},
+        {"\n\n", Concat({ret, ret}), {50, 600}},
+        {"a\r\nb\nc\r",
+         Concat({a, ret, b, ret, StrokeEvents(fmkey::C), ret}),
+         {50, 100, 650, 700, 1250, 1300}},
+        {"a\n\rb", Concat({a, ret, ret, b}), {50, 100, 650, 1200}},
+    };
+    for (const auto& tc : cases) {
+        c_.StartAutoTypeText(Bytes(tc.text), 500);
+        const Typed typed = Run();
+        EXPECT_EQ(typed.events, tc.expected) << tc.text;
+        EXPECT_EQ(typed.tickMs, tc.tickMs) << tc.text;
+    }
 }
 
 struct EscapeCase {
@@ -132,7 +155,8 @@ TEST_F(AutoType, EscapesAndUntypableBytes) {
     const EscapeCase cases[] = {
         {"\\\\\\CLS\r", Concat({StrokeEvents(fmkey::CLS), StrokeEvents(fmkey::RETURN)})},
         {"\\\\\\HOME", StrokeEvents(fmkey::HOME)},
-        {"\\\\\\PF1\\\\\\PF10\n", Concat({StrokeEvents(fmkey::PF1), StrokeEvents(fmkey::PF10)})},
+        {"\\\\\\PF1\\\\\\PF10\n",
+         Concat({StrokeEvents(fmkey::PF1), StrokeEvents(fmkey::PF10), StrokeEvents(fmkey::RETURN)})},
         {"\\\\\\LEFT_SHIFT", StrokeEvents(fmkey::LEFT_SHIFT)},
         {"\\\\\\WAITING",
          Concat({StrokeEvents(fmkey::I, true), StrokeEvents(fmkey::N, true), StrokeEvents(fmkey::G, true)})},
@@ -289,8 +313,8 @@ TEST_F(AutoTypeFile, BinaryFileTypesOnlyItsPrintableBytes) {
     c_.StartAutoType(Write("blob.bin", binary), 0);
     const Typed typed = Run(100000);
     EXPECT_FALSE(c_.IsAutoTyping());
-    // Tab, the 95 characters from space to tilde, and the carriage return.
-    EXPECT_EQ(typed.tickMs.size(), 97u);
+    // Tab, the 95 characters from space to tilde, the carriage return and the line feed.
+    EXPECT_EQ(typed.tickMs.size(), 98u);
 }
 
 TEST_F(AutoTypeFile, MissingEmptyNameAndDirectoryAreRefused) {

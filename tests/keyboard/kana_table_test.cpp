@@ -105,6 +105,8 @@ const std::map<char32_t, Strokes>& Golden() {
         {U'ヲ', {Sh(K0)}},
         {U'ン', {{Y}}},
         {U'ヴ', {{K4}, {AT}}},
+        {U'ヷ', {{K0}, {AT}}},  // ワ and ヲ with the voiced mark
+        {U'ヺ', {Sh(K0), {AT}}},
         {U'ー', {{YEN}}},
         {U'、', {Sh(COMMA)}},
         {U'。', {Sh(DOT)}},

@@ -97,6 +97,10 @@ TEST_F(KanaTyping, WholeTextsWithTheLock) {
         {"characters without a key are spaces", "漢a\U0001F600", false,
          Concat({K(MID_SPACE), K(A), K(MID_SPACE)})},
         {"bytes: ASCII typed, the rest skipped", "a\x80\xFFz", false, Concat({K(A), K(Z)})},
+        {"voiced wa and wo as their kana and the voiced mark", "ヷヺ", false,
+         Concat({kKana, K(K0), K(AT), K(K0, true), K(AT), kKana})},
+        {"invisible characters are dropped, not spaces", "\u26AB\uFE0Ea\u200Bb\u200D\uFEFFc\U000E0100", false,
+         Concat({K(MID_SPACE), K(A), K(B), K(C)})},
     };
     for (const LockCase& lc : cases) {
         SetLock(lc.lockBefore);
@@ -171,6 +175,7 @@ TEST_F(KanaTyping, LiveTranslationTypesKanaUnitsWithTheLock) {
          Concat({kKana, K(T), K(Y), K(MID_SPACE), K(NUM_1)})},
         {"kanji and surrogate halves type nothing", {0x6F22, 0xD83D, 0xDE00}, {}},
         {"full-width letter, yen sign", {0xFF41, 0x00A5}, Concat({K(A), K(YEN)})},
+        {"voiced wa, a variation selector", {0x30F7, 0xFE0E}, Concat({kKana, K(K0), K(AT)})},
     };
     for (const LiveCase& lc : cases) {
         SetLock(false);
