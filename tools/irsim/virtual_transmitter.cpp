@@ -14,31 +14,12 @@
 #include <cstring>
 
 #include "irlink/port_names.h"
-#include "tools/irsim/frame_decoder.h"
 
 namespace ombrix::irsim {
 namespace {
 
-struct StageRow {
-    Stage stage;
-    const char* name;
-};
-
-constexpr StageRow kStages[] = {
-    {Stage::None, "none"},       {Stage::Handshake, "handshake"}, {Stage::Model, "model"},
-    {Stage::Version, "version"}, {Stage::Frames, "frames"},       {Stage::Close, "close"},
-};
-
-constexpr std::size_t kMaxSampleBytes = 256;      // far beyond a 40-slot burst
 constexpr std::size_t kMaxOutputBytes = 1 << 20;  // replies the host has not read yet
 constexpr std::size_t kMaxHistory = 100000;
-constexpr std::uint8_t kGarbageByte = 'x';
-
-// The least time the device needs between the steps of the dialogue.
-constexpr std::int64_t kWakeUpGapMs = 300;        // wake-up to "R"
-constexpr std::int64_t kSamplerQueryGapMs = 300;  // model reply to "S"
-constexpr std::int64_t kConfigGapMs = 250;        // version reply, 05 00, "$", "%"
-constexpr std::int64_t kCloseRepeatMs = 300;      // "R" to "R" while leaving the working mode
 
 std::string Errno(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -78,27 +59,11 @@ bool RepointLink(const std::string& path, const std::string& target) {
 
 }  // namespace
 
-const char* StageName(Stage stage) {
-    for (const StageRow& row : kStages) {
-        if (row.stage == stage) return row.name;
-    }
-    return "";
-}
-
-bool StageFromName(const std::string& name, Stage* stage) {
-    for (const StageRow& row : kStages) {
-        if (name == row.name) {
-            *stage = row.stage;
-            return true;
-        }
-    }
-    return false;
-}
-
-VirtualTransmitter::VirtualTransmitter(SimOptions options) : options_(std::move(options)) {
-    model_ = !options_.model.empty() ? options_.model : (options_.sampler ? "V123" : "A277");
-    version_ = !options_.version.empty() ? options_.version : (options_.sampler ? "S01" : "S77");
-    packed_ = model_ == "A277" && version_ == "S77";
+VirtualTransmitter::VirtualTransmitter(SimOptions options)
+    : options_(std::move(options)), dialogue_(options_, options_) {
+    dialogue_.onKey = [this](ClockTicks t, const KeyEvent& event, const char* form) { Key(t, event, form); };
+    dialogue_.onStep = [this](ClockTicks t, const std::string& text) { Step(t, text); };
+    dialogue_.onViolation = [this](ClockTicks t, const std::string& text) { Violation(t, text); };
 }
 
 VirtualTransmitter::~VirtualTransmitter() {
@@ -221,8 +186,8 @@ bool VirtualTransmitter::PollLocked(int timeoutMicros) {
     }
     pollfd p{master_, static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0};
     timespec wait{timeoutMicros / 1000000, (timeoutMicros % 1000000) * 1000L};
-    if (!pending_.empty()) {
-        const std::int64_t ms = ElapsedMilliseconds(now(), pending_.front().due);
+    if (const std::optional<ClockTicks> due = dialogue_.NextDue()) {
+        const std::int64_t ms = ElapsedMilliseconds(now(), *due);
         if (ms * 1000 < timeoutMicros) {
             const std::int64_t left = ms > 0 ? ms : 0;
             wait = {static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
@@ -243,41 +208,23 @@ bool VirtualTransmitter::PollLocked(int timeoutMicros) {
             break;
         }
         moved = true;
-        ++reads_;
         bytesReceived_ += n;
-        now_ = {lastEmptyRead_, now()};
-        for (ssize_t i = 0; i < n && master_ >= 0; ++i) HandleByte(buffer[i]);
+        dialogue_.Receive(buffer, static_cast<std::size_t>(n), Arrival{lastEmptyRead_, now()});
+        if (dialogue_.Vanished()) {
+            HangupLocked();
+            break;
+        }
+        SendDue();
     }
     const std::size_t before = output_.size();
-    MovePendingDue(now());
-    FlushOutput();
+    SendDue();
     return moved || output_.size() != before;
 }
 
-void VirtualTransmitter::MovePendingDue(ClockTicks t) {
-    while (!pending_.empty() && pending_.front().due <= t) {
-        output_.insert(output_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
-        const ReplyKind kind = pending_.front().kind;
-        pending_.pop_front();
-        SentReply(kind);
-    }
-}
-
-void VirtualTransmitter::SentReply(ReplyKind kind) {
-    switch (kind) {
-        case ReplyKind::Model:
-            modelSent_ = now();
-            break;
-        case ReplyKind::Version:
-            versionSent_ = now();
-            break;
-        case ReplyKind::Completion:
-            codeInFlight_ = false;
-            completionAfterRead_ = reads_;
-            break;
-        case ReplyKind::Other:
-            break;
-    }
+void VirtualTransmitter::SendDue() {
+    const std::vector<std::uint8_t> due = dialogue_.TakeDue(now());
+    output_.insert(output_.end(), due.begin(), due.end());
+    FlushOutput();
 }
 
 void VirtualTransmitter::PollUntilReceived(std::int64_t total) {
@@ -319,7 +266,7 @@ void VirtualTransmitter::HangupLocked() {
     if (master_ >= 0) close(master_);
     slaveHold_ = master_ = -1;
     output_.clear();
-    pending_.clear();
+    dialogue_.Unplugged();
     if (options_.returnAfterMs >= 0) returnDue_ = now() + options_.returnAfterMs * kTicksPerMillisecond;
 }
 
@@ -343,13 +290,8 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
         HangupLocked();
         return false;
     }
-    parse_ = Parse::Command;
-    frame_.clear();
-    zeros_ = 0;
-    phase_ = Phase::PoweredOn;
-    codeInFlight_ = false;
+    dialogue_.PowerOn();
     lastEmptyRead_ = now();
-    silent_ = false;
     for (const OwnLink& own : links_) {
         const std::string& path = own.path;
         const std::string target = LinkTarget(path);
@@ -370,293 +312,6 @@ std::string VirtualTransmitter::VanishedTarget() const {
 void VirtualTransmitter::Inject(const std::vector<std::uint8_t>& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     output_.insert(output_.end(), bytes.begin(), bytes.end());
-    FlushOutput();
-}
-
-void VirtualTransmitter::HandleByte(std::uint8_t b) {
-    switch (parse_) {
-        case Parse::Config1:
-            parse_ = Parse::Command;
-            if (b == 0x00) {
-                HandleConfig1();
-                return;
-            }
-            Violation("configuration byte 05 not followed by 00");
-            HandleCommand(b);
-            return;
-        case Parse::PackedCode:
-            frame_.push_back(b);
-            if (frame_.size() == 4) {
-                parse_ = Parse::Command;
-                FinishPackedCode();
-            }
-            return;
-        case Parse::SampleData:
-            frame_.push_back(b);
-            if (frame_.size() % 2 == 0 && frame_[frame_.size() - 2] == 0xFF && frame_.back() == 0xFF) {
-                parse_ = Parse::Command;
-                FinishSampleData();
-            } else if (frame_.size() > kMaxSampleBytes) {
-                parse_ = Parse::Command;
-                frame_.clear();
-                Violation("sample data frame without end mark FF FF");
-            }
-            return;
-        case Parse::Command:
-            frameRead_ = reads_;
-            HandleCommand(b);
-            return;
-    }
-}
-
-const char* VirtualTransmitter::PhaseName(Phase phase) {
-    switch (phase) {
-        case Phase::PoweredOn:
-            return "before the wake-up";
-        case Phase::Awake:
-            return "after the wake-up";
-        case Phase::Handshaken:
-            return "after the handshake";
-        case Phase::Identified:
-            return "after the model reply";
-        case Phase::Sampling:
-            return "after the version reply";
-        case Phase::Configured1:
-            return "after 05 00";
-        case Phase::Configured2:
-            return "after '$'";
-        case Phase::Working:
-            return "in the working mode";
-        case Phase::WorkingAwake:
-            return "after the wake-up in the working mode";
-        case Phase::Left:
-            return "after leaving the working mode";
-    }
-    return "";
-}
-
-bool VirtualTransmitter::InOrder(Phase expected, const char* what) {
-    if (phase_ == expected) return true;
-    Violation(std::string(what) + " " + PhaseName(phase_) + ": ignored");
-    return false;
-}
-
-// The host must not send `what` sooner than minimumMs after `since`; only a
-// byte that surely arrived too early counts.
-void VirtualTransmitter::CheckGap(ClockTicks since, std::int64_t minimumMs, const char* what,
-                                  const char* after) {
-    const std::int64_t ms = (now_.latest - since) / kTicksPerMillisecond;
-    if (now_.latest - since < minimumMs * kTicksPerMillisecond) {
-        Violation(std::string(what) + " " + std::to_string(ms) + " ms after " + after + " (at least " +
-                  std::to_string(minimumMs) + " ms)");
-    }
-}
-
-void VirtualTransmitter::HandleCommand(std::uint8_t b) {
-    if (b != 0x00) {
-        if (zeros_ > 0 && zeros_ < 5) Violation(std::to_string(zeros_) + " zero bytes, not a wake-up");
-        zeros_ = 0;
-    }
-    switch (b) {
-        case 0x00:
-            if (++zeros_ == 5) {
-                zeros_ = 0;
-                wakeUp_ = now_;
-                codeInFlight_ = false;  // a new dialogue forgets a code never completed
-                const bool working = phase_ == Phase::Working || phase_ == Phase::WorkingAwake;
-                phase_ = working ? Phase::WorkingAwake : Phase::Awake;
-                Step(working ? "wake-up in the working mode" : "wake-up");
-            }
-            break;
-        case 'R':
-            HandleHandshake();
-            break;
-        case 'V':
-            if (!InOrder(Phase::Handshaken, "model query V")) break;
-            EnterStage(Stage::Model);
-            Step("model query");
-            phase_ = Phase::Identified;
-            Reply(model_, ReplyKind::Model);
-            break;
-        case 'S':
-            if (!InOrder(Phase::Identified, "sampler query S")) break;
-            CheckGap(modelSent_, kSamplerQueryGapMs, "sampler query S", "the model reply");
-            EnterStage(Stage::Version);
-            Step("sampler query");
-            phase_ = Phase::Sampling;
-            Reply(version_, ReplyKind::Version);
-            break;
-        case 0x05:
-            parse_ = Parse::Config1;
-            break;
-        case '$':
-            if (!packed_) {
-                Violation("'$' written to a sampling device");
-                break;
-            }
-            if (!InOrder(Phase::Configured1, "configuration $")) break;
-            CheckGap(lastConfig_.earliest, kConfigGapMs, "configuration $", "05 00");
-            lastConfig_ = now_;
-            phase_ = Phase::Configured2;
-            Step("configuration $");
-            break;
-        case '%':
-            if (!InOrder(packed_ ? Phase::Configured2 : Phase::Configured1, "configuration %")) break;
-            CheckGap(lastConfig_.earliest, kConfigGapMs, "configuration %", packed_ ? "'$'" : "05 00");
-            lastConfig_ = now_;
-            phase_ = Phase::Working;
-            Step("configuration %");
-            break;
-        case 0x81:
-            parse_ = Parse::PackedCode;
-            frame_.clear();
-            break;
-        case 0x03:
-            parse_ = Parse::SampleData;
-            frame_.clear();
-            break;
-        default: {
-            char text[48];
-            std::snprintf(text, sizeof text, "unexpected byte %02X", b);
-            Violation(text);
-            break;
-        }
-    }
-}
-
-void VirtualTransmitter::HandleConfig1() {
-    if (!InOrder(Phase::Sampling, "configuration 05 00")) return;
-    CheckGap(versionSent_, kConfigGapMs, "configuration 05 00", "the version reply");
-    lastConfig_ = now_;
-    phase_ = Phase::Configured1;
-    Step("configuration 05 00");
-}
-
-void VirtualTransmitter::HandleHandshake() {
-    switch (phase_) {
-        case Phase::Awake:
-            CheckGap(wakeUp_.earliest, kWakeUpGapMs, "handshake R", "the wake-up");
-            EnterStage(Stage::Handshake);
-            Step("handshake");
-            phase_ = Phase::Handshaken;
-            break;
-        case Phase::WorkingAwake:
-            CheckGap(wakeUp_.earliest, kWakeUpGapMs, "leave-working-mode R", "the wake-up");
-            EnterStage(Stage::Close);
-            Step("leave working mode");
-            phase_ = Phase::Left;
-            break;
-        case Phase::Handshaken:
-        case Phase::Left:
-            // A host that missed the "OK" asks again, no faster than every 300 ms.
-            CheckGap(lastR_.earliest, kCloseRepeatMs, "repeated R", "the previous one");
-            Step(phase_ == Phase::Left ? "leave working mode again" : "handshake again");
-            break;
-        case Phase::Working:
-            Violation("R in the working mode without the wake-up: no close");
-            return;
-        default:
-            Violation(std::string("handshake R ") + PhaseName(phase_) + ": ignored");
-            return;
-    }
-    lastR_ = now_;
-    Reply("OK");
-}
-
-bool VirtualTransmitter::AcceptFrame(bool packedForm) {
-    const char* form = packedForm ? "packed code" : "sample data";
-    if (phase_ != Phase::Working) {
-        Violation(std::string(form) + " " + PhaseName(phase_) + ": not transmitted");
-        return false;
-    }
-    if (packedForm != packed_) {
-        Violation(std::string(form) + " sent to a " + (packed_ ? "packed-code" : "sampling") +
-                  " device: not transmitted");
-        return false;
-    }
-    return true;
-}
-
-void VirtualTransmitter::FinishPackedCode() {
-    EnterStage(Stage::Frames);
-    if (packed_ && (codeInFlight_ || frameRead_ <= completionAfterRead_)) {
-        Violation("packed code before the previous one's C");
-    }
-    if (AcceptFrame(true)) {
-        const DecodedFrame decoded = DecodePackedCode(frame_.data());
-        if (decoded.ok) {
-            Key(decoded.event, "packed");
-        } else {
-            char text[48];
-            std::snprintf(text, sizeof text, "packed code %02X %02X %02X %02X: ", frame_[0], frame_[1],
-                          frame_[2], frame_[3]);
-            Violation(text + decoded.problem);
-        }
-    }
-    Complete();
-}
-
-void VirtualTransmitter::Complete() {
-    if (packed_) {
-        codeInFlight_ = true;
-        if (!options_.noCompletion) Reply("C", ReplyKind::Completion);
-    }
-    CountFrame();
-}
-
-void VirtualTransmitter::CountFrame() {
-    ++frameCount_;
-    if (options_.vanishAfterFrames > 0 && ++frames_ == options_.vanishAfterFrames) {
-        Step("device vanished");
-        HangupLocked();
-    }
-}
-
-void VirtualTransmitter::FinishSampleData() {
-    EnterStage(Stage::Frames);
-    if (AcceptFrame(false)) {
-        std::vector<std::uint16_t> values;
-        for (std::size_t i = 0; i + 1 < frame_.size(); i += 2) {
-            values.push_back(static_cast<std::uint16_t>(frame_[i] << 8 | frame_[i + 1]));
-        }
-        const DecodedFrame decoded = DecodeSampleValues(values);
-        if (decoded.ok) {
-            Key(decoded.event, "sampled");
-        } else {
-            Violation("sample data: " + decoded.problem);
-        }
-    }
-    Complete();
-}
-
-void VirtualTransmitter::EnterStage(Stage stage) {
-    stage_ = stage;
-    if (options_.silentFrom != Stage::None &&
-        static_cast<int>(stage) >= static_cast<int>(options_.silentFrom)) {
-        silent_ = true;
-    }
-}
-
-void VirtualTransmitter::Reply(const std::string& text, ReplyKind kind) {
-    if (silent_ || master_ < 0) return;
-    std::vector<std::uint8_t> first(static_cast<std::size_t>(options_.garbageBytes), kGarbageByte);
-    const bool split = text.size() >= 2 && (options_.splitReplies || (options_.splitOk && text == "OK"));
-    const std::size_t cut = split ? text.size() / 2 : text.size();
-    first.insert(first.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut));
-    const ClockTicks t = now();
-    // Replies keep their order behind one still waiting.
-    const bool slow = options_.slowStage == Stage::None || options_.slowStage == stage_;
-    ClockTicks due = t + (slow ? options_.replyDelayMs : 0) * kTicksPerMillisecond;
-    if (!pending_.empty() && pending_.back().due > due) due = pending_.back().due;
-    if (split) {
-        pending_.push_back({due, first, ReplyKind::Other});
-        pending_.push_back(
-            {due + options_.splitGapMs * kTicksPerMillisecond,
-             std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(cut), text.end()), kind});
-    } else {
-        pending_.push_back({due, first, kind});
-    }
-    MovePendingDue(t);
     FlushOutput();
 }
 
@@ -683,25 +338,33 @@ void VirtualTransmitter::FlushOutput() {
     }
 }
 
-double VirtualTransmitter::Seconds() const {
-    return static_cast<double>(now() - start_) / static_cast<double>(kTicksPerMillisecond * 1000);
+double VirtualTransmitter::Seconds(ClockTicks t) const {
+    return static_cast<double>(t - start_) / static_cast<double>(kTicksPerMillisecond * 1000);
 }
 
 void VirtualTransmitter::Step(const std::string& text) {
-    const SimNote note{Seconds(), text};
+    Step(now(), text);
+}
+
+void VirtualTransmitter::Violation(const std::string& text) {
+    Violation(now(), text);
+}
+
+void VirtualTransmitter::Step(ClockTicks t, const std::string& text) {
+    const SimNote note{Seconds(t), text};
     if (options_.recordHistory && steps_.size() < kMaxHistory) steps_.push_back(note);
     if (onStep) onStep(note);
 }
 
-void VirtualTransmitter::Violation(const std::string& text) {
+void VirtualTransmitter::Violation(ClockTicks t, const std::string& text) {
     ++violationCount_;
-    const SimNote note{Seconds(), text};
+    const SimNote note{Seconds(t), text};
     if (options_.recordHistory && violations_.size() < kMaxHistory) violations_.push_back(note);
     if (onViolation) onViolation(note);
 }
 
-void VirtualTransmitter::Key(const KeyEvent& event, const char* form) {
-    const SimEvent e{Seconds(), event, form};
+void VirtualTransmitter::Key(ClockTicks t, const KeyEvent& event, const char* form) {
+    const SimEvent e{Seconds(t), event, form};
     if (options_.recordHistory && events_.size() < kMaxHistory) events_.push_back(e);
     if (onEvent) onEvent(e);
 }
@@ -746,7 +409,7 @@ std::string VirtualTransmitter::ViolationLines() const {
 
 std::int64_t VirtualTransmitter::FrameCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return frameCount_;
+    return dialogue_.FrameCount();
 }
 
 std::int64_t VirtualTransmitter::BytesReceived() const {

@@ -11,38 +11,14 @@
 
 #include "base/clock.h"
 #include "keyboard/fm77av_key.h"
+#include "tools/irsim/device_dialogue.h"
+#include "tools/irsim/sim_options.h"
 
-// The device side of the transmitter dialogue on a pseudo-terminal: the host
-// opens the pty's other end (directly, through a ports-folder entry or any
-// symlink) as its serial port.
+// The device dialogue (DeviceDialogue) on a pseudo-terminal: the host opens
+// the pty's other end (directly, through a ports-folder entry or any
+// symlink) as its serial port. This side keeps the pty, its links, the
+// hang-up and return, the polling and its thread, and the history.
 namespace ombrix::irsim {
-
-// Stages of the dialogue, in order; a device silent from a stage answers
-// nothing from there on.
-enum class Stage { None, Handshake, Model, Version, Frames, Close };
-
-const char* StageName(Stage stage);
-// Stage of a name ("handshake", "model", "version", "frames", "close").
-bool StageFromName(const std::string& name, Stage* stage);
-
-// The device is the packed-code device exactly when its model reply is
-// "A277" and its version reply "S77"; any other pair makes a sampling device.
-struct SimOptions {
-    bool sampler = false;           // default replies of a sampling device
-    std::string model;              // model reply; empty: "A277", or "V123" for the sampler
-    std::string version;            // version reply; empty: "S77", or "S01" for the sampler
-    std::int64_t replyDelayMs = 0;  // replies leave this long after their command
-    Stage slowStage = Stage::None;  // only the replies of this stage are late; None: all
-    Stage silentFrom = Stage::None;
-    bool splitOk = false;             // "OK" goes out as "O", then "K"
-    bool splitReplies = false;        // every reply goes out in two writes
-    int garbageBytes = 0;             // bytes of noise before each reply
-    bool noCompletion = false;        // no "C" after frames
-    int vanishAfterFrames = 0;        // the device disappears after this many frames; 0: never
-    std::int64_t returnAfterMs = -1;  // a vanished device comes back after this long; -1: never
-    std::int64_t splitGapMs = 20;     // time between the two writes of a split reply
-    bool recordHistory = true;        // keep events, steps and violations for queries
-};
 
 struct SimEvent {
     double t = 0;  // seconds since the simulator started
@@ -117,76 +93,33 @@ public:
     // The violations seen, one line each ("" when the dialogue was right).
     std::string ViolationLines() const;
     std::int64_t FrameCount() const;
-    const std::string& Model() const { return model_; }
-    const std::string& Version() const { return version_; }
-    bool IsPackedCodeDevice() const { return packed_; }
+    const std::string& Model() const { return dialogue_.Model(); }
+    const std::string& Version() const { return dialogue_.Version(); }
+    bool IsPackedCodeDevice() const { return dialogue_.IsPackedCodeDevice(); }
 
     // The clock the simulator reads (ClockNow by default). In threaded use
     // with a manual clock installed elsewhere, give it a clock of its own.
     std::function<ClockTicks()> now = [] { return ClockNow(); };
 
 private:
-    enum class Parse { Command, Config1, PackedCode, SampleData };
-    // Where the dialogue stands, from the device's side.
-    enum class Phase {
-        PoweredOn,     // nothing yet: a wake-up comes first
-        Awake,         // wake-up seen: "R"
-        Handshaken,    // "OK" answered: "V"
-        Identified,    // model reply sent: "S", 300 ms on
-        Sampling,      // version reply sent: 05 00, 250 ms on
-        Configured1,   // 05 00: "$" (packed) or "%" (sampling)
-        Configured2,   // "$": "%"
-        Working,       // key frames
-        WorkingAwake,  // wake-up in the working mode: "R" leaves it
-        Left,          // working mode left: "R" again until "OK" is seen
-    };
-    // What a reply completes once its last byte has left.
-    enum class ReplyKind { Other, Model, Version, Completion };
-    struct PendingWrite {
-        ClockTicks due;
-        std::vector<std::uint8_t> bytes;
-        ReplyKind kind = ReplyKind::Other;
-    };
-    // When a received byte arrived: after the last empty read, no later
-    // than the read that returned it.
-    struct Arrival {
-        ClockTicks earliest = 0;
-        ClockTicks latest = 0;
-    };
-
-    void HandleByte(std::uint8_t b);
-    void HandleCommand(std::uint8_t b);
-    void HandleHandshake();
-    void HandleConfig1();
-    bool AcceptFrame(bool packedForm);
-    void Complete();
-    static const char* PhaseName(Phase phase);
-    bool InOrder(Phase expected, const char* what);
-    void CheckGap(ClockTicks since, std::int64_t minimumMs, const char* what, const char* after);
-    void SentReply(ReplyKind kind);
-    void MovePendingDue(ClockTicks t);
-    void FinishPackedCode();
-    void FinishSampleData();
-    void EnterStage(Stage stage);
-    void Reply(const std::string& text, ReplyKind kind = ReplyKind::Other);
-    void Send(const std::vector<std::uint8_t>& bytes);
     void FlushOutput();
     void Step(const std::string& text);
     void Violation(const std::string& text);
-    void Key(const KeyEvent& event, const char* form);
-    double Seconds() const;
+    // Hands what the dialogue has due to the host.
+    void SendDue();
+    double Seconds(ClockTicks t) const;
+    void Key(ClockTicks t, const KeyEvent& event, const char* form);
+    void Step(ClockTicks t, const std::string& text);
+    void Violation(ClockTicks t, const std::string& text);
     bool PollLocked(int timeoutMicros);
     void HangupLocked();
     bool OpenPty(std::string* error);
     bool ReturnLocked(std::string* error);
     // Where the links point while the device is away: a name no device has.
     std::string VanishedTarget() const;
-    void CountFrame();
 
     SimOptions options_;
-    std::string model_;
-    std::string version_;
-    bool packed_ = false;
+    DeviceDialogue dialogue_;
     int master_ = -1;
     int slaveHold_ = -1;  // keeps the pty up while the host has it closed
     std::string devicePath_;
@@ -196,30 +129,10 @@ private:
     };
     std::vector<OwnLink> links_;
     ClockTicks start_ = 0;
-
-    Parse parse_ = Parse::Command;
-    std::vector<std::uint8_t> frame_;
-    int zeros_ = 0;
-    Phase phase_ = Phase::PoweredOn;
-    Stage stage_ = Stage::None;  // of the command answered last
-    Arrival now_;                // of the byte being handled
     ClockTicks lastEmptyRead_ = 0;
-    std::int64_t reads_ = 0;  // reads that returned bytes
-    Arrival wakeUp_;          // the last wake-up
-    Arrival lastConfig_;      // the last configuration command
-    Arrival lastR_;           // the last "R" after leaving the working mode
-    ClockTicks modelSent_ = 0;
-    ClockTicks versionSent_ = 0;
-    bool codeInFlight_ = false;             // a packed code whose "C" has not left yet
-    std::int64_t completionAfterRead_ = 0;  // reads done when the last "C" left
     std::int64_t violationCount_ = 0;
-    std::int64_t frameCount_ = 0;
-    std::int64_t frameRead_ = 0;  // the read that brought the current frame's command byte
-    bool silent_ = false;
-    std::deque<PendingWrite> pending_;
     std::deque<std::uint8_t> output_;
     std::int64_t bytesReceived_ = 0;
-    int frames_ = 0;
     ClockTicks returnDue_ = -1;  // when a vanished device comes back; -1: not planned
 
     std::vector<SimEvent> events_;
