@@ -136,7 +136,8 @@ std::string DeviceDialogue::PhaseName() const {
         case Phase::Sampling:
             return "after the version reply";
         case Phase::Configuring:
-            return configured_ == 0 ? "after 05 00" : "after " + Quoted(profile_->configuration[configured_ - 1]);
+            return configured_ == 0 ? "after 05 00"
+                                    : "after " + Quoted(profile_->configuration[configured_ - 1]);
         case Phase::Working:
             return "in the working mode";
         case Phase::WorkingAwake:
@@ -245,7 +246,8 @@ void DeviceDialogue::HandleConfiguration(std::uint8_t b) {
         Violation(what + " " + PhaseName() + ": ignored");
         return;
     }
-    CheckGap(lastConfig_.earliest, kConfigGapMs, what, configured_ == 0 ? "05 00" : Quoted(sequence[configured_ - 1]));
+    CheckGap(lastConfig_.earliest, kConfigGapMs, what,
+             configured_ == 0 ? "05 00" : Quoted(sequence[configured_ - 1]));
     lastConfig_ = now_;
     ++configured_;
     if (sequence[configured_] == '\0') phase_ = Phase::Working;
@@ -351,7 +353,8 @@ void DeviceDialogue::CountFrame() {
 
 void DeviceDialogue::EnterStage(Stage stage) {
     stage_ = stage;
-    if (faults_.silentFrom != Stage::None && static_cast<int>(stage) >= static_cast<int>(faults_.silentFrom)) {
+    if (faults_.silentFrom != Stage::None &&
+        static_cast<int>(stage) >= static_cast<int>(faults_.silentFrom)) {
         silent_ = true;
     }
 }

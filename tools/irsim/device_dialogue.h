@@ -92,7 +92,8 @@ private:
     void Complete();
     std::string PhaseName() const;
     bool InOrder(Phase expected, const std::string& what);
-    void CheckGap(ClockTicks since, std::int64_t minimumMs, const std::string& what, const std::string& after);
+    void CheckGap(ClockTicks since, std::int64_t minimumMs, const std::string& what,
+                  const std::string& after);
     void SentReply(ReplyKind kind, ClockTicks t);
     void FinishPackedCode();
     void FinishSampleData();

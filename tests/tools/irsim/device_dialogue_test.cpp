@@ -24,7 +24,8 @@ public:
     explicit Host(const SimOptions& options, std::span<const SimProfile> profiles = SimProfiles())
         : dialogue(options, options, profiles) {
         dialogue.onKey = [this](ClockTicks, const KeyEvent& e, const char* form) {
-            keys += std::string(e.pressed ? "press " : "release ") + std::to_string(e.key) + " " + form + "\n";
+            keys +=
+                std::string(e.pressed ? "press " : "release ") + std::to_string(e.key) + " " + form + "\n";
         };
         dialogue.onStep = [this](ClockTicks, const std::string& text) { steps += text + "\n"; };
         dialogue.onViolation = [this](ClockTicks, const std::string& text) { violations += text + "\n"; };
