@@ -14,9 +14,6 @@ constexpr std::uint8_t kWakeUp[5] = {0, 0, 0, 0, 0};
 constexpr std::uint8_t kHandshake[1] = {'R'};
 constexpr std::uint8_t kModelQuery[1] = {'V'};
 constexpr std::uint8_t kSamplerQuery[1] = {'S'};
-constexpr std::uint8_t kConfiguration1[2] = {0x05, 0x00};
-constexpr std::uint8_t kConfiguration2[1] = {'$'};
-constexpr std::uint8_t kConfiguration3[1] = {'%'};
 constexpr std::uint8_t kPackedCodeCommand = 0x81;
 constexpr std::uint8_t kSampleDataCommand = 0x03;
 constexpr std::uint8_t kCompletion = 'C';
@@ -31,15 +28,6 @@ constexpr std::int64_t kConfigurationGapMs = 250;     // between configuration c
 constexpr std::int64_t kConfigurationSettleMs = 300;  // after the last one
 constexpr std::int64_t kCompletionTimeOutMs = 1000;   // "C" after a packed code
 constexpr std::int64_t kCloseRetryMs = 300;           // "R" again while closing
-
-struct Command {
-    const std::uint8_t* bytes;
-    std::int32_t count;
-};
-
-// Written one by one, kConfigurationGapMs apart; one more gap follows.
-constexpr Command kConfiguration[] = {{kConfiguration1, 2}, {kConfiguration2, 1}, {kConfiguration3, 1}};
-constexpr std::int32_t kConfigurationSteps = static_cast<std::int32_t>(std::size(kConfiguration)) + 1;
 
 // Longest tail of unmatched bytes from which a reply can still complete:
 // "V123"/"A277" needs three more bytes after its first, "S77" two.
@@ -63,7 +51,11 @@ InfraredLink::InfraredLink() {
 }
 
 bool InfraredLink::IsPackedCodeDevice() const {
-    return deviceModel_ == "A277" && deviceVersion_ == "S77";
+    return profile_->frames == FrameForm::PackedCode;
+}
+
+void InfraredLink::PickProfile() {
+    profile_ = &SelectDeviceProfile(profiles_, deviceModel_, deviceVersion_);
 }
 
 void InfraredLink::ChangeState(LinkState next) {
@@ -81,7 +73,7 @@ void InfraredLink::Fail(LinkCondition condition) {
 }
 
 void InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
-    if (!IsPackedCodeDevice()) {
+    if (!profile_->takesDollar) {
         for (std::int32_t i = 0; i < count; ++i) {
             if (bytes[i] == '$') {
                 std::printf("Danger! '$' detected!  Not going to send it!\n");
@@ -162,6 +154,7 @@ void InfraredLink::ResetLink() {
     port_.Close();
     deviceModel_.clear();
     deviceVersion_.clear();
+    PickProfile();
 }
 
 void InfraredLink::SendPackedCode() {
@@ -171,7 +164,7 @@ void InfraredLink::SendPackedCode() {
     SendBytes(5, frame);
     port_.Flush();
     transmitBuffer_.clear();
-    if (IsPackedCodeDevice()) ChangeState(AwaitingCompletion);
+    if (profile_->awaitsCompletion) ChangeState(AwaitingCompletion);
 }
 
 bool InfraredLink::StartTransmitting() {
@@ -188,17 +181,16 @@ void InfraredLink::MarkDeviceNotFound() {
 
 bool InfraredLink::CanTakeCode() const {
     if (state_ == Ready) return true;
-    return IsPackedCodeDevice() && state_ == AwaitingCompletion && transmitBuffer_.empty();
+    return profile_->awaitsCompletion && state_ == AwaitingCompletion && transmitBuffer_.empty();
 }
 
 bool InfraredLink::HandOver(const std::string& pattern) {
     if (pattern.empty() || !CanTakeCode()) return false;
-    if (IsPackedCodeDevice()) {
-        LoadPackedCode(pattern);
+    transmitBuffer_ = profile_->encodeFrame(pattern);
+    if (profile_->frames == FrameForm::PackedCode) {
         SendPackedCode();
         return true;
     }
-    EncodeSampledPattern(ExpandPatternTo40(pattern), false);
     return StartTransmitting();
 }
 
@@ -376,6 +368,7 @@ void InfraredLink::StepEnteringSampler() {
         const std::uint8_t* r = &replyBuffer_[i];
         if (r[0] == 'S' && IsDigit(r[1]) && IsDigit(r[2])) {
             deviceVersion_.assign(r, r + 3);
+            PickProfile();
             ChangeState(FinalConfiguration);
             return;
         }
@@ -385,11 +378,13 @@ void InfraredLink::StepEnteringSampler() {
 
 void InfraredLink::StepFinalConfiguration() {
     if (!commandSent_ && MillisecondsInState() > kConfigurationGapMs) {
-        if (stepCount_ < static_cast<std::int32_t>(std::size(kConfiguration))) {
-            const Command& command = kConfiguration[stepCount_];
+        // Each command, then one more gap.
+        const std::span<const LinkCommand> commands = profile_->configuration;
+        if (stepCount_ < static_cast<std::int32_t>(commands.size())) {
+            const LinkCommand& command = commands[static_cast<std::size_t>(stepCount_)];
             SendBytes(command.count, command.bytes);
         }
-        if (stepCount_ < kConfigurationSteps) {
+        if (stepCount_ < static_cast<std::int32_t>(commands.size()) + 1) {
             ++stepCount_;
         } else {
             commandSent_ = true;
@@ -415,7 +410,7 @@ void InfraredLink::StepTransmitting() {
     frame.insert(frame.end(), transmitBuffer_.begin(), transmitBuffer_.end());
     SendBytes(static_cast<std::int32_t>(frame.size()), frame.data());
     port_.Flush();
-    if (IsPackedCodeDevice()) {
+    if (profile_->awaitsCompletion) {
         ChangeState(AwaitingCompletion);
     } else {
         FinishCode();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "irlink/device_profile.h"
 #include "irlink/serial_port.h"
 #include "irlink/traffic_log.h"
 
@@ -46,6 +47,8 @@ public:
     LinkCondition GetCondition() const { return condition_; }
     std::string GetDeviceModel() const { return deviceModel_; }
     std::string GetDeviceVersion() const { return deviceVersion_; }
+    // The personality the version reply selected (the catch-all row before).
+    const DeviceProfile& Profile() const { return *profile_; }
     bool IsPackedCodeDevice() const;
     std::int64_t PendingCodeBytes() const { return static_cast<std::int64_t>(transmitBuffer_.size()); }
     std::vector<std::uint8_t> CopyTrafficLog() const { return trafficLog_.CopyOut(); }
@@ -96,6 +99,7 @@ public:
 private:
     friend struct InfraredLinkTestAccess;
 
+    void PickProfile();
     void ChangeState(LinkState next);
     void Fail(LinkCondition condition);
     void StepState();
@@ -125,6 +129,8 @@ private:
     TrafficLog trafficLog_;
     std::string deviceModel_;
     std::string deviceVersion_;
+    std::span<const DeviceProfile> profiles_ = DeviceProfiles();
+    const DeviceProfile* profile_ = nullptr;
     std::vector<std::uint8_t> transmitBuffer_;
     std::vector<std::uint8_t> replyBuffer_;
     SerialPort port_;

@@ -24,6 +24,12 @@ struct InfraredLinkTestAccess {
     static void SetDevice(InfraredLink& link, std::string model, std::string version) {
         link.deviceModel_ = std::move(model);
         link.deviceVersion_ = std::move(version);
+        link.PickProfile();
+    }
+    // The personalities the link chooses from.
+    static void UseProfiles(InfraredLink& link, std::span<const DeviceProfile> profiles) {
+        link.profiles_ = profiles;
+        link.PickProfile();
     }
     static std::size_t ReplyBufferSize(const InfraredLink& link) { return link.replyBuffer_.size(); }
     static void SetTransmitBuffer(InfraredLink& link, std::vector<std::uint8_t> bytes) {

@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
+#include "irlink/transmit_encoding.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/irlink/link_test_access.h"
 #include "tests/support/captured_stdout.h"
@@ -242,6 +243,40 @@ TEST_F(LinkRules, RefusedBitRatesAreReportedAndTheBestOneKept) {
         EXPECT_EQ(out.substr(start, to - start), c.failures) << c.maxRate;
         EXPECT_EQ(out.substr(to, out.find('\n', to) + 1 - to), c.speed) << c.maxRate;
     }
+}
+
+// A personality is a row: this one configures with 05 00 and "%" alone,
+// takes packed codes of its own encoding and sends no "C".
+TEST_F(LinkRules, ATestOnlyProfileIsOneRow) {
+    static constexpr std::uint8_t kOpen[2] = {0x05, 0x00};
+    static constexpr std::uint8_t kGo[1] = {'%'};
+    static constexpr LinkCommand kCommands[] = {{kOpen, 2}, {kGo, 1}};
+    static const DeviceProfile kProfiles[] = {
+        DeviceProfiles()[0],
+        {"test", "A300", "S30", kCommands, FrameForm::PackedCode,
+         [](const std::string& pattern) {
+             Bytes code = EncodePackedCode(pattern);
+             for (std::uint8_t& b : code) b = static_cast<std::uint8_t>(~b);
+             return code;
+         },
+         false, false},
+        DeviceProfiles()[1],
+    };
+    InfraredLinkTestAccess::UseProfiles(link, kProfiles);
+    model = "A300";
+    version = "S30";
+    ASSERT_TRUE(ConnectToReady());
+    EXPECT_STREQ(link.Profile().name, "test");
+    const ClockTicks config = Entered(FinalConfiguration);
+    EXPECT_EQ(Written(Bytes{0x05, 0x00}) - config, 251 * kTicksPerMillisecond);
+    EXPECT_EQ(Written(B("%")) - config, 502 * kTicksPerMillisecond);
+    EXPECT_EQ(Entered(Ready) - config, 1305 * kTicksPerMillisecond);  // one gap less than three commands
+    EXPECT_EQ(Written(B("$")), -1);
+
+    ASSERT_TRUE(link.HandOver(kBreakPress));
+    EXPECT_EQ(Wire().writes.back().bytes, (Bytes{0x81, 0xAA, 0xAA, 0xAD, 0xD4})) << "written at once";
+    EXPECT_EQ(link.GetState(), Ready) << "no C awaited";
+    EXPECT_TRUE(link.CanTakeCode());
 }
 
 }  // namespace
