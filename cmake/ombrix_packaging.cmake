@@ -37,33 +37,58 @@ else()
     install(FILES ${CMAKE_SOURCE_DIR}/window/icon/png/ombrix_${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ombrix.png)
   endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/window/icon/ombrix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${pkg}/org.example.ombrix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # Stripped installs (the packages) lose the compilers' .comment notes too.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program ombrix ombrix-irsim)
+        set(exe \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+        if(EXISTS \"\${exe}\")
+          execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${exe}\" RESULT_VARIABLE failed)
+          if(failed)
+            message(FATAL_ERROR \"objcopy failed on \${exe}\")
+          endif()
+        endif()
+      endforeach()
+    endif()")
+  # Texts compressed as Debian wants them: those above 4 kB, and the changelog
+  # whatever its size.
   find_program(OMBRIX_GZIP gzip REQUIRED)
-  set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-  add_custom_command(OUTPUT ${changelog}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-                     COMMAND sh -c "'${OMBRIX_GZIP}' -9n -c '${pkg}/debian/changelog' > '${changelog}'"
-                     DEPENDS ${pkg}/debian/changelog VERBATIM)
-  add_custom_target(ombrix_changelog ALL DEPENDS ${changelog})
-  # Manual pages from the programs' own --help.
-  set(summary_ombrix "PC as the wireless keyboard of an FM77AV")
-  set(summary_ombrix-irsim "virtual infrared transmitter for trying and testing Ombrix")
-  set(pages)
-  foreach(program ombrix ombrix-irsim)
-    if(TARGET ${program})
-      set(page ${CMAKE_BINARY_DIR}/packaging/${program}.1.gz)
-      add_custom_command(OUTPUT ${page}
-                         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
-                                 "-DSUMMARY=${summary_${program}}" -DVERSION=${PROJECT_VERSION}
-                                 -DGZIP=${OMBRIX_GZIP} -DOUT=${page} -P ${CMAKE_SOURCE_DIR}/cmake/ombrix_man_page.cmake
-                         DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/ombrix_man_page.cmake VERBATIM)
-      list(APPEND pages ${page})
+  set(gzipped)
+  foreach(pair "packaging/debian/changelog=changelog.Debian.gz" "README.md=README.md.gz" "README.ja.md=README.ja.md.gz")
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${to}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+                       COMMAND sh -c "'${OMBRIX_GZIP}' -9n -c '${CMAKE_SOURCE_DIR}/${from}' > '${CMAKE_BINARY_DIR}/packaging/${to}'"
+                       DEPENDS ${CMAKE_SOURCE_DIR}/${from} VERBATIM)
+    list(APPEND gzipped ${CMAKE_BINARY_DIR}/packaging/${to})
+  endforeach()
+  # Manual pages: one source per program and language, the version filled in.
+  set(man_pages ombrix.1 ja/ombrix.1)
+  if(TARGET ombrix-irsim)
+    list(APPEND man_pages ombrix-irsim.1)
+  endif()
+  foreach(page ${man_pages})
+    set(filled ${CMAKE_BINARY_DIR}/packaging/man/${page})
+    configure_file(${pkg}/man/${page} ${filled} @ONLY)
+    add_custom_command(OUTPUT ${filled}.gz COMMAND sh -c "'${OMBRIX_GZIP}' -9n -c '${filled}' > '${filled}.gz'"
+                       DEPENDS ${filled} VERBATIM)
+    list(APPEND gzipped ${filled}.gz)
+    get_filename_component(language ${page} DIRECTORY)  # "ja" or none
+    if(language)
+      install(FILES ${filled}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+    else()
+      install(FILES ${filled}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
   endforeach()
-  add_custom_target(ombrix_man_pages ALL DEPENDS ${pages})
-  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  # copyright holds every licence, as Debian wants; LICENSE and the font's
-  # licence stay beside it for whoever installs with cmake --install.
-  install(FILES README.md README.ja.md LICENSE ${pkg}/debian/copyright ${changelog}
+  add_custom_target(ombrix_compressed_texts ALL DEPENDS ${gzipped})
+  # copyright holds every licence, as Debian wants (a LICENSE beside it would be
+  # the same text twice); the font's licence stays for whoever looks for it.
+  install(FILES ${pkg}/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+                ${CMAKE_BINARY_DIR}/packaging/README.md.gz ${CMAKE_BINARY_DIR}/packaging/README.ja.md.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES render/glyphs_font_license.txt DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE-font.txt)
   install(FILES docs/panel.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the READMEs' picture
@@ -71,6 +96,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME ombrix)
 set(CPACK_PACKAGE_VENDOR "The Ombrix developers")
+# A placeholder address until the project has a real one (README: packaging notes).
 set(CPACK_PACKAGE_CONTACT "The Ombrix developers <ombrix-devel@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC as the wireless keyboard of an FM77AV")
@@ -90,6 +116,7 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)  # the Debian revision: 0.8.0-1
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # SDL2, libGL, X11 and the C/C++ run-times, with the versions the binaries need.

@@ -42,9 +42,11 @@ e2e() {  # runner (with-xvfb.sh or with-wine.sh), then the e2e switches
 prefix=$work/prefix
 cmake --install "$linux" --prefix "$prefix" >/dev/null
 for f in bin/ombrix bin/ombrix-irsim share/applications/ombrix.desktop share/icons/hicolor/48x48/apps/ombrix.png \
-         share/icons/hicolor/256x256/apps/ombrix.png share/doc/ombrix/README.md share/doc/ombrix/README.ja.md \
-         share/doc/ombrix/LICENSE share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/copyright \
-         share/man/man1/ombrix.1.gz share/man/man1/ombrix-irsim.1.gz; do
+         share/icons/hicolor/256x256/apps/ombrix.png share/icons/hicolor/scalable/apps/ombrix.svg \
+         share/metainfo/org.example.ombrix.metainfo.xml share/doc/ombrix/README.md.gz \
+         share/doc/ombrix/README.ja.md.gz share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/copyright \
+         share/doc/ombrix/changelog.Debian.gz share/man/man1/ombrix.1.gz share/man/man1/ombrix-irsim.1.gz \
+         share/man/ja/man1/ombrix.1.gz; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
 done
 for exe in "$prefix"/bin/*; do
@@ -59,38 +61,80 @@ for option in $("$prefix/bin/ombrix" --help | grep -oE -- '--[a-z][a-z-]*' | sor
     grep -qF -- "\`$option" "$readme" || fail "$readme does not describe ombrix $option"
   done
 done
+# The manual pages: read by lexgrog and man without a warning, every section
+# there, every option of --help described, no line wider than 80 columns.
+for tool in man lexgrog appstreamcli lintian; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh build installs it)"
+done
+sections_en=(NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" "SEE ALSO")
+sections_ja=(名前 書式 説明 オプション ファイル 環境変数 終了ステータス 関連項目)
+check_man_page() {  # page, program whose --help options it describes, section headings...
+  local page=$1 program=$2 warnings option wide
+  shift 2
+  lexgrog "$page" >/dev/null || fail "lexgrog finds no NAME line in $page"
+  warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >"$work/page.txt") || fail "man -l $page failed"
+  [ -z "$warnings" ] || fail "man --warnings on $page: $warnings"
+  for heading in "$@"; do grep -qxF "$heading" "$work/page.txt" || fail "$page has no section $heading"; done
+  for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$option" "$work/page.txt" || fail "$page does not describe $option"
+  done
+  wide=$(python3 -c 'import sys, unicodedata
+for n, line in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
+    w = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line.rstrip("\n"))
+    if w > 80: print("line %d: %d columns" % (n, w))' "$work/page.txt")
+  [ -z "$wide" ] || fail "$page is wider than 80 columns: $wide"
+}
+man_dir=$prefix/share/man
+check_man_page "$man_dir/man1/ombrix.1.gz" "$prefix/bin/ombrix" "${sections_en[@]}"
+check_man_page "$man_dir/man1/ombrix-irsim.1.gz" "$prefix/bin/ombrix-irsim" "${sections_en[@]}"
+check_man_page "$man_dir/ja/man1/ombrix.1.gz" "$prefix/bin/ombrix" "${sections_ja[@]}"
+[ "$(MANPATH=$man_dir man -L ja -w ombrix)" = "$man_dir/ja/man1/ombrix.1.gz" ] || fail "man -L ja ombrix is not the Japanese page"
+ok "manual pages: ombrix(1), ombrix-irsim(1), ombrix(1) in Japanese"
+appstream=$(appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.example.ombrix.metainfo.xml" 2>&1) ||
+  fail "appstreamcli validate: $appstream"
+if grep -qE '^[EWIP]:' <<<"$appstream"; then fail "appstreamcli validate --pedantic: $appstream"; fi
+ok "AppStream metadata valid (pedantic)"
 e2e scripts/with-xvfb.sh --program "$prefix/bin/ombrix" --irsim "$prefix/bin/ombrix-irsim"
 
-# 2. The Debian package, inspected and unpacked, not installed.
-scripts/package.sh --out "$work/packages" --linux-build "$linux" --windows-build "$windows" >/dev/null
-deb=$work/packages/ombrix_${version}_$(dpkg --print-architecture).deb
+# 2. The Debian package, built with Debian's flags (its own Linux tree), inspected and unpacked.
+scripts/package.sh --out "$work/packages" --windows-build "$windows" >"$work/package.log" 2>&1 ||
+  { cat "$work/package.log"; fail "scripts/package.sh"; }
+deb=$work/packages/ombrix_${version}-1_$(dpkg --print-architecture).deb
 zip=$work/packages/ombrix-$version-windows-x64.zip
 [ -f "$deb" ] || fail "no $(basename "$deb")"
 [ -f "$zip" ] || fail "no $(basename "$zip")"
 [ "$(dpkg-deb -f "$deb" Package)" = ombrix ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/([^)]*)//g' <<<"$depends" | tr ',|' '\n\n' | tr -d ' ')
 for dep in libsdl2-2.0-0 libgl1 libx11-6 libc6 libstdc++6; do
   grep -qxF "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
 done
 grep -q zenity <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "zenity not recommended"
-ok "$(basename "$deb"): version $version, Depends: $depends"
+ok "$(basename "$deb"): version $version-1, Depends: $depends"
 dpkg-deb -x "$deb" "$work/deb"
 for f in usr/bin/ombrix usr/bin/ombrix-irsim usr/share/applications/ombrix.desktop usr/share/doc/ombrix/copyright \
-         usr/share/doc/ombrix/changelog.gz usr/share/doc/ombrix/README.ja.md usr/share/man/man1/ombrix.1.gz; do
+         usr/share/doc/ombrix/changelog.Debian.gz usr/share/doc/ombrix/README.ja.md.gz usr/share/man/man1/ombrix.1.gz \
+         usr/share/man/ja/man1/ombrix.1.gz usr/share/icons/hicolor/scalable/apps/ombrix.svg \
+         usr/share/metainfo/org.example.ombrix.metainfo.xml; do
   [ -s "$work/deb/$f" ] || fail "the package lacks /$f"
 done
-top=$(gzip -dc "$work/deb/usr/share/doc/ombrix/changelog.gz" | head -n 1)
-case "$top" in "ombrix ($version) "*) ;; *) fail "packaging/debian/changelog starts '$top', not version $version" ;; esac
+top=$(gzip -dc "$work/deb/usr/share/doc/ombrix/changelog.Debian.gz" | head -n 1)
+case "$top" in "ombrix ($version-1) "*) ;; *) fail "packaging/debian/changelog starts '$top', not version $version-1" ;; esac
 check_version ombrix "$work/deb/usr/bin/ombrix"
 check_version ombrix-irsim "$work/deb/usr/bin/ombrix-irsim"
-if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" || fail "lintian found errors in $(basename "$deb")"
-  ok "lintian: no errors"
-else
-  echo "check-packages: lintian is not installed; the package's lint is not checked"
-fi
+# Every lintian tag, the informational and pedantic ones too, except those the
+# README's packaging notes explain (the project cannot mend them).
+explained=("W: ombrix: initial-upload-closes-no-bugs [usr/share/doc/ombrix/changelog.Debian.gz:1]"
+           "I: ombrix: spelling-error-in-binary anothe another [usr/bin/ombrix]")
+lintian --pedantic --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
+while IFS= read -r line; do
+  case "$line" in [EWIPXOC]:*) ;; *) continue ;; esac
+  known=0
+  for tag in "${explained[@]}"; do [ "$line" = "$tag" ] && known=1; done
+  [ $known = 1 ] || { cat "$work/lintian.txt"; fail "lintian: $line"; }
+done <"$work/lintian.txt"
+ok "lintian --pedantic --display-info: only the tags the packaging notes explain"
 
 # 3. The Windows ZIP, unpacked; its ombrix.exe under Wine.
 unzip -q "$zip" -d "$work/zip"

@@ -5,9 +5,9 @@
 #   scripts/package.sh [--out DIR] [--linux-build DIR] [--windows-build DIR]
 #
 # Without --linux-build/--windows-build it installs what is missing and makes
-# release builds of its own (build/package-linux, build/package-windows); with
-# them it packages existing, already built trees (the test command packages
-# the trees it tested).
+# release builds of its own (build/package-linux, build/package-windows), the
+# Linux one with Debian's build flags (dpkg-buildflags, all hardening on); with
+# them it packages existing, already built trees as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/packages
@@ -32,7 +32,11 @@ release_build() {  # folder, extra cmake arguments...
 if [ -z "$linux" ] || [ -z "$windows" ]; then scripts/install-deps.sh build; fi
 if [ -z "$linux" ]; then
   linux=build/package-linux
-  release_build "$linux"
+  # Debian's flags: fortified functions, the stack protector, PIE, read-only
+  # relocations bound at start (CMake takes no CPPFLAGS: they join the others).
+  flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+  release_build "$linux" "-DCMAKE_C_FLAGS=$(flags CPPFLAGS) $(flags CFLAGS)" \
+    "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)"
 fi
 if [ -z "$windows" ]; then
   windows=build/package-windows
