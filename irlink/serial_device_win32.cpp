@@ -237,7 +237,14 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool polling
     const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  polling ? FILE_FLAG_NO_BUFFERING : 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        *reason = SystemText(GetLastError());
+        const DWORD error = GetLastError();
+        // A name that stands for a folder (as Wine's port table can map it) is
+        // refused with "access denied", which would read as a port held by
+        // another program.
+        const DWORD attributes = GetFileAttributesA(name.c_str());
+        const bool folder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        *reason = error == ERROR_ACCESS_DENIED && folder ? "not a serial port (a folder)" : SystemText(error);
         return nullptr;
     }
     // A name that opens but is no working serial port (a device gone while

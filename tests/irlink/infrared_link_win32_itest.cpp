@@ -73,8 +73,10 @@ TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
     const std::vector<std::int32_t> ports = SerialPort::EnumeratePorts();
     const std::string out = captured.Take();
     EXPECT_EQ(ports, (std::vector<std::int32_t>{port_})) << out;
-    // Ports that do not open say why, in the system's words.
-    EXPECT_NE(out.find("Testing COM9: "), std::string::npos) << out;
+    // Ports that do not open say why, in the system's words; the numbers the
+    // prefix maps to a folder are no port, not one that another program holds.
+    EXPECT_NE(out.find("Testing COM9: not a serial port (a folder)\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Access denied"), std::string::npos) << out;
     EXPECT_NE(out.find("\nTesting \\\\.\\COM10: "), std::string::npos) << out;
     EXPECT_NE(out.find("Found Port " + std::to_string(port_) + ".\n"), std::string::npos) << out;
 }
