@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/port_search.h"
+#include "base/user_message.h"
 
 namespace ombrix {
 
@@ -49,6 +50,7 @@ void Application::FindPortsAndConnect() {
     if (onlyPort && !IsLinkPortOpen()) knownPorts.clear();
     lastPortScan = ClockNow();
     readyPort = -1;
+    wasReady = false;
     lastShownPort.reset();
     lastShownInputMode.reset();
     lastShownAutoTyping = false;
@@ -99,12 +101,15 @@ void Application::StepController() {
             currentPort = next;
         }
     } else if (state == Ready) {
+        // What went wrong on the way is over: the message line empties.
+        if (!wasReady) TellUser({});
         autoPortSearch = false;
         if (typeWhenReadyFile) {
             StartAutoType(*typeWhenReadyFile, typeWhenReadyLineWaitMs);
             typeWhenReadyFile.reset();
         }
     }
+    wasReady = state == Ready;
     WatchPorts();
     if (GetLinkState() == Closed) {
         quitRequested = true;

@@ -75,6 +75,7 @@ private:
     void TypeDroppedFiles(const std::vector<std::string>& paths);
     void SaveComLog();
     void ShowConditionLine();
+    void ShowMessageLine();
     void ShowPlayOptions();
     void ShowWhatIsShown(PanelShown shown, bool on);
     bool IsHostKeyDown(int hostKey) const;
@@ -98,6 +99,7 @@ private:
     std::optional<std::int32_t> lastShownCondition;
     bool lastShownAutoTyping = false;
     std::string lastShownRomaji;
+    std::uint64_t lastShownMessage = 0;  // the serial of the message shown
     // The condition line's progress text is rewritten at most once a second.
     ClockTicks lastProgressShown = 0;
     // Refusals of too large texts already seen; one not yet seen takes the line.
@@ -121,6 +123,7 @@ private:
     std::vector<std::int32_t> knownPorts;
     ClockTicks lastPortScan = 0;
     std::int32_t readyPort = -1;
+    bool wasReady = false;  // at the end of the last StepController
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitStart = 0;

@@ -9,7 +9,7 @@ std::string SaveComLogFile(const std::string& path, const std::vector<std::uint8
     if (file == nullptr) return "Cannot open log file.";
     const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     const bool closed = std::fclose(file) == 0;
-    return written == bytes.size() && closed ? "Saved comlog.bin" : "File write error.";
+    return written == bytes.size() && closed ? kComLogSaved : "File write error.";
 }
 
 }  // namespace ombrix

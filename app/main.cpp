@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/desktop_services.h"
+#include "app/panel_layout.h"
 #include "app/turn_wait.h"
 #include "base/clock.h"
 #include "base/version.h"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
         if (!failed) typeFile = full.string();
     }
 
-    TavnOpenMainWindow(0, 0, 640, 480, true);
+    // Tall enough for every row with the PORT row there, before the ports are known.
+    TavnOpenMainWindow(0, 0, ombrix::kPanelWidth, ombrix::PanelHeight(2), true);
     TavnGoToProgramDirectory();
     InitRenderers();
 

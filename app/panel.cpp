@@ -1,12 +1,14 @@
 // The control panel: its widgets, built from the layout table, and what a
 // turn does with the keyboard, the mouse and the widget clicked.
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/com_log_file.h"
+#include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
 #include "window/tavn.h"
@@ -26,6 +28,7 @@ void Application::BuildPanel() {
     lastShownState.reset();
     lastShownCondition.reset();
     lastShownRomaji.clear();
+    lastShownMessage = 0;
 
     constexpr std::int32_t h = kPanelRowHeight;
     const std::int32_t base = PanelRowBase(ports.size());
@@ -66,6 +69,9 @@ void Application::BuildPanel() {
     ZizidODO::Container::MakeExclusiveGroup(inputModeBoxes);
     ZizidODO::Container::MakeExclusiveGroup(arrowBoxes);
     TextOf(PanelWidget::Condition)->SetColor(0, 128, 0, 255);
+    for (PanelWidget id : {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3}) {
+        TextOf(id)->SetColor(176, 0, 0, 255);  // dark red: something to act on
+    }
     BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
     // The first refresh hides what the mode and auto-typing do not show.
     lastShownAutoTyping = false;
@@ -223,10 +229,18 @@ void Application::StartPaste() {
     ignoreNextClick = true;
 }
 
+// The message line says where the log went; the status line goes on showing the link.
 void Application::SaveComLog() {
     std::vector<std::uint8_t> bytes;
     CopyTrafficLog(bytes);
-    TextOf(PanelWidget::Status)->SetText(SaveComLogFile(services.comLogPath, bytes));
+    const std::string result = SaveComLogFile(services.comLogPath, bytes);
+    std::error_code failed;
+    const std::filesystem::path full = std::filesystem::absolute(services.comLogPath, failed);
+    const std::string where = failed ? services.comLogPath : full.string();
+    const std::string message =
+        result == kComLogSaved ? result + " as " + where : result + " (" + where + ")";
+    std::printf("%s\n", message.c_str());
+    TellUser(message);
 }
 
 }  // namespace ombrix

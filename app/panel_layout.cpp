@@ -45,6 +45,9 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Model,         K::Text,       8,   238, true,  80,  ""},
     {P::Version,       K::Text,       88,  238, true,  80,  ""},
     {P::SaveComLog,    K::PushButton, 8,   340, true,  440, "Save COM Log for Debugging"},
+    {P::Message,       K::Text,       8,   374, true,  624, ""},
+    {P::Message2,      K::Text,       8,   398, true,  624, ""},
+    {P::Message3,      K::Text,       8,   422, true,  624, ""},
 }};
 // clang-format on
 
@@ -68,6 +71,15 @@ const PanelRow& PanelRowOf(PanelWidget id) {
 
 std::int32_t PanelRowBase(std::size_t portCount) {
     return portCount >= 2 ? 172 : 138;
+}
+
+std::int32_t PanelHeight(std::size_t portCount) {
+    std::int32_t bottom = 0;
+    for (const PanelRow& row : kRows) {
+        const std::int32_t y = row.belowPorts ? PanelRowBase(portCount) + row.y : row.y;
+        bottom = y + kPanelRowHeight > bottom ? y + kPanelRowHeight : bottom;
+    }
+    return bottom + kPanelMargin;
 }
 
 }  // namespace ombrix

@@ -39,6 +39,9 @@ enum class PanelWidget : std::int32_t {
     Model,
     Version,
     SaveComLog,
+    Message,  // the message line: the latest message a user must act on, in up to three rows
+    Message2,
+    Message3,
     Count
 };
 
@@ -85,5 +88,11 @@ const PanelRow& PanelRowOf(PanelWidget id);
 // Where the rows below the port row start: 172 with a port row (two or more
 // ports), else 138.
 std::int32_t PanelRowBase(std::size_t portCount);
+
+// The panel's width, and the height that shows every row (the last one's
+// bottom and a margin): the window's first client size.
+inline constexpr std::int32_t kPanelWidth = 640;
+inline constexpr std::int32_t kPanelMargin = 8;
+std::int32_t PanelHeight(std::size_t portCount);
 
 }  // namespace ombrix

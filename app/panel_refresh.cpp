@@ -1,7 +1,9 @@
 // Brings the panel in line with the controller and the link. Writers run every
 // turn; a widget asks for a redraw only when what it shows changes.
 #include "app/application.h"
+#include "app/message_line.h"
 #include "app/status_display.h"
+#include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
 
@@ -48,6 +50,18 @@ void Application::RefreshPanel() {
     ShowPlayOptions();
     ShowWhatIsShown(PanelShown::DirectMode, mode == kModeDirect);
     ShowWhatIsShown(PanelShown::WhileAutoTyping, IsAutoTyping());
+    ShowMessageLine();
+}
+
+// The latest message a user must act on, wrapped over the message rows.
+void Application::ShowMessageLine() {
+    const UserMessage message = LatestUserMessage();
+    if (message.serial == lastShownMessage) return;
+    lastShownMessage = message.serial;
+    const auto rows = MessageLineRows(message.text);
+    const PanelWidget ids[kMessageRows] = {PanelWidget::Message, PanelWidget::Message2,
+                                           PanelWidget::Message3};
+    for (std::size_t i = 0; i < kMessageRows; ++i) TextOf(ids[i])->SetText(rows[i]);
 }
 
 // While auto-typing: the progress, rewritten at most once a second. A text

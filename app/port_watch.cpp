@@ -2,9 +2,11 @@
 // program without a working link connects to a port that appears.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/application.h"
 #include "app/port_search.h"
+#include "base/user_message.h"
 
 namespace ombrix {
 
@@ -38,6 +40,7 @@ void Application::WatchPorts() {
     if (working || scan.appeared.empty()) return;
     const std::int32_t port = scan.appeared.back();
     std::printf("COM%d appeared; connecting.\n", static_cast<int>(port));
+    TellUser("COM" + std::to_string(port) + " appeared; connecting.");
     autoPortSearch = false;
     Connect(port);
     currentPort = port;

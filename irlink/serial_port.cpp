@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/clock.h"
+#include "base/user_message.h"
 #include "irlink/port_names.h"
 
 namespace ombrix {
@@ -64,6 +66,11 @@ void PrintHelp(const std::string& help) {
     if (!help.empty()) std::printf("%s\n", help.c_str());
 }
 
+// A port that would not open, on the message line: the reason and what to do.
+void TellUserOpenFailure(std::int32_t port, const std::string& reason, const std::string& help) {
+    TellUser("COM" + std::to_string(port) + " does not open: " + reason + (help.empty() ? "." : ". " + help));
+}
+
 }  // namespace
 
 SerialPort::SerialPort() = default;
@@ -88,6 +95,7 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
         } else {
             std::printf("Testing %s: %s\n", name.c_str(), reason.c_str());
             PrintHelp(help);
+            TellUserOpenFailure(n, reason, help);
         }
         if (opens) {
             std::printf("Found Port %d.\n", static_cast<int>(n));
@@ -117,6 +125,7 @@ bool SerialPort::Open(std::int32_t port) {
             std::printf("Cannot open %s: %s\n", SerialDevice::Describe(port).c_str(),
                         openFailureText_.c_str());
             PrintHelp(help);
+            TellUserOpenFailure(port, openFailureText_, help);
         }
         return false;
     }
@@ -128,6 +137,7 @@ bool SerialPort::Open(std::int32_t port) {
     if (!device_->ReadDefaults(&defaults)) {
         openFailureText_ = "its settings cannot be read";
         std::printf("Cannot open %s: %s\n", SerialDevice::Describe(port).c_str(), openFailureText_.c_str());
+        TellUserOpenFailure(port, openFailureText_, {});
         Close();
         return false;
     }
@@ -164,6 +174,7 @@ void SerialPort::NoteFault(const IoResult& result) {
     if (!result.fault || HasFailed()) return;
     faultText_ = result.faultText.empty() ? "device error" : result.faultText;
     std::printf("COM%d failed: %s\n", static_cast<int>(portNumber_), faultText_.c_str());
+    TellUser("COM" + std::to_string(portNumber_) + " failed: " + faultText_);
 }
 
 std::vector<std::uint8_t> SerialPort::Read() {

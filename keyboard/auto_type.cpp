@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 
+#include "base/user_message.h"
 #include "keyboard/auto_type_file.h"
 #include "keyboard/keyboard_controller.h"
 #include "keyboard/text_decoding.h"
@@ -62,10 +64,17 @@ TextSurvey SurveyText(std::u32string_view text, bool kanaLock, std::uint64_t lin
     return survey;
 }
 
+// The console names the character; the message line, whose font has only
+// ASCII, gives its code point.
 void ReportNoKey(const TextSurvey& survey) {
     const std::string first = EncodeUtf8(survey.firstNoKey);
     const auto count = static_cast<unsigned long long>(survey.noKeyCount);
     const auto line = static_cast<unsigned long long>(survey.firstNoKeyLine);
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(survey.firstNoKey));
+    TellUser(std::to_string(count) + (count == 1 ? " character has" : " characters have") +
+             " no FM77AV key (first: " + codePoint + ", line " + std::to_string(line) + ")" +
+             (count == 1 ? "; typed as a space" : "; typed as spaces"));
     if (survey.noKeyCount == 1) {
         std::printf("1 character has no FM77AV key (first: %s, line %llu); typed as a space\n", first.c_str(),
                     line);
@@ -112,6 +121,8 @@ void KeyboardController::StartAutoTypeText(std::vector<std::uint8_t> bytes, std:
         std::printf("The text is too large to auto-type (%llu bytes, at most %llu).\n",
                     static_cast<unsigned long long>(length),
                     static_cast<unsigned long long>(kMaxAutoTypeBytes));
+        TellUser("The text is too large to auto-type (" + std::to_string(length) + " bytes, at most " +
+                 std::to_string(kMaxAutoTypeBytes) + ").");
         ++autoTypeRefusals_;
         return;
     }

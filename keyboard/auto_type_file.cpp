@@ -4,20 +4,37 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
+
+#include "base/user_message.h"
 
 namespace ombrix {
+namespace {
+
+// A refusal goes to the console and the message line.
+void Refuse(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    TellUser(text);
+}
+
+std::string Quoted(const std::string& fileName) {
+    return "\"" + fileName + "\"";
+}
+
+}  // namespace
 
 AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t maxBytes) {
     // Folders, pipes and devices have no size to type (and a pipe would block).
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(fileName, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        std::printf("\"%s\" is not a file; not auto-typing it.\n", fileName.c_str());
+        Refuse(Quoted(fileName) + " is not a file; not auto-typing it.");
         return {};
     }
     std::ifstream file(fileName, std::ios::binary);
     if (!file.is_open()) {
-        std::printf("Cannot open \"%s\" for auto-type.\n", fileName.c_str());
+        const bool missing = !std::filesystem::exists(status);
+        Refuse("Cannot open " + Quoted(fileName) + " for auto-type" + (missing ? ": no such file." : "."));
         return {};
     }
     // The stream's offsets are 64-bit on every platform, so a large file
@@ -26,13 +43,13 @@ AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t max
     const std::streamoff end = file.tellg();
     file.seekg(0, std::ios::beg);
     if (end < 0 || !file) {
-        std::printf("Cannot read \"%s\"; not auto-typing it.\n", fileName.c_str());
+        Refuse("Cannot read " + Quoted(fileName) + "; not auto-typing it.");
         return {};
     }
     const auto size = static_cast<std::uint64_t>(end);
     if (size > maxBytes) {
-        std::printf("\"%s\" is too large to auto-type (%llu bytes, at most %llu).\n", fileName.c_str(),
-                    static_cast<unsigned long long>(size), static_cast<unsigned long long>(maxBytes));
+        Refuse(Quoted(fileName) + " is too large to auto-type (" + std::to_string(size) + " bytes, at most " +
+               std::to_string(maxBytes) + ").");
         AutoTypeFileRead refused;
         refused.tooLarge = true;
         return refused;
@@ -41,12 +58,12 @@ AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t max
     try {
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
-        std::printf("Not enough memory to auto-type \"%s\".\n", fileName.c_str());
+        Refuse("Not enough memory to auto-type " + Quoted(fileName) + ".");
         return {};
     }
     if (size > 0) file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     if (static_cast<std::uint64_t>(file.gcount()) != size || (size > 0 && !file)) {
-        std::printf("Cannot read all of \"%s\"; not auto-typing it.\n", fileName.c_str());
+        Refuse("Cannot read all of " + Quoted(fileName) + "; not auto-typing it.");
         return {};
     }
     AutoTypeFileRead read;

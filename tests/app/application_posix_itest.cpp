@@ -15,6 +15,7 @@
 #include "app/application.h"
 #include "application_test_support.h"
 #include "base/clock.h"
+#include "base/user_message.h"
 #include "irlink/serial_port.h"
 #include "keyboard/translation.h"
 #include "tests/support/captured_stdout.h"
@@ -84,6 +85,7 @@ protected:
         services.enumeratePorts = SerialPort::EnumeratePorts;
         services.findPortsQuietly = SerialPort::LookForPorts;
         services.comLogPath = config.Root() + "/comlog.bin";
+        ClearUserMessage();  // a program starts without one
         app = std::make_unique<Application>(services);
         if (options) options(*app);
         CapturedStdout captured;
@@ -561,7 +563,8 @@ TEST_F(WithDevices, SavedLogHoldsTheTrafficOfTheSession) {
     host.chars = {'a'};
     Turns(200);
     ClickOn(Find("Save COM Log for Debugging"));
-    EXPECT_EQ(Access().statusLabel()->label, "Saved comlog.bin");
+    EXPECT_EQ(Access().statusLabel()->label, "Ready");
+    EXPECT_EQ(Access().messageLine().rfind("Saved comlog.bin as ", 0), 0u) << Access().messageLine();
     std::vector<std::uint8_t> expected;
     app->CopyTrafficLog(expected);
     std::ifstream in(config.Root() + "/comlog.bin", std::ios::binary);
@@ -578,7 +581,7 @@ TEST_F(WithDevices, SavedLogHoldsTheTrafficOfTheSession) {
     host.chars = {'b'};
     Turns(200);
     EXPECT_EQ(Received(31).size(), 4u);
-    EXPECT_EQ(Access().statusLabel()->label, "Saved comlog.bin");
+    EXPECT_EQ(Access().messageLine().rfind("Saved comlog.bin as ", 0), 0u) << Access().messageLine();
 }
 
 }  // namespace

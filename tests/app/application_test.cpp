@@ -13,6 +13,7 @@
 
 #include "application_test_support.h"
 #include "base/clock.h"
+#include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/irlink/link_test_access.h"
 #include "tests/support/captured_stdout.h"
@@ -81,6 +82,10 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kText, 8, a + 238, 80, ""},
         {kText, 88, a + 238, 80, ""},
         {kPush, 8, a + 340, 440, "Save COM Log for Debugging"},
+        // The message line, below every other row.
+        {kText, 8, a + 374, 624, ""},
+        {kText, 8, a + 398, 624, ""},
+        {kText, 8, a + 422, 624, ""},
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -89,6 +94,7 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
 class NoDevice : public ::testing::Test {
 protected:
     void Start() {
+        ClearUserMessage();  // a program starts without one
         app = std::make_unique<Application>(host.Services());
         app->FindPortsAndConnect();
         app->BuildPanel();
@@ -139,7 +145,8 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
             EXPECT_EQ(w.h, 32) << where;
             EXPECT_EQ(w.label, want[i].text) << where;
             EXPECT_FALSE(w.hidden) << where;
-            const int blue = (i == 3) ? 0 : 255;  // the condition line starts green
+            // The condition line starts green, the message line dark red.
+            const int blue = (i == 3 || i + 3 >= want.size()) ? 0 : 255;
             EXPECT_EQ(w.b, blue) << where;
             if (const auto* box = dynamic_cast<const CheckBox*>(&w)) {
                 EXPECT_EQ(box->checked, want[i].checked) << where;
@@ -362,7 +369,7 @@ TEST_F(NoDevice, EachWidgetClickReachesItsOwnAction) {
          }},
         {PanelWidget::SaveComLog, false,
          [](Application&, ApplicationTestAccess& acc) {
-             EXPECT_EQ(acc.statusLabel()->label, "Saved comlog.bin");
+             EXPECT_EQ(acc.messageLine().rfind("Saved comlog.bin as ", 0), 0u) << acc.messageLine();
          }},
     };
     const std::string log =
@@ -529,26 +536,38 @@ TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
     EXPECT_TRUE(app->IsQuitRequested());
 }
 
-TEST_F(NoDevice, SavingTheLogWritesItsMessageOnTheStatusLine) {
+// The message line names the file saved or refused; the status line goes on
+// showing the link.
+TEST_F(NoDevice, SavingTheLogSaysWhereOnTheMessageLine) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "ombrix-app-comlog-test";
     fs::create_directories(dir);
     const struct {
         fs::path path;
         std::string message;
-    } rows[] = {{dir / "comlog.bin", "Saved comlog.bin"},
-                {dir / "no" / "comlog.bin", "Cannot open log file."}};
+    } rows[] = {
+        {dir / "comlog.bin", "Saved comlog.bin as " + (dir / "comlog.bin").string()},
+        {dir / "no" / "comlog.bin", "Cannot open log file. (" + (dir / "no" / "comlog.bin").string() + ")"}};
     for (const auto& row : rows) {
         host = FakeHost{};
         host.comLogPath = row.path.string();
         Start();
         Turn();
+        const std::string status = Access().statusLabel()->label;
         for (auto& w : app->Panel().widgets) {
             if (w->label == "Save COM Log for Debugging") ClickOn(w.get());
         }
-        EXPECT_EQ(Access().statusLabel()->label, row.message);
-        Turns(10);  // no state change: the message stays
-        EXPECT_EQ(Access().statusLabel()->label, row.message);
+        // The rows hold the message as it fits, wrapped (at spaces, or inside a long path).
+        const auto noSpaces = [](std::string text) {
+            std::erase(text, ' ');
+            return text;
+        };
+        const std::string shown = noSpaces(Access().messageLine());
+        EXPECT_GT(shown.size(), 40u);
+        EXPECT_EQ(shown, noSpaces(row.message).substr(0, shown.size()));
+        EXPECT_EQ(Access().statusLabel()->label, status);
+        Turns(10);  // nothing new: the message stays
+        EXPECT_EQ(noSpaces(Access().messageLine()), shown);
     }
     EXPECT_TRUE(fs::exists(dir / "comlog.bin"));
     EXPECT_EQ(fs::file_size(dir / "comlog.bin"), 0u);  // nothing was ever sent

@@ -30,6 +30,15 @@ struct ApplicationTestAccess {
 
     ZizidODO::Text* titleLabel() { return text(PanelWidget::Title); }
     ZizidODO::Text* statusLabel() { return text(PanelWidget::Status); }
+    // The message line's rows, joined by spaces where they are not empty.
+    std::string messageLine() {
+        std::string joined;
+        for (PanelWidget id : {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3}) {
+            const std::string& row = text(id)->label;
+            if (!row.empty()) joined += (joined.empty() ? "" : " ") + row;
+        }
+        return joined;
+    }
     ZizidODO::Text* conditionLabel() { return text(PanelWidget::Condition); }
     ZizidODO::Text* romajiLabel() { return text(PanelWidget::Romaji); }
     ZizidODO::Text* modelLabel() { return text(PanelWidget::Model); }

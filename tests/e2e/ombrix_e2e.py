@@ -21,6 +21,7 @@ import argparse
 import array
 import ctypes
 import ctypes.util
+import grp
 import json
 import os
 import shutil
@@ -192,6 +193,8 @@ class Session:
         self.ports = os.path.join(self.env["XDG_CONFIG_HOME"], "ombrix", "ports")
         os.makedirs(self.ports)
         self.sims = {}
+        self.extra_ports = []  # Wine: N=PATH mappings beside the simulators'
+        self.keep = None
         self.proc = None
         self.out = None
         self.win = None
@@ -217,7 +220,7 @@ class Session:
         """Under Wine the prefix names the simulators' links as COM ports."""
         if not self.wine:
             return
-        mappings = ["%d=%s" % (p, s[3]) for p, s in sorted(self.sims.items())]
+        mappings = ["%d=%s" % (p, s[3]) for p, s in sorted(self.sims.items())] + self.extra_ports
         subprocess.run([os.path.join(ROOT, "scripts", "wine-ports.sh")] + mappings, check=True)
 
     def sim_lines(self, port):
@@ -243,14 +246,16 @@ class Session:
                   "exit status %s; %s" % (proc.returncode, "; ".join(seen[:5])))
 
     # The program ---------------------------------------------------------
-    def start_program(self, *args):
+    def start_program(self, *args, run_as=()):
+        """run_as: a command that runs the program as another user (setpriv ...)."""
         self.map_ports()
         self.out = os.path.join(self.work, "ombrix.out")
-        cmd = (["wine"] if self.wine else []) + [self.program] + list(args)
+        cmd = list(run_as) + (["wine"] if self.wine else []) + [self.program] + list(args)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),
                                      stderr=subprocess.STDOUT)
         self.win = self.find_window("^Main Window$", 60)
+        self.window_seen = time.monotonic()
         if not self.win:
             fail("no window named Main Window")
             print(self.console()[-3000:])
@@ -304,6 +309,13 @@ class Session:
         self.probe = self.probe or StatusProbe()
         return self.probe.count(self.win, rect, colour)
 
+    def wait_for_pixels(self, rect, colour, seconds, least=20):
+        """When at least `least` pixels of rect were first read in colour, or None."""
+        def seen():
+            n = self.pixels(rect, colour)
+            return time.monotonic() if n is not None and n >= least else None
+        return wait_for(seen, seconds, 0.02)
+
     def status_seen_at(self, colour, seconds):
         """When the status line was first read in colour (this script's clock), or None."""
         def seen():
@@ -343,6 +355,9 @@ class Session:
 
 STATUS_RECT = (8, 72, 400, 32)
 CONDITION_RECT = (8, 104, 400, 32)
+# The message line's three rows, below Save COM Log, with one port (rows from 138).
+MESSAGE_RECT = (8, 138 + 374, 624, 80)
+MESSAGE_RED = (176, 0, 0)
 
 
 def strokes(helper, text):
@@ -408,7 +423,8 @@ def case_panel(s, helper):
     if not check(img is not None, "start-up reaches Ready (green status line)", s.console()[-2000:]):
         return
     ok("launch to Ready in %.2f s" % (time.monotonic() - s.started))
-    check((img.width, img.height) == (640, 480), "client area is 640 x 480", "%dx%d" % (img.width, img.height))
+    check((img.width, img.height) == (640, 634), "the first client area, 640 x 634, holds every row",
+          "%dx%d" % (img.width, img.height))
     # With one port the rows start at 138: blue frames at the given rectangles.
     for name, rect in [("EXIT", (8, 172, 300, 32)), ("77AV SECRET MSG", (328, 172, 300, 32)),
                        ("CAPS", (8, 206, 128, 32)), ("KANA", (144, 206, 128, 32)),
@@ -429,6 +445,8 @@ def case_panel(s, helper):
     check(img.count((8, 8, 400, 32), BLUE) > 30, "title in blue")
     check(img.count_not((0, 309, 640, 64), WHITE) == 0, "DIRECT-only rows hidden in TRANSLATION")
     check(img.count((16, 478, 420, 2), BLUE) > 300, "top edge of the Save button at y 478")
+    check(img.count((16, 508, 420, 3), BLUE) > 300, "bottom edge of the Save button in the first window")
+    check(img.count(MESSAGE_RECT, MESSAGE_RED) == 0, "the message line is empty once Ready")
 
     # TRANSLATION: upper case, digits and punctuation.
     text = "Hello, World 42!?"
@@ -674,6 +692,51 @@ def case_no_port(s, helper):
     s.click(300, 188)  # EXIT
     code = s.exit_code(10)
     check(code == 0, "EXIT without a device ends at once with exit code 0", str(code))
+
+
+def case_message(s, helper):
+    """A port entry the user may not open: the reason on the panel within a second."""
+    run_as = ()
+    if s.wine:
+        # Wine opens a plain file named as a port, which then is no serial port.
+        entry = os.path.join(s.work, "not-a-port")
+        with open(entry, "w") as f:
+            f.write("a plain file")
+        s.extra_ports = ["31=" + entry]
+        reason = "COM31: "  # in Wine's words
+    else:
+        master, slave = os.openpty()
+        s.keep = (master, slave)
+        device = os.ttyname(slave)
+        try:
+            group = grp.getgrnam("dialout").gr_gid
+        except KeyError:
+            group = os.getgid()
+        os.chown(device, 0 if os.geteuid() == 0 else os.geteuid(), group)
+        os.chmod(device, 0o660)
+        os.symlink(device, os.path.join(s.ports, "com31"))
+        if os.geteuid() == 0:
+            # root opens any device: the program runs as nobody, as the serial port tests do.
+            run_as = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+            for d in (s.work, s.bin):
+                os.chmod(d, 0o755)
+        reason = "COM31 (%s -> %s): Permission denied" % (os.path.join(s.ports, "com31"), device)
+    s.start_program(run_as=run_as)
+    shown = s.wait_for_pixels(MESSAGE_RECT, MESSAGE_RED, 10)
+    window = s.window_seen
+    if not check(shown is not None, "the message line shows the reason", s.console()[-1500:]):
+        return
+    ok("message line %.2f s after the window appeared" % (shown - window))
+    check(shown - window < 1.0, "the reason is on the panel within a second of start",
+          "%.2f s" % (shown - window))
+    check(s.shot().count(STATUS_RECT, RED) > 20, "the status line says Device I/O Error (red)")
+    check(s.proc.poll() is None, "the program still runs")
+    # The console, complete once the program has ended, says the same.
+    subprocess.run([sys.executable, CLOSE_REQUEST, s.win], check=True)
+    check(s.exit_code(10) == 0, "the close box ends the program")
+    check(reason in s.console(), "the console names the reason (%s)" % reason)
+    if not s.wine:
+        check("dialout group" in s.console(), "the console gives the dialout hint")
 
 
 def case_walkdown(s, helper):
@@ -951,7 +1014,7 @@ def case_installed(s, helper):
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
 
 
-CASES = {"panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
+CASES = {"message": case_message, "panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
          "no-completion": case_no_completion, "installed": case_installed}
