@@ -1,5 +1,6 @@
 // Ombrix: the entry function, start-up, the main loop and tear-down.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,7 +39,27 @@ ombrix::AppServices WindowServices() {
     return services;
 }
 
+// For the benchmark: with OMBRIX_REDRAW_LOG naming a file, each redraw appends
+// its number there as a line, flushed at once.
+std::FILE* RedrawLog() {
+    static std::FILE* const log = [] {
+        const char* path = std::getenv("OMBRIX_REDRAW_LOG");
+        return path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    }();
+    return log;
+}
+
+void CountRedraw() {
+    static unsigned long long redraws = 0;
+    ++redraws;
+    if (std::FILE* log = RedrawLog()) {
+        std::fprintf(log, "%llu\n", redraws);
+        std::fflush(log);
+    }
+}
+
 void DrawPanel(ZizidODO::Container& panel) {
+    CountRedraw();
     int width = 0, height = 0;
     TavnClientSize(&width, &height);
     ZizidODO::SetFontViewport(width, height);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures start-up, auto-type, idle CPU and wakeups, key latency, held-key
-# repeat and exposure of the program against ombrix-irsim on a private Xvfb,
-# and prints the figures. Builds the linux preset first. "--wine" also
+# repeat, exposure and the cost of typing (CPU, redraws) of the program
+# against ombrix-irsim on a private Xvfb, and prints the figures. Builds the linux preset first. "--wine" also
 # measures the Windows build under Wine. "--before REV" also builds the
 # revision REV (in build/bench-before) and measures it in turns with this tree,
 # the figures side by side.
@@ -42,12 +42,13 @@ scripts/with-xvfb.sh python3 tools/bench/benchmark.py "${linux_programs[@]}" --j
   --irsim $b/tools/irsim/ombrix-irsim --probe "$PWD/$b/tools/bench/libombrix_frame_probe.so" ${pass[@]+"${pass[@]}"}
 if [ "$wine" = yes ]; then
   cmake --preset windows >/dev/null
-  cmake --build --preset windows -j 4 --target ombrix
+  cmake --build --preset windows -j 4 --target ombrix ombrix-loop-floor
   if [ -n "$before" ]; then
     (cd "$tree" && cmake --preset windows >/dev/null && cmake --build --preset windows -j 4 --target ombrix)
   fi
   scripts/with-wine.sh python3 tools/bench/benchmark.py --wine "${windows_programs[@]}" --json "$out/wine.json" \
-    --irsim $b/tools/irsim/ombrix-irsim ${pass[@]+"${pass[@]}"}
+    --irsim $b/tools/irsim/ombrix-irsim --floor build/windows/tools/bench/ombrix-loop-floor.exe \
+    ${pass[@]+"${pass[@]}"}
   echo
   echo "Both builds:"
   python3 tools/bench/benchmark.py --report "$out/linux.json" "$out/wine.json"

@@ -17,10 +17,18 @@ prints the figures:
 - held key: in DIRECT mode a key held for a second; the gaps between the
   repeats of its press at the receiver (18 ms pacing);
 - exposure: a window mapped over the program and taken away again; the time
-  to the next presented frame (Linux only: frames are counted by a probe).
+  to the next presented frame (Linux only: frames are counted by a probe);
+- activity: CPU (% of a core) and redraws a second while auto-typing (20
+  characters a second), while keys are typed live in TRANSLATION mode
+  (xdotool, 10 keys a second) and while a DIRECT key is held. Redraws are
+  counted by the program itself (each one a line in the file named by
+  OMBRIX_REDRAW_LOG); a program without that count shows n/a;
+- with --floor (Wine only): a minimal Win32 program with the same loop shape
+  (one window, a 1 ms timer resolution, MsgWaitForMultipleObjectsEx) idling
+  beside the program, with 50 ms waits and with waits for input only.
 
 Usage: benchmark.py --program [LABEL=]PATH [--program ...] --irsim ... --probe ...
-       [--keys 200] [--runs 3] [--wine] [--json FILE]
+       [--keys 200] [--runs 3] [--wine] [--floor PATH] [--json FILE]
        benchmark.py --report FILE [FILE ...]
 Several programs (say before=... after=...) are measured in turns, run by run,
 so a load that comes and goes on a shared machine hits both alike; the figures
@@ -53,7 +61,12 @@ LINE_PULSES_MS = 4 * 200
 FIXED_MINIMUM_MS = LINE_PULSES_MS + 301 + 301 + 5 * 251 + 301
 AUTO_TYPE_TICK_MS = 50
 # Lower case, digits and spaces: each character one stroke, no modifiers.
-AUTO_TYPE_TEXT = "the quick brown fox jumps over the lazy dog 0123456789 done"
+# About 12 s at 20 characters a second.
+AUTO_TYPE_TEXT = " ".join(["the quick brown fox jumps over the lazy dog 0123456789"] * 4) + " done"
+# Typed into the window at 10 keys a second.
+LIVE_TEXT = "pack my box with five dozen liquor jugs"
+LIVE_KEY_DELAY_MS = 100
+HELD_KEY_SECONDS = 2.0
 DIRECT_BOX = (300, 150)
 
 
@@ -176,6 +189,31 @@ def context_switches(pid):
     return total
 
 
+def redraws(log):
+    """The redraws the program counted so far; None when it does not count them."""
+    try:
+        with open(log) as f:
+            return sum(1 for line in f if line.endswith("\n"))
+    except FileNotFoundError:
+        return None
+
+
+class Activity:
+    """CPU and redraws of the program between start() and stop()."""
+
+    def __init__(self, pid, log):
+        self.pid, self.log = pid, log
+
+    def start(self):
+        self.c0, self.r0, self.t0 = cpu_seconds(self.pid), redraws(self.log), time.monotonic()
+
+    def stop(self):
+        c1, r1, t1 = cpu_seconds(self.pid), redraws(self.log), time.monotonic()
+        seconds = t1 - self.t0
+        per_second = None if r1 is None or self.r0 is None else (r1 - self.r0) / seconds
+        return {"cpu": 100.0 * (c1 - self.c0) / seconds, "redraws": per_second, "seconds": seconds}
+
+
 def find_window(seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -219,15 +257,31 @@ def wait_until(cond, seconds):
     return False
 
 
-def measure_auto_type(sim):
+def measure_auto_type(sim, activity):
     want = 2 * len(AUTO_TYPE_TEXT)
-    if not wait_until(lambda: len(sim.key_events()) >= want, 60):
+    if not wait_until(lambda: len(sim.key_events()) >= 2, 60):
+        sys.exit("auto-typing did not start")
+    activity.start()
+    if not wait_until(lambda: len(sim.key_events()) >= want, 120):
         sys.exit("the auto-typed text did not arrive")
+    typing = activity.stop()
     events = sim.key_events()[:want]
     presses = [e["t"] for e in events if e["pressed"]]
     bound = (len(presses) - 1) * AUTO_TYPE_TICK_MS / 1000.0
     gaps = [1000.0 * (b["t"] - a["t"]) for a, b in zip(events, events[1:])]
-    return 100.0 * bound / (presses[-1] - presses[0]), min(gaps)
+    return 100.0 * bound / (presses[-1] - presses[0]), min(gaps), typing
+
+
+def measure_live_typing(sim, activity):
+    """Keys typed into the window in TRANSLATION mode at 10 a second."""
+    mark = len(sim.key_events())
+    activity.start()
+    subprocess.run(["xdotool", "type", "--delay", str(LIVE_KEY_DELAY_MS), LIVE_TEXT], check=True)
+    typing = activity.stop()
+    want = 2 * len(LIVE_TEXT)
+    wait_until(lambda: len(sim.key_events()) - mark >= want, 5)
+    typing["lost"] = len(LIVE_TEXT) - sum(1 for e in sim.key_events()[mark:] if e["pressed"])
+    return typing
 
 
 def measure_latency(sim, xt, keys):
@@ -259,17 +313,34 @@ def measure_latency(sim, xt, keys):
     return samples
 
 
-def measure_repeat(sim, xt, win):
-    """Gaps between the repeated presses of a key held for a second in DIRECT mode."""
+def measure_repeat(sim, xt, win, activity):
+    """Gaps between the repeated presses of a key held in DIRECT mode, and the
+    activity while it is held."""
     click(win, *DIRECT_BOX)
     code = xt.keycode("m")
     mark = len(sim.key_events())
     xt.key(code, True)
-    time.sleep(1.0)
+    activity.start()
+    time.sleep(HELD_KEY_SECONDS)
+    held = activity.stop()
     xt.key(code, False)
     time.sleep(0.3)
     presses = [e["t"] for e in sim.key_events()[mark:] if e["key"] == "M" and e["pressed"]]
-    return [1000.0 * (b - a) for a, b in zip(presses, presses[1:])]
+    return [1000.0 * (b - a) for a, b in zip(presses, presses[1:])], held
+
+
+def measure_floor(floor, wait, env):
+    """Idle CPU and wakeups of the minimal Win32 loop under the same Wine."""
+    proc = subprocess.Popen(["wine", floor, wait], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(3.0)
+        c0, w0, t0 = cpu_seconds(proc.pid), context_switches(proc.pid), time.monotonic()
+        time.sleep(10.0)
+        c1, w1, t1 = cpu_seconds(proc.pid), context_switches(proc.pid), time.monotonic()
+    finally:
+        proc.kill()
+        proc.wait()
+    return 100.0 * (c1 - c0) / (t1 - t0), (w1 - w0) / (t1 - t0)
 
 
 def measure_exposure(xt, log):
@@ -294,6 +365,8 @@ def one_run(args, program_path, keys):
     with open(os.path.join(work, "type.txt"), "w") as f:
         f.write(AUTO_TYPE_TEXT)
     log = os.path.join(work, "frames.log")
+    redraw_log = os.path.join(work, "redraws.log")
+    env["OMBRIX_REDRAW_LOG"] = ("Z:" + redraw_log) if args.wine else redraw_log
     simlog = os.path.join(work, "sim.jsonl")
     result = {}
     proc = None
@@ -336,7 +409,8 @@ def one_run(args, program_path, keys):
         woke = sim.note_time("wake-up")
         result["connect"] = None if woke is None else ready_at - woke + LINE_PULSES_MS / 1000.0
 
-        result["autotype"], result["gap"] = measure_auto_type(sim)
+        activity = Activity(proc.pid, redraw_log)
+        result["autotype"], result["gap"], result["typing_auto"] = measure_auto_type(sim, activity)
 
         # Idle: nothing happens for 10 s.
         time.sleep(2.0)
@@ -354,14 +428,18 @@ def one_run(args, program_path, keys):
         xt = XTest()
         result["latency"] = measure_latency(sim, xt, keys)
         result["lost"] = keys - len(result["latency"])
+        result["typing_live"] = measure_live_typing(sim, activity)
         result["exposure"] = None if args.wine else measure_exposure(xt, log)
-        result["repeat"] = measure_repeat(sim, xt, win)
+        result["repeat"], result["typing_held"] = measure_repeat(sim, xt, win, activity)
     finally:
         if proc and proc.poll() is None:
             proc.kill()
             proc.wait()
         sim.stop()
         shutil.rmtree(work, ignore_errors=True)
+    if args.floor:
+        result["floor_cpu"], result["floor_wakeups"] = measure_floor(args.floor, "50", env)
+        result["floor_inf_cpu"], result["floor_inf_wakeups"] = measure_floor(args.floor, "inf", env)
     return result
 
 
@@ -376,6 +454,14 @@ def summary(results):
     def med(key):
         values = [r[key] for r in results if r[key] is not None]
         return statistics.median(values) if values else None
+
+    def worst(key, field):
+        values = [r[key][field] for r in results if r.get(key) and r[key][field] is not None]
+        return max(values) if values else None
+
+    def worst_of(key):
+        values = [r[key] for r in results if r.get(key) is not None]
+        return max(values) if values else None
 
     lat = [x for r in results for x in r["latency"]]
     rep = [x for r in results for x in r["repeat"]]
@@ -393,6 +479,17 @@ def summary(results):
         "repeat_median": statistics.median(rep) if rep else None,
         "repeat_min": min(rep) if rep else None,
         "exposure": None if results[0]["exposure"] is None else max(r["exposure"] for r in results),
+        "auto_cpu": worst("typing_auto", "cpu"),
+        "auto_redraws": worst("typing_auto", "redraws"),
+        "live_cpu": worst("typing_live", "cpu"),
+        "live_redraws": worst("typing_live", "redraws"),
+        "live_lost": sum(r["typing_live"]["lost"] for r in results if r.get("typing_live")),
+        "held_cpu": worst("typing_held", "cpu"),
+        "held_redraws": worst("typing_held", "redraws"),
+        "floor_cpu": worst_of("floor_cpu"),
+        "floor_wakeups": worst_of("floor_wakeups"),
+        "floor_inf_cpu": worst_of("floor_inf_cpu"),
+        "floor_inf_wakeups": worst_of("floor_inf_wakeups"),
         "runs": len(results),
     }
 
@@ -411,6 +508,17 @@ ROWS = [
     ("held key repeat, median gap (ms)", "repeat_median", "%.1f"),
     ("held key repeat, smallest gap (ms)", "repeat_min", "%.1f"),
     ("uncovered to repainted (ms, worst run)", "exposure", "%.1f"),
+    ("auto-typing: CPU (% of a core, worst run)", "auto_cpu", "%.2f"),
+    ("auto-typing: redraws per second (worst run)", "auto_redraws", "%.2f"),
+    ("live typing, 10 keys/s: CPU (% of a core, worst run)", "live_cpu", "%.2f"),
+    ("live typing: redraws per second (worst run)", "live_redraws", "%.2f"),
+    ("live typing: keys lost", "live_lost", "%d"),
+    ("held DIRECT key: CPU (% of a core, worst run)", "held_cpu", "%.2f"),
+    ("held DIRECT key: redraws per second (worst run)", "held_redraws", "%.2f"),
+    ("minimal Win32 loop, 50 ms waits: idle CPU (%)", "floor_cpu", "%.2f"),
+    ("minimal Win32 loop, 50 ms waits: wakeups/s", "floor_wakeups", "%.0f"),
+    ("minimal Win32 loop, input waits: idle CPU (%)", "floor_inf_cpu", "%.2f"),
+    ("minimal Win32 loop, input waits: wakeups/s", "floor_inf_wakeups", "%.0f"),
 ]
 
 
@@ -444,6 +552,7 @@ def main():
     p.add_argument("--keys", type=int, default=200)
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--wine", action="store_true")
+    p.add_argument("--floor", help="the minimal Win32 loop (ombrix-loop-floor.exe), measured beside (Wine)")
     p.add_argument("--json")
     p.add_argument("--report", nargs="+")
     args = p.parse_args()
@@ -471,6 +580,12 @@ def main():
                       statistics.median(r["latency"]), percentile(r["latency"], 99), r["lost"],
                       "%.1f" % statistics.median(r["repeat"]) if r["repeat"] else "n/a",
                       "n/a" if r["exposure"] is None else "%.1f" % r["exposure"], os.getloadavg()[0]), flush=True)
+            print("      activity: %s%s" % ("; ".join("%s %.2f %% CPU, %s redraws/s" % (
+                name, r[key]["cpu"], "n/a" if r[key]["redraws"] is None else "%.2f" % r[key]["redraws"])
+                for name, key in (("auto-typing", "typing_auto"), ("live typing", "typing_live"),
+                                  ("held key", "typing_held"))),
+                "" if "floor_wakeups" not in r else "; floor %.0f wakeups/s (input waits %.0f)" % (
+                    r["floor_wakeups"], r["floor_inf_wakeups"])), flush=True)
     summaries = [(label, summary(results[label])) for label, _ in programs]
     print()
     print_table([("%s %s" % (build, label), s) for label, s in summaries])
