@@ -59,8 +59,9 @@ public:
     ClockTicks NextDeadline() const;
     // Whether turns must keep their 1 ms pace: the link is in its dialogue,
     // events wait (in the queue, or a code in the link for its
-    // acknowledgement), a key is held (held keys are read by state, not
-    // announced by events), or auto-typing runs.
+    // acknowledgement), or a key is held (held keys are read by state, not
+    // announced by events). Between its strokes auto-typing sleeps until its
+    // tick.
     bool IsActive() const;
     // What a wait can watch for the device's replies (see InfraredLink).
     std::optional<std::intptr_t> ReplyWaitHandle() const { return link_.ReplyWaitHandle(); }

@@ -43,12 +43,12 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
              ASSERT_TRUE(c.Queue().Events().empty());
          },
          1001, true},
-        {"auto-typing: its 50 ms tick",
+        {"auto-typing between strokes: asleep until its 50 ms tick",
          [](TestController& c, ManualClock& clock) {
              clock.AdvanceMilliseconds(5);
              c.StartAutoTypeText({'A', 'B'}, 0);
          },
-         55, true},
+         55, false},
         {"the link's time limit in its dialogue",
          [](TestController& c, ManualClock& clock) {
              clock.AdvanceMilliseconds(2);
