@@ -16,10 +16,10 @@ bool KeyboardController::IsActive() const {
     const bool codeInLink = link_.GetState() == AwaitingCompletion && link_.PendingCodeBytes() > 0;
     const bool hostKeyHeld =
         std::find(previousKeyStates_.begin(), previousKeyStates_.end(), true) != previousKeyStates_.end();
-    // Auto-typing alone needs no pace: its tick is a deadline, and each stroke
-    // it queues keeps the loop turning until it is handed over.
-    return link_.InDialogue() || !queue_.Events().empty() || codeInLink || !queue_.HeldKeys().empty() ||
-           hostKeyHeld || breakHeld_;
+    // Queued events and auto-typing need no pace: the next hand-over and the
+    // auto-type tick are deadlines, and a hand-over that is due while the link
+    // cannot take it yet is retried every millisecond by the wait itself.
+    return link_.InDialogue() || codeInLink || !queue_.HeldKeys().empty() || hostKeyHeld || breakHeld_;
 }
 
 }  // namespace ombrix

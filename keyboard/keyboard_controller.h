@@ -57,11 +57,10 @@ public:
     // The first reading at which Step has timed work: the next hand-over, the
     // auto-type tick, the link's time limit or repetition, the heartbeat.
     ClockTicks NextDeadline() const;
-    // Whether turns must keep their 1 ms pace: the link is in its dialogue,
-    // events wait (in the queue, or a code in the link for its
-    // acknowledgement), or a key is held (held keys are read by state, not
-    // announced by events). Between its strokes auto-typing sleeps until its
-    // tick.
+    // Whether turns must keep their 1 ms pace: the link is in its dialogue, a
+    // code waits in the link for its acknowledgement, or a key is held (held
+    // keys are read by state, not announced by events). Queued events and
+    // auto-typing sleep until their next hand-over or tick.
     bool IsActive() const;
     // What a wait can watch for the device's replies (see InfraredLink).
     std::optional<std::intptr_t> ReplyWaitHandle() const { return link_.ReplyWaitHandle(); }

@@ -27,8 +27,10 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
     };
     const Case cases[] = {
         {"nothing to do: the heartbeat", [](TestController&, ManualClock&) {}, 1001, false},
-        {"an event waits: the 10 ms pace", [](TestController& c, ManualClock&) { c.Queue().Press(fmkey::A); },
-         10, true},
+        {"a stroke waits: asleep until its 10 ms pace",
+         [](TestController& c, ManualClock&) { c.Queue().Stroke(fmkey::A, false, false, false); }, 10, false},
+        {"a target key pressed: held, so the pace",
+         [](TestController& c, ManualClock&) { c.Queue().Press(fmkey::A); }, 10, true},
         {"a target key held: its 18 ms repeat",
          [](TestController& c, ManualClock& clock) {
              c.Queue().Press(fmkey::A);
