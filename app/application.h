@@ -55,7 +55,10 @@ public:
     ClockTicks NextDeadline() const;
     bool IsActive() const;
     std::optional<std::intptr_t> ReplyWaitHandle() const { return KeyboardController::ReplyWaitHandle(); }
-    bool RepliesUnwatched() const { return ReadsReplies() && !ReplyWaitHandle(); }
+    // Only while a reply is awaited: at Ready the device says nothing unasked,
+    // and a hang-up is still seen at the next turn, the heartbeat's at the
+    // latest, a second on.
+    bool RepliesUnwatched() const { return ReadsReplies() && !ReplyWaitHandle() && GetLinkState() != Ready; }
 
     bool IsQuitRequested() const { return quitRequested; }
     ZizidODO::Container& Panel() { return panel; }

@@ -24,11 +24,20 @@
 
 namespace {
 
+// The panel uses the position of queued events only: an empty queue is
+// answered without asking where the cursor is, which costs round trips to
+// the window system (under Wine several a turn).
+int NextQueuedMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
+    if (TavnMouseEventQueued()) return TavnNextMouseEvent(left, middle, right, x, y);
+    *left = *middle = *right = *x = *y = 0;
+    return TavnMouseNone;
+}
+
 ombrix::AppServices WindowServices() {
     ombrix::AppServices services;
     services.input.nextKey = TavnNextKey;
     services.input.nextChar = TavnNextChar;
-    services.input.nextMouseEvent = TavnNextMouseEvent;
+    services.input.nextMouseEvent = NextQueuedMouseEvent;
     services.input.isKeyDown = TavnIsKeyDown;
     services.input.nextDrop = TavnNextDrop;
     services.input.lastKeyModifiers = TavnLastKeyModifiers;

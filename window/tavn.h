@@ -65,6 +65,9 @@ int TavnNextChar();
 // get TavnReadMouse's values and TavnMouseNone is returned.
 int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y);
 
+// Whether the mouse queue holds an event (no question to the window system).
+bool TavnMouseEventQueued();
+
 // The files of the oldest drop on the main window, removed, in the order the
 // platform gave them (paths in the platform's narrow encoding: UTF-8 on
 // Linux, the ANSI code page on Windows); false when nothing was dropped.

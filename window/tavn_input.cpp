@@ -31,6 +31,10 @@ int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
     return r.kind;
 }
 
+bool TavnMouseEventQueued() {
+    return TavnMainQueues().MouseCount() > 0;
+}
+
 bool TavnNextDrop(std::vector<std::string>* paths) {
     return TavnMainQueues().PopDrop(paths);
 }

@@ -38,8 +38,10 @@ struct WindowState {
     TavnCloseHandler closeHandler = nullptr;
     void* closeContext = nullptr;
     bool pumpActive = false;
-    // Key states as of the last pump: the thread's key state changes only as
-    // messages are taken, and one read of all 256 saves a call per key.
+    // Key states as last read: the thread's key state changes only as input
+    // messages are taken, and the foreground only with an activation or
+    // focus message, so they are read again only after one of those. One
+    // read of all 256 saves a call per key.
     bool keyStatesStale = true;
     bool inFront = false;
     BYTE keyStates[256] = {};
@@ -52,14 +54,33 @@ struct WindowState {
 
 WindowState g;
 
-// 1 ms scheduler resolution while the program runs, so a 1 ms sleep is one.
+// The scheduler's 1 ms resolution, held only while a wait shorter than the
+// default tick (15.6 ms) is asked for, so that a 1 ms wait is one; idle waits
+// and waits for input alone leave the system at its coarse tick.
+constexpr int kCoarseTickMs = 16;
+
 class TimerResolution {
 public:
-    TimerResolution() { timeBeginPeriod(1); }
-    ~TimerResolution() { timeEndPeriod(1); }
+    TimerResolution() = default;
+    ~TimerResolution() { Need(false); }
     TimerResolution(const TimerResolution&) = delete;
     TimerResolution& operator=(const TimerResolution&) = delete;
+
+    void Need(bool fine) {
+        if (fine == held_) return;
+        if (fine) {
+            timeBeginPeriod(1);
+        } else {
+            timeEndPeriod(1);
+        }
+        held_ = fine;
+    }
+
+private:
+    bool held_ = false;
 };
+
+TimerResolution g_timerResolution;
 
 [[noreturn]] void FatalBox(HWND owner, const char* text, const char* caption) {
     MessageBoxA(owner, text, caption, MB_OK);
@@ -216,6 +237,12 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_ERASEBKGND:
         case WM_COMMAND:
             return 1;
+        case WM_ACTIVATE:
+        case WM_ACTIVATEAPP:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            g.keyStatesStale = true;
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_KEYDOWN:
             QueueKeyDown(wParam);
             return 1;
@@ -275,7 +302,6 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered) {
-    static TimerResolution timerResolution;
     // Console lines name kana and kanji in UTF-8.
     SetConsoleOutputCP(CP_UTF8);
     if (g.mainWindow) FatalBox(g.mainWindow, "Error! Window already exists.", "Error!");
@@ -332,6 +358,10 @@ void TavnPumpEvents() {
     // or input method produces, where the ANSI window procedure would see only
     // those of its code page (a kana on a Western system becomes "?").
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+            (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)) {
+            g.keyStatesStale = true;
+        }
         TranslateMessage(&msg);
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.hwnd == g.mainWindow &&
             g.mainWindow != nullptr) {
@@ -347,7 +377,6 @@ void TavnPumpEvents() {
             if (++timerAndApp >= kPumpTimerAppLimit) break;
         }
     }
-    g.keyStatesStale = true;
     g.pumpActive = false;
 }
 
@@ -358,6 +387,7 @@ int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
     HANDLE watched = reinterpret_cast<HANDLE>(handle);
     const DWORD count = handle == kTavnNoHandle ? 0 : 1;
     const DWORD timeout = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
+    g_timerResolution.Need(timeout < kCoarseTickMs);
     const DWORD r = MsgWaitForMultipleObjectsEx(count, count ? &watched : nullptr, timeout, QS_ALLINPUT,
                                                 MWMO_INPUTAVAILABLE);
     if (r == WAIT_TIMEOUT) return TavnWakeTimeout;
