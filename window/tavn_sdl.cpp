@@ -47,31 +47,34 @@
 #include <vector>
 
 #include "window/host_key.h"
-#include "window/sdl_key_translation.h"
 #include "window/tavn.h"
 #include "window/tavn_gl_defaults.h"
 #include "window/tavn_key_rules.h"
+#include "window/tavn_key_translation.h"
 #include "window/tavn_program_path.h"
 #include "window/tavn_queues.h"
 
-static_assert(static_cast<int>(SDL_SCANCODE_A) == tavnsdl::kScanA &&
-              static_cast<int>(SDL_SCANCODE_Z) == tavnsdl::kScanZ);
-static_assert(static_cast<int>(SDL_SCANCODE_RETURN) == tavnsdl::kScanReturn &&
-              static_cast<int>(SDL_SCANCODE_F1) == tavnsdl::kScanF1);
-static_assert(static_cast<int>(SDL_SCANCODE_KP_1) == tavnsdl::kScanKp1 &&
-              static_cast<int>(SDL_SCANCODE_KP_PERIOD) == tavnsdl::kScanKpPeriod);
-static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == tavnsdl::kScanInternational5 &&
-              static_cast<int>(SDL_SCANCODE_LANG5) == tavnsdl::kScanLang5);
-static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == tavnsdl::kScanLCtrl &&
-              static_cast<int>(SDL_SCANCODE_RGUI) == tavnsdl::kScanRGui);
-static_assert(static_cast<int>(SDL_NUM_SCANCODES) == tavnsdl::kScanCount);
-constexpr bool SameMod(SDL_Keymod sdl, tavnsdl::KeyMod ours) {
+static_assert(static_cast<int>(SDL_SCANCODE_A) == ombrix::scancode::kScanA &&
+              static_cast<int>(SDL_SCANCODE_Z) == ombrix::scancode::kScanZ);
+static_assert(static_cast<int>(SDL_SCANCODE_RETURN) == ombrix::scancode::kScanReturn &&
+              static_cast<int>(SDL_SCANCODE_F1) == ombrix::scancode::kScanF1);
+static_assert(static_cast<int>(SDL_SCANCODE_KP_1) == ombrix::scancode::kScanKp1 &&
+              static_cast<int>(SDL_SCANCODE_KP_PERIOD) == ombrix::scancode::kScanKpPeriod);
+static_assert(static_cast<int>(SDL_SCANCODE_INTERNATIONAL5) == ombrix::scancode::kScanInternational5 &&
+              static_cast<int>(SDL_SCANCODE_LANG5) == ombrix::scancode::kScanLang5);
+static_assert(static_cast<int>(SDL_SCANCODE_LCTRL) == ombrix::scancode::kScanLCtrl &&
+              static_cast<int>(SDL_SCANCODE_RGUI) == ombrix::scancode::kScanRGui);
+static_assert(static_cast<int>(SDL_NUM_SCANCODES) == ombrix::scancode::kScanCount);
+constexpr bool SameMod(SDL_Keymod sdl, ombrix::scancode::KeyMod ours) {
     return static_cast<unsigned>(sdl) == static_cast<unsigned>(ours);
 }
-static_assert(SameMod(KMOD_LSHIFT, tavnsdl::kModLShift) && SameMod(KMOD_RSHIFT, tavnsdl::kModRShift) &&
-              SameMod(KMOD_LCTRL, tavnsdl::kModLCtrl) && SameMod(KMOD_RCTRL, tavnsdl::kModRCtrl));
-static_assert(SameMod(KMOD_LALT, tavnsdl::kModLAlt) && SameMod(KMOD_RALT, tavnsdl::kModRAlt) &&
-              SameMod(KMOD_MODE, tavnsdl::kModMode));
+static_assert(SameMod(KMOD_LSHIFT, ombrix::scancode::kModLShift) &&
+              SameMod(KMOD_RSHIFT, ombrix::scancode::kModRShift) &&
+              SameMod(KMOD_LCTRL, ombrix::scancode::kModLCtrl) &&
+              SameMod(KMOD_RCTRL, ombrix::scancode::kModRCtrl));
+static_assert(SameMod(KMOD_LALT, ombrix::scancode::kModLAlt) &&
+              SameMod(KMOD_RALT, ombrix::scancode::kModRAlt) &&
+              SameMod(KMOD_MODE, ombrix::scancode::kModMode));
 
 namespace {
 
@@ -261,7 +264,7 @@ void ReadKeyboardLayout() {
 }
 
 int LayoutScancode(int scancode) {
-    return scancode == SDL_SCANCODE_GRAVE && g.graveIsHankaku ? tavnsdl::kScanLang5 : scancode;
+    return scancode == SDL_SCANCODE_GRAVE && g.graveIsHankaku ? ombrix::scancode::kScanLang5 : scancode;
 }
 
 void OnWindowSystemEvent(const SDL_SysWMmsg& m) {

@@ -1,8 +1,8 @@
-#include "window/sdl_key_translation.h"
+#include "window/tavn_key_translation.h"
 
 #include <cstdint>
 
-using namespace tavnsdl;
+using namespace ombrix::scancode;
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <vector>
 
-// Translation of SDL key events to the platform virtual-key codes that the
-// host key map is built on, and of SDL text to character codes. Portable data:
-// scancodes are SDL_Scancode values (USB HID usage ids), symbols SDL_Keycode
-// values, so the tables build and test without SDL.
+// Translation of the Linux window's key events to the platform virtual-key
+// codes that the host key map is built on, and of its text to character codes.
+// Portable data, built and tested on both platforms: scancodes are USB HID
+// usage ids (the numbering SDL_Scancode uses), symbols SDL_Keycode values, so
+// the tables build and test without SDL.
 
-namespace tavnsdl {
+namespace ombrix::scancode {
 // The SDL_Scancode values the tables name.
 enum Scancode : int {
     kScanA = 4,
@@ -86,7 +87,7 @@ enum KeyMod : unsigned {
     kModRAlt = 0x0200,
     kModMode = 0x4000,
 };
-}  // namespace tavnsdl
+}  // namespace ombrix::scancode
 
 // The virtual key of an SDL key: letters and digits by symbol (they follow the
 // keyboard layout); a letter key with punctuation on it by that symbol, one

@@ -1,4 +1,4 @@
-#include "window/sdl_key_translation.h"
+#include "window/tavn_key_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace tavnsdl;
+using namespace ombrix::scancode;
 using ombrix::HostKey;
 using ombrix::TavnKeyMap;
 namespace hk = ombrix::hostkey;
