@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "irlink/infrared_link.h"
+
 namespace ombrix {
 namespace {
 
@@ -16,43 +18,44 @@ constexpr Colour kBrightGreen{0, 255, 0, 255};
 constexpr Colour kRed{255, 0, 0, 255};
 
 struct StateLine {
-    std::int32_t state;
+    LinkState state;
     const char* text;
     Colour colour;
 };
 
+// States without a row keep the line as it is.
 constexpr std::array<StateLine, 11> kStateLines{{
-    {0, "Disconnected", kAmber},
-    {1, "Initializing", kAmber},
-    {2, "Handshake", kAmber},
-    {3, "Running Self Test", kAmber},
-    {4, "Entering the Sampler Mode", kAmber},
-    {5, "Final Configuration", kAmber},
-    {6, "Ready", kGreen},
-    {8, "Ready", kGreen},
-    {10, "Closing Connection", kAmber},
-    {11, "Closed", kAmber},
-    {12, "Device I/O Error", kRed},
+    {Disconnected, "Disconnected", kAmber},
+    {Initializing, "Initializing", kAmber},
+    {Handshake, "Handshake", kAmber},
+    {SelfTest, "Running Self Test", kAmber},
+    {EnteringSampler, "Entering the Sampler Mode", kAmber},
+    {FinalConfiguration, "Final Configuration", kAmber},
+    {Ready, "Ready", kGreen},
+    {Transmitting, "Ready", kGreen},
+    {ClosingConnection, "Closing Connection", kAmber},
+    {Closed, "Closed", kAmber},
+    {DeviceIoError, "Device I/O Error", kRed},
 }};
 
 struct ConditionLine {
-    std::int32_t condition;
+    LinkCondition condition;
     const char* text;
     Colour colour;
 };
 
 constexpr std::array<ConditionLine, 4> kConditionLines{{
-    {0, "", kGreen},
-    {1, "CONDITION:INITIALIZATION TIME OUT", kRed},
-    {2, "CONDITION:PACKET_SEND_FAILURE", kRed},
-    {3, "CONDITION:IR-DEVICE NOT FOUND", kRed},
+    {Ok, "", kGreen},
+    {InitializationTimeOut, "CONDITION:INITIALIZATION TIME OUT", kRed},
+    {PacketSendFailure, "CONDITION:PACKET_SEND_FAILURE", kRed},
+    {DeviceNotFound, "CONDITION:IR-DEVICE NOT FOUND", kRed},
 }};
 
 constexpr const char* kAutoTypingText = "AUTO TYPING...";
 constexpr const char* kTooLargeText = "CONDITION:TEXT OVER 16 MiB";
 
 bool IsReadyState(std::int32_t state) {
-    return state == 6 || state == 8;
+    return state == Ready || state == Transmitting;
 }
 
 void Write(ZizidODO::Text& label, const char* text, const Colour& colour) {

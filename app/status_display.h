@@ -9,13 +9,15 @@
 // The status and condition lines of the panel.
 namespace ombrix {
 
-// Status line for a link state, written only when the state changed (any
-// state differs from nothing shown yet). Ready (6) and Transmitting (8) both
-// read "Ready", and a change between the two leaves the line alone; states
-// without a text (7, 9, unknown) keep the line as it is.
+// Status line for a link state (a LinkState value), written only when the
+// state changed (any state differs from nothing shown yet). Ready and
+// Transmitting both read "Ready", and a change between the two leaves the
+// line alone; states without a text (AwaitingCompletion, a value no state
+// has) keep the line as it is.
 void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std::int32_t> lastState);
 
-// Condition line for a link condition; an unknown condition keeps the line.
+// Condition line for a link condition (a LinkCondition value); an unknown
+// condition keeps the line.
 void ShowConditionText(ZizidODO::Text& label, std::int32_t condition);
 
 // "AUTO TYPING... 37% 2:41 left": the time left in whole seconds, rounded up,
