@@ -36,6 +36,9 @@ struct AppServices {
     // The same without console lines, for the look about once a second; the
     // ports known from the last look are only checked for being still there.
     std::function<std::vector<std::int32_t>(const std::vector<std::int32_t>& known)> findPortsQuietly;
+    // Attaches the demo transmitter (it is then the only port) and gives its
+    // port number; null where the program has none.
+    std::function<std::int32_t()> startDemo;
     // Where the serial traffic is saved (relative: the working directory).
     std::string comLogPath = "comlog.bin";
 };

@@ -30,6 +30,28 @@ void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs) 
     typeWhenReadyLineWaitMs = lineWaitMs;
 }
 
+void Application::UseDemo() {
+    if (!services.startDemo) return;
+    onlyPort = services.startDemo();
+    demoRunning = true;
+    std::printf("Demo transmitter on COM%d: every FM77AV key it receives is shown here.\n",
+                static_cast<int>(*onlyPort));
+}
+
+bool Application::NoTransmitterAnswers() const {
+    const LinkCondition condition = GetLinkCondition();
+    return !autoPortSearch && !demoRunning && GetLinkState() == DeviceIoError &&
+           (condition == DeviceNotFound || condition == InitializationTimeOut);
+}
+
+// From the panel or the fallback: the ports give way to the demo device.
+void Application::StartDemo() {
+    if (!NoTransmitterAnswers() || !services.startDemo) return;
+    UseDemo();
+    FindPortsAndConnect();
+    BuildPanel();
+}
+
 void Application::FindPortsAndConnect() {
     quitRequested = false;
     ignoreNextClick = false;
@@ -110,6 +132,11 @@ void Application::StepController() {
         }
     }
     wasReady = state == Ready;
+    if (demoFallback && NoTransmitterAnswers()) {
+        std::printf("No transmitter answers; using the demo transmitter.\n");
+        StartDemo();
+        return;
+    }
     WatchPorts();
     if (GetLinkState() == Closed) {
         quitRequested = true;

@@ -32,6 +32,10 @@ public:
     // search and no port listing; a file typed when the link first is Ready.
     void UseOnlyPort(std::int32_t port) { onlyPort = port; }
     void TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs);
+    // The demo transmitter (services.startDemo) in place of the ports; with
+    // the fallback, once the search found no transmitter that answers.
+    void UseDemo();
+    void FallBackToDemo() { demoFallback = true; }
 
     // Start-up, after construction: the ports and the first connection, then
     // the widgets.
@@ -68,6 +72,9 @@ private:
     friend struct ApplicationTestAccess;
 
     void RequestExit();
+    // The search is over and no device answered (none found, or silent).
+    bool NoTransmitterAnswers() const;
+    void StartDemo();
     // The look at the ports: the PORT row follows the list; without a working
     // link a port that appeared is connected to.
     void WatchPorts();
@@ -120,6 +127,8 @@ private:
 
     AppServices services;
     std::optional<std::int32_t> onlyPort;
+    bool demoFallback = false;
+    bool demoRunning = false;
     std::optional<std::string> typeWhenReadyFile;
     std::uint64_t typeWhenReadyLineWaitMs = 0;
     // The ports as last seen, and when; the port whose device reached Ready.

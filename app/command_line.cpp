@@ -14,6 +14,10 @@ constexpr const char* kUsage =
     "  --port N              connect to COM N only (1-31), no automatic search\n"
     "  --type FILE           type FILE once the link is Ready\n"
     "  --type-basic FILE     the same with a 500 ms wait after every line\n"
+    "  --demo                connect to a demo transmitter inside the program, which\n"
+    "                        prints every FM77AV key it receives\n"
+    "  --demo-fallback       search the ports as usual; if no transmitter answers,\n"
+    "                        use the demo transmitter\n"
     "  --list-ports          print the ports that open and what they map to, and exit\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n";
@@ -30,7 +34,7 @@ std::optional<std::int32_t> ParsePort(const std::string& text) {
     return n;
 }
 
-enum class Option { Help, Version, ListPorts, Port, Type, TypeBasic };
+enum class Option { Help, Version, ListPorts, Demo, DemoFallback, Port, Type, TypeBasic };
 
 struct OptionRow {
     const char* name;
@@ -43,6 +47,8 @@ constexpr OptionRow kOptions[] = {
     {"-h", Option::Help, false},
     {"--version", Option::Version, false},
     {"--list-ports", Option::ListPorts, false},
+    {"--demo", Option::Demo, false},
+    {"--demo-fallback", Option::DemoFallback, false},
     {"--port", Option::Port, true},
     {"--type", Option::Type, true},
     {"--type-basic", Option::TypeBasic, true},
@@ -66,6 +72,12 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             return {};
         case Option::ListPorts:
             out.listPorts = true;
+            return {};
+        case Option::Demo:
+            out.demo = true;
+            return {};
+        case Option::DemoFallback:
+            out.demoFallback = true;
             return {};
         case Option::Port: {
             if (out.port) return "--port given twice";

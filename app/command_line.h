@@ -12,6 +12,10 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool listPorts = false;
+    // The demo transmitter inside the program, at once or once no port's
+    // device answers.
+    bool demo = false;
+    bool demoFallback = false;
     // Connect to this port only; no automatic search.
     std::optional<std::int32_t> port;
     // A file to type once the link is Ready, and the wait after each line.

@@ -14,12 +14,14 @@
 #include "app/panel_layout.h"
 #include "app/turn_wait.h"
 #include "base/clock.h"
+#include "base/user_message.h"
 #include "base/version.h"
 #include "gui/widget_draw.h"
 #include "irlink/port_names.h"
 #include "irlink/serial_port.h"
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
+#include "tools/irsim/in_process_transmitter.h"
 #include "window/tavn.h"
 
 namespace {
@@ -31,6 +33,31 @@ int NextQueuedMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
     if (TavnMouseEventQueued()) return TavnNextMouseEvent(left, middle, right, x, y);
     *left = *middle = *right = *x = *y = 0;
     return TavnMouseNone;
+}
+
+// The demo transmitter's port: the first, as on a PC with one serial port.
+constexpr std::int32_t kDemoPort = 1;
+
+std::unique_ptr<ombrix::irsim::InProcessTransmitter> g_demo;
+
+// The demo transmitter, made when first asked for; its keys and any
+// violation go to the console and the message line.
+std::int32_t StartDemoTransmitter() {
+    if (!g_demo) {
+        g_demo = std::make_unique<ombrix::irsim::InProcessTransmitter>();
+        g_demo->onKey = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);  // at once, also into a pipe or a file
+            ombrix::TellUser(line);
+        };
+        g_demo->onViolation = [](const std::string& text) {
+            const std::string line = "Demo transmitter: violation: " + text;
+            std::printf("%s\n", line.c_str());
+            ombrix::TellUser(line);
+        };
+        g_demo->Attach(kDemoPort);
+    }
+    return kDemoPort;
 }
 
 ombrix::AppServices WindowServices() {
@@ -45,6 +72,7 @@ ombrix::AppServices WindowServices() {
     services.clipboardText = ombrix::GetClipboardText;
     services.enumeratePorts = ombrix::SerialPort::EnumeratePorts;
     services.findPortsQuietly = ombrix::SerialPort::LookForPorts;
+    services.startDemo = StartDemoTransmitter;
     return services;
 }
 
@@ -164,6 +192,8 @@ int main(int argc, char** argv) {
 
     auto app = std::make_unique<ombrix::Application>(WindowServices());
     if (options.port) app->UseOnlyPort(*options.port);
+    if (options.demo) app->UseDemo();
+    if (options.demoFallback) app->FallBackToDemo();
     if (!typeFile.empty()) app->TypeWhenReady(typeFile, options.typeLineWaitMs);
     app->FindPortsAndConnect();
     app->BuildPanel();
@@ -180,5 +210,6 @@ int main(int argc, char** argv) {
     ReleaseRenderers();
     TavnSetCloseHandler(nullptr, nullptr);
     app.reset();
+    g_demo.reset();
     return 0;
 }

@@ -172,6 +172,7 @@ void Application::HandleClick(ZizidODO::Widget* c) {
              a.SetArrowDiagonals(true);
          }},
         {PanelWidget::SaveComLog, [](App& a) { a.SaveComLog(); }},
+        {PanelWidget::Demo, [](App& a) { a.StartDemo(); }},
     };
     for (const ClickAction& action : kClickActions) {
         if (c == WidgetOf(action.id)) {

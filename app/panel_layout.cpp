@@ -12,6 +12,7 @@ constexpr PanelGroup kArrows = PanelGroup::Arrows;
 constexpr PanelGroup kNone = PanelGroup::None;
 constexpr PanelShown kDirect = PanelShown::DirectMode;
 constexpr PanelShown kTyping = PanelShown::WhileAutoTyping;
+constexpr PanelShown kNoDevice = PanelShown::NoTransmitter;
 
 // y of the rows below the port row counts from the row base.
 // clang-format off
@@ -45,6 +46,7 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Model,         K::Text,       8,   238, true,  80,  ""},
     {P::Version,       K::Text,       88,  238, true,  80,  ""},
     {P::SaveComLog,    K::PushButton, 8,   340, true,  440, "Save COM Log for Debugging"},
+    {P::Demo,          K::PushButton, 456, 340, true,  176, "DEMO",        false, kNone,   kNoDevice},
     {P::Message,       K::Text,       8,   374, true,  624, ""},
     {P::Message2,      K::Text,       8,   398, true,  624, ""},
     {P::Message3,      K::Text,       8,   422, true,  624, ""},

@@ -39,6 +39,7 @@ enum class PanelWidget : std::int32_t {
     Model,
     Version,
     SaveComLog,
+    Demo,     // beside SaveComLog, while no transmitter answers
     Message,  // the message line: the latest message a user must act on, in up to three rows
     Message2,
     Message3,
@@ -53,7 +54,7 @@ enum class WidgetKind { Text, PushButton, CheckBox, PortRow };
 enum class PanelGroup { None, InputMode, Arrows };
 
 // When a widget is on screen; the others are hidden.
-enum class PanelShown { Always, DirectMode, WhileAutoTyping };
+enum class PanelShown { Always, DirectMode, WhileAutoTyping, NoTransmitter };
 
 struct PanelRow {
     PanelWidget id;

@@ -50,6 +50,7 @@ void Application::RefreshPanel() {
     ShowPlayOptions();
     ShowWhatIsShown(PanelShown::DirectMode, mode == kModeDirect);
     ShowWhatIsShown(PanelShown::WhileAutoTyping, IsAutoTyping());
+    ShowWhatIsShown(PanelShown::NoTransmitter, services.startDemo && NoTransmitterAnswers());
     ShowMessageLine();
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/user_message.h"
+#include "irlink/in_process_port.h"
 #include "irlink/port_names.h"
 
 namespace ombrix {
@@ -71,6 +72,30 @@ void TellUserOpenFailure(std::int32_t port, const std::string& reason, const std
     TellUser("COM" + std::to_string(port) + " does not open: " + reason + (help.empty() ? "." : ". " + help));
 }
 
+// The system's devices, or the in-process one alone while it is attached.
+std::unique_ptr<SerialDevice> OpenDevice(std::int32_t port, bool polling, std::string* reason,
+                                         std::string* help) {
+    if (const InProcessPort* own = AttachedInProcessPort()) {
+        if (port == own->port) return own->open();
+        reason->clear();
+        return nullptr;
+    }
+    return SerialDevice::Open(port, polling, reason, help);
+}
+
+bool DeviceStillThere(std::int32_t port) {
+    if (const InProcessPort* own = AttachedInProcessPort()) return port == own->port;
+    return SerialDevice::StillThere(port);
+}
+
+std::string DescribeDevice(std::int32_t port) {
+    if (const InProcessPort* own = AttachedInProcessPort()) {
+        const std::string name = "COM" + std::to_string(port);
+        return port == own->port ? name + " (" + own->description + ")" : name;
+    }
+    return SerialDevice::Describe(port);
+}
+
 }  // namespace
 
 SerialPort::SerialPort() = default;
@@ -88,8 +113,8 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         std::string reason, help;
-        const bool opens = SerialDevice::Open(n, false, &reason, &help) != nullptr;
-        const std::string name = SerialDevice::Describe(n);
+        const bool opens = OpenDevice(n, false, &reason, &help) != nullptr;
+        const std::string name = DescribeDevice(n);
         if (opens || reason.empty()) {
             std::printf("Testing %s\n", name.c_str());
         } else {
@@ -110,7 +135,7 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         std::string reason, help;
         const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
-        if (wasThere ? SerialDevice::StillThere(n) : SerialDevice::Open(n, false, &reason, &help) != nullptr)
+        if (wasThere ? DeviceStillThere(n) : OpenDevice(n, false, &reason, &help) != nullptr)
             ports.push_back(n);
     }
     return ports;
@@ -119,11 +144,10 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
 bool SerialPort::Open(std::int32_t port) {
     Close();
     std::string help;
-    device_ = SerialDevice::Open(port, true, &openFailureText_, &help);
+    device_ = OpenDevice(port, true, &openFailureText_, &help);
     if (!device_) {
         if (!openFailureText_.empty()) {
-            std::printf("Cannot open %s: %s\n", SerialDevice::Describe(port).c_str(),
-                        openFailureText_.c_str());
+            std::printf("Cannot open %s: %s\n", DescribeDevice(port).c_str(), openFailureText_.c_str());
             PrintHelp(help);
             TellUserOpenFailure(port, openFailureText_, help);
         }
@@ -136,7 +160,7 @@ bool SerialPort::Open(std::int32_t port) {
     LineDefaults defaults;
     if (!device_->ReadDefaults(&defaults)) {
         openFailureText_ = "its settings cannot be read";
-        std::printf("Cannot open %s: %s\n", SerialDevice::Describe(port).c_str(), openFailureText_.c_str());
+        std::printf("Cannot open %s: %s\n", DescribeDevice(port).c_str(), openFailureText_.c_str());
         TellUserOpenFailure(port, openFailureText_, {});
         Close();
         return false;

@@ -82,6 +82,7 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kText, 8, a + 238, 80, ""},
         {kText, 88, a + 238, 80, ""},
         {kPush, 8, a + 340, 440, "Save COM Log for Debugging"},
+        {kPush, 456, a + 340, 176, "DEMO"},
         // The message line, below every other row.
         {kText, 8, a + 374, 624, ""},
         {kText, 8, a + 398, 624, ""},

@@ -44,6 +44,14 @@ TEST(CommandLine, UnderstoodOptions) {
     }
 }
 
+TEST(CommandLine, DemoOptions) {
+    const CommandLineResult demo = ParseCommandLine({"--demo"});
+    EXPECT_TRUE(demo.options.demo && !demo.options.demoFallback) << demo.error;
+    const CommandLineResult fallback = ParseCommandLine({"--demo-fallback"});
+    EXPECT_TRUE(fallback.options.demoFallback && !fallback.options.demo) << fallback.error;
+    EXPECT_EQ(ParseCommandLine({"--demo=yes"}).error, "--demo takes no value");
+}
+
 TEST(CommandLine, RefusedArgumentsSayWhat) {
     const struct {
         Args args;

@@ -13,7 +13,10 @@ in the middle of a paste, input dropped while the chooser runs, the panel
 redrawn after being covered; on Linux a paste with LF line ends), unplug and
 unplug-sampler (the device vanishes while typing and returns: red, Ready
 again, the held key released first), slow-completion (an exit while a late
-"C" is awaited), no-completion (a device that stops sending "C"), installed (a --type file named relative to the start folder,
+"C" is awaited), no-completion (a device that stops sending "C"), demo (--demo: the
+demo transmitter inside the program, keys shown on the console), run-sh
+(Linux: run.sh with a port that opens but that nobody serves reaches Ready
+on the demo transmitter), installed (a --type file named relative to the start folder,
 Ready, one key, an orderly exit: for the program as installed or unpacked, run
 where it is with --in-place).
 """
@@ -246,11 +249,12 @@ class Session:
                   "exit status %s; %s" % (proc.returncode, "; ".join(seen[:5])))
 
     # The program ---------------------------------------------------------
-    def start_program(self, *args, run_as=()):
-        """run_as: a command that runs the program as another user (setpriv ...)."""
+    def start_program(self, *args, run_as=(), command=None):
+        """run_as: a command that runs the program as another user (setpriv ...);
+        command: what to run in place of the program (a script that starts it)."""
         self.map_ports()
         self.out = os.path.join(self.work, "ombrix.out")
-        cmd = list(run_as) + (["wine"] if self.wine else []) + [self.program] + list(args)
+        cmd = command or list(run_as) + (["wine"] if self.wine else []) + [self.program] + list(args)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),
                                      stderr=subprocess.STDOUT)
@@ -991,6 +995,51 @@ def case_no_completion(s, helper):
     check(s.exit_code(10) == 0, "EXIT in Device I/O Error ends at once")
 
 
+def demo_lines(s):
+    """The keys the demo transmitter reported on the program's console."""
+    return [l.strip() for l in s.console().splitlines() if l.startswith(("press ", "release "))]
+
+
+def demo_session(s, helper, what):
+    """Ready on the demo transmitter, a key typed and shown, an orderly exit."""
+    if not check(s.wait_status(GREEN, 60) is not None, what + ": Ready", s.console()[-2000:]):
+        return
+    expected = strokes(helper, "a")
+    s.xdo("type", "--delay", "40", "a")
+    wait_for(lambda: len(demo_lines(s)) >= len(expected), 20)
+    time.sleep(0.3)
+    check(demo_lines(s) == expected, what + ": the typed key is shown", str(demo_lines(s)))
+    check(s.wait_for_pixels(MESSAGE_RECT, MESSAGE_RED, 5) is not None, what + ": the message line shows it")
+    s.xdo("key", "shift+Escape")
+    code = s.exit_code(15)
+    check(code == 0, what + ": Shift+ESC ends the program with exit code 0", str(code))
+    check("did not confirm" not in s.console(), what + ": the demo transmitter confirmed the close")
+    seen = [l for l in s.console().splitlines() if "violation:" in l]
+    check(not seen, what + ": the demo transmitter saw no protocol violation", "; ".join(seen[:5]))
+
+
+def case_demo(s, helper):
+    s.start_program("--demo")
+    demo_session(s, helper, "--demo")
+    check("Demo transmitter on COM1" in s.console(), "the console says where the demo transmitter is")
+
+
+def case_run_sh(s, helper):
+    # A port that opens but stays silent: a pty whose other end nobody reads.
+    master, slave = os.openpty()
+    os.symlink(os.ttyname(slave), os.path.join(s.ports, "com5"))
+    s.env = dict(s.env, OMBRIX_RUN_PROGRAM=s.program)
+    try:
+        s.start_program(command=["bash", os.path.join(ROOT, "run.sh")])
+        demo_session(s, helper, "run.sh with a silent port")
+        console = s.console()
+        check("Found Port 5." in console and "No transmitter answers; using the demo transmitter." in console,
+              "COM5 was tried before the demo transmitter took over")
+    finally:
+        os.close(slave)
+        os.close(master)
+
+
 def case_installed(s, helper):
     if s.args.version_prefix:
         r = subprocess.run((["wine"] if s.wine else []) + [s.program, "--version"], capture_output=True, text=True,
@@ -1017,7 +1066,8 @@ def case_installed(s, helper):
 CASES = {"message": case_message, "panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
-         "no-completion": case_no_completion, "installed": case_installed}
+         "no-completion": case_no_completion, "installed": case_installed, "demo": case_demo,
+         "run-sh": case_run_sh}
 
 
 def add_program_arguments(p):

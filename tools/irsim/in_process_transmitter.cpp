@@ -1,0 +1,75 @@
+#include "tools/irsim/in_process_transmitter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/clock.h"
+#include "irlink/in_process_port.h"
+#include "tools/irsim/key_patterns.h"
+
+namespace ombrix::irsim {
+
+// One open of the port. The host's writes arrive when they are made; the
+// replies reach it as it reads them, which is when they count as sent.
+class InProcessTransmitter::Device : public SerialDevice {
+public:
+    explicit Device(DeviceDialogue& dialogue) : dialogue_(dialogue) {}
+
+    bool ReadDefaults(LineDefaults* out) override {
+        *out = LineDefaults{8, StopBits::One, Parity::None, rate_};
+        return true;
+    }
+    void Configure(const LineCodes&) override {}
+    bool TryRate(std::uint32_t rate) override {
+        rate_ = rate;
+        return true;
+    }
+    std::uint32_t ReportedRate() override { return rate_; }
+    void SetModemLine(ModemLine, bool) override {}
+
+    IoResult Read(std::uint8_t* buffer, std::size_t capacity) override {
+        const std::vector<std::uint8_t> due = dialogue_.TakeDue(ClockNow());
+        unread_.insert(unread_.end(), due.begin(), due.end());
+        const std::size_t n = std::min(capacity, unread_.size());
+        std::copy_n(unread_.begin(), n, buffer);
+        unread_.erase(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(n));
+        return IoResult{n, false, ""};
+    }
+    IoResult Write(const std::uint8_t* bytes, std::size_t count) override {
+        const ClockTicks now = ClockNow();
+        dialogue_.Receive(bytes, count, Arrival{now, now});
+        return IoResult{count, false, ""};
+    }
+    IoResult CheckLine() override { return IoResult{}; }
+    void Drain() override {}
+    // Nothing to wait on: the replies fall due on the clock.
+    std::optional<std::intptr_t> WaitHandle() const override { return std::nullopt; }
+
+private:
+    DeviceDialogue& dialogue_;
+    std::deque<std::uint8_t> unread_;
+    std::uint32_t rate_ = 9600;
+};
+
+InProcessTransmitter::InProcessTransmitter(const SimOptions& options) : dialogue_(options, options) {
+    dialogue_.onKey = [this](ClockTicks, const KeyEvent& e, const char*) {
+        if (onKey) onKey(std::string(e.pressed ? "press " : "release ") + SimKeyName(e.key));
+    };
+    dialogue_.onViolation = [this](ClockTicks, const std::string& text) {
+        ++violations_;
+        if (onViolation) onViolation(text);
+    };
+}
+
+InProcessTransmitter::~InProcessTransmitter() {
+    if (attached_) DetachInProcessPort();
+}
+
+void InProcessTransmitter::Attach(std::int32_t port) {
+    AttachInProcessPort({port, "demo transmitter", [this]() -> std::unique_ptr<SerialDevice> {
+                             return std::make_unique<Device>(dialogue_);
+                         }});
+    attached_ = true;
+}
+
+}  // namespace ombrix::irsim
