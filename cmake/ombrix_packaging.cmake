@@ -10,16 +10,30 @@ if(WIN32)
   install(TARGETS ombrix RUNTIME DESTINATION .)
   set(text_dir ${CMAKE_BINARY_DIR}/packaging)
   set(texts)
-  foreach(pair "README.md=README.txt" "README.ja.md=README.ja.txt" "LICENSE=LICENSE.txt"
-               "render/glyphs_font_license.txt=LICENSE-font.txt"
-               "packaging/windows/runtime_licenses.txt=LICENSE-runtime.txt")
+  # The user's guides: the READMEs' user sections as plain text (needs Python).
+  find_package(Python3 COMPONENTS Interpreter)
+  set(pairs "LICENSE=LICENSE.txt" "render/glyphs_font_license.txt=LICENSE-font.txt"
+            "packaging/windows/runtime_licenses.txt=LICENSE-runtime.txt")
+  if(Python3_Interpreter_FOUND)
+    foreach(readme README README.ja)
+      add_custom_command(OUTPUT ${text_dir}/${readme}.plain.txt
+                         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/readme-text.py
+                                 ${CMAKE_SOURCE_DIR}/${readme}.md ${text_dir}/${readme}.plain.txt
+                         DEPENDS ${CMAKE_SOURCE_DIR}/${readme}.md ${CMAKE_SOURCE_DIR}/scripts/readme-text.py VERBATIM)
+      list(APPEND pairs "${text_dir}/${readme}.plain.txt=${readme}.txt")
+    endforeach()
+  else()
+    message(WARNING "No Python: the ZIP gets no README.txt or README.ja.txt")
+  endif()
+  foreach(pair ${pairs})
     string(REPLACE "=" ";" pair ${pair})
     list(GET pair 0 from)
     list(GET pair 1 to)
+    get_filename_component(from ${from} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
     add_custom_command(OUTPUT ${text_dir}/${to}
-                       COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/${from} -DOUT=${text_dir}/${to} -P
+                       COMMAND ${CMAKE_COMMAND} -DIN=${from} -DOUT=${text_dir}/${to} -P
                                ${CMAKE_SOURCE_DIR}/cmake/ombrix_windows_text.cmake
-                       DEPENDS ${CMAKE_SOURCE_DIR}/${from} ${CMAKE_SOURCE_DIR}/cmake/ombrix_windows_text.cmake
+                       DEPENDS ${from} ${CMAKE_SOURCE_DIR}/cmake/ombrix_windows_text.cmake
                        VERBATIM)
     list(APPEND texts ${text_dir}/${to})
   endforeach()

@@ -142,8 +142,18 @@ dir=$work/zip/ombrix-$version-windows-x64
 for f in ombrix.exe README.txt README.ja.txt LICENSE.txt LICENSE-font.txt LICENSE-runtime.txt; do
   [ -s "$dir/$f" ] || fail "the ZIP lacks $f"
 done
-[ "$(head -c 3 "$dir/README.ja.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.ja.txt has no byte order mark"
-grep -q $'\r$' "$dir/README.txt" || fail "README.txt has no CR LF line ends"
+# The user's guides: Windows text (BOM, CR LF), plain (no Markdown heading or
+# table), within 78 columns.
+for guide in README.txt README.ja.txt; do
+  [ "$(head -c 3 "$dir/$guide" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$guide has no byte order mark"
+  [ "$(grep -c $'\r$' "$dir/$guide")" = "$(wc -l <"$dir/$guide")" ] || fail "$guide has lines without CR LF"
+  if grep -qE '^(#|\|)' "$dir/$guide"; then fail "$guide is Markdown, not plain text"; fi
+  wide=$(python3 -c 'import sys, unicodedata
+text = open(sys.argv[1], encoding="utf-8-sig", newline="").read()
+for n, line in enumerate(text.split("\r\n"), 1):
+    if sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line) > 78: print("line", n)' "$dir/$guide")
+  [ -z "$wide" ] || fail "$guide is wider than 78 columns: $wide"
+done
 ok "$(basename "$zip"): $(unzip -Z1 "$zip" | wc -l) entries"
 e2e scripts/with-wine.sh --wine --version-prefix "ombrix $expected" --program "$dir/ombrix.exe" --irsim "$linux/tools/irsim/ombrix-irsim"
 echo "check-packages: $(basename "$deb") $(stat -c %s "$deb") bytes, $(basename "$zip") $(stat -c %s "$zip") bytes"
