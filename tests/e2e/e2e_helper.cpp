@@ -5,13 +5,20 @@
 //   e2e_helper syllable TEXT   the strokes of one romaji syllable
 //   e2e_helper comlog FILE     the frames among the sent bytes of a saved log
 //   e2e_helper port FILE       the port numbers of the log's port records
+//   e2e_helper rect ROW [PORTS]  "x y w h" of the panel row whose creation text
+//                              is ROW ("message": the message line's rows
+//                              together; "port I": the I-th port box, from 0),
+//                              with PORTS ports (1 unless given)
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/panel_layout.h"
 #include "keyboard/fm77av_key.h"
 #include "keyboard/translation.h"
 #include "tools/irsim/frame_decoder.h"
@@ -78,11 +85,47 @@ int DecodeSent(const std::vector<std::uint8_t>& log) {
     return problems == 0 ? 0 : 1;
 }
 
+// Where the panel's layout table puts a row.
+int PrintRect(const std::string& name, std::size_t ports) {
+    if (name.rfind("port ", 0) == 0) {
+        const int i = std::atoi(name.c_str() + 5);
+        std::printf("%d %d %d %d\n", static_cast<int>(kFirstPortBoxX + kPortBoxStep * i),
+                    static_cast<int>(kPortRowY), static_cast<int>(kPortBoxWidth),
+                    static_cast<int>(kPanelRowHeight));
+        return 0;
+    }
+    const std::int32_t base = PanelRowBase(ports);
+    bool found = false;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    for (const PanelRow& row : PanelRows()) {
+        const bool message = row.id == PanelWidget::Message || row.id == PanelWidget::Message2 ||
+                             row.id == PanelWidget::Message3;
+        if (name == "message" ? !message : (message || name != row.text)) continue;
+        const std::int32_t y = row.belowPorts ? base + row.y : row.y;
+        left = found ? std::min(left, row.x) : row.x;
+        top = found ? std::min(top, y) : y;
+        right = std::max(right, row.x + row.w);
+        bottom = std::max(bottom, y + kPanelRowHeight);
+        found = true;
+        if (name != "message") break;
+    }
+    if (!found) {
+        std::fprintf(stderr, "e2e_helper: no panel row %s\n", name.c_str());
+        return 1;
+    }
+    std::printf("%d %d %d %d\n", static_cast<int>(left), static_cast<int>(top),
+                static_cast<int>(right - left), static_cast<int>(bottom - top));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "rect") == 0 && argc <= 4) {
+        return PrintRect(argv[2], argc == 4 ? static_cast<std::size_t>(std::atoi(argv[3])) : 1);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: e2e_helper strokes|syllable|comlog|port ARG\n");
+        std::fprintf(stderr, "usage: e2e_helper strokes|syllable|comlog|port ARG, or rect ROW [PORTS]\n");
         return 2;
     }
     const std::string what = argv[1];

@@ -135,7 +135,7 @@ def race(s, helper, layout, keymap):
 
 
 def direct(s, layout, wine):
-    s.click(300, 150)  # DIRECT
+    s.click_row("DIRECT")
     expected = {**DIRECT[layout], **(DIRECT_WINE[layout] if wine else {})}
     got = {}
     for kc, want in expected.items():
@@ -152,7 +152,7 @@ def direct(s, layout, wine):
     wrong = ["%d: %s, not %s" % (kc, got[kc], key) for kc, key in expected.items() if got[kc] != key]
     e2e.check(not wrong, "%s: DIRECT keys %s" % (layout, " ".join("%d=%s" % kv for kv in expected.items())),
               "; ".join(wrong))
-    s.click(120, 150)  # back to TRANSLATION
+    s.click_row("TRANSLATION")  # back
 
 
 def exit_chord(s, layout, wine):

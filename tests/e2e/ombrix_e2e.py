@@ -24,6 +24,7 @@ import argparse
 import array
 import ctypes
 import ctypes.util
+import functools
 import grp
 import json
 import os
@@ -203,6 +204,22 @@ class Session:
         self.win = None
         self.helpers = []
         self.probe = None
+        self.helper = args.helper
+        global STATUS_RECT, CONDITION_RECT, MESSAGE_RECT
+        STATUS_RECT, CONDITION_RECT, MESSAGE_RECT = (self.row(t) for t in ("STATUS", "CONDITION:OK", "message"))
+
+    # The panel -----------------------------------------------------------
+    def row(self, text, ports=1):
+        """(x, y, w, h) of the panel row created with text, from the layout table."""
+        return panel_row(self.helper, text, ports)
+
+    def click_row(self, text):
+        x, y, w, h = self.row(text)
+        self.click(x + w // 2, y + h // 2)
+
+    def centre(self, text):
+        x, y, w, h = self.row(text)
+        return x + w // 2, y + h // 2
 
     # Simulators ----------------------------------------------------------
     def start_sim(self, port, *switches):
@@ -357,10 +374,20 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-STATUS_RECT = (8, 72, 400, 32)
-CONDITION_RECT = (8, 104, 400, 32)
-# The message line's three rows, below Save COM Log, with one port (rows from 138).
-MESSAGE_RECT = (8, 138 + 374, 624, 80)
+# The status, condition and message lines (the message line's three rows
+# together), with one port; set by the session from the layout table.
+STATUS_RECT = CONDITION_RECT = MESSAGE_RECT = None
+
+
+def inset(rect, by):
+    return (rect[0] + by, rect[1] + by, rect[2] - 2 * by, rect[3] - 2 * by)
+
+
+@functools.lru_cache(maxsize=None)
+def panel_row(helper, text, ports=1):
+    r = subprocess.run([helper, "rect", text, str(ports)], capture_output=True, text=True, check=True)
+    return tuple(int(v) for v in r.stdout.split())
+
 MESSAGE_RED = (176, 0, 0)
 
 
@@ -429,27 +456,27 @@ def case_panel(s, helper):
     ok("launch to Ready in %.2f s" % (time.monotonic() - s.started))
     check((img.width, img.height) == (640, 634), "the first client area, 640 x 634, holds every row",
           "%dx%d" % (img.width, img.height))
-    # With one port the rows start at 138: blue frames at the given rectangles.
-    for name, rect in [("EXIT", (8, 172, 300, 32)), ("77AV SECRET MSG", (328, 172, 300, 32)),
-                       ("CAPS", (8, 206, 128, 32)), ("KANA", (144, 206, 128, 32)),
-                       ("PAUSE", (8, 240, 112, 32)), ("AUTO-STOP", (128, 240, 150, 32)),
-                       ("AUTO-FIRE", (286, 240, 150, 32)), ("AUTO-TYPE", (8, 274, 150, 32)),
-                       ("AUTO-TYPE(BASIC)", (176, 274, 260, 32)), ("PASTE", (440, 274, 112, 32)),
-                       ("DIRECT", (258, 138, 160, 32)), ("RKANA", (428, 138, 140, 32))]:
-        check(frame_ok(img, rect), "blue frame of %s at %s" % (name, rect))
-    tr = (8, 138, 240, 32)
-    inner = (tr[0] + 2, tr[1] + 2, tr[2] - 4, tr[3] - 4)
+    # Blue frames where the layout table puts the buttons and boxes.
+    for name in ["EXIT(Shift+ESC)", "77AV SECRET MSG", "CAPS", "KANA", "PAUSE", "AUTO-STOP", "AUTO-FIRE",
+                 "AUTO-TYPE", "AUTO-TYPE(BASIC)", "PASTE", "DIRECT", "RKANA"]:
+        check(frame_ok(img, s.row(name)), "blue frame of %s at %s" % (name, s.row(name)))
+    inner = inset(s.row("TRANSLATION"), 2)
     blue, yellow = img.count(inner, BLUE), img.count(inner, YELLOW)
     check(blue > 0.6 * inner[2] * inner[3] and yellow > 30, "TRANSLATION box filled blue with yellow text",
           "%d blue, %d yellow" % (blue, yellow))
-    check(img.count((260, 140, 156, 28), BLUE) > 30 and img.count((260, 140, 156, 28), WHITE) > 3000,
+    direct = inset(s.row("DIRECT"), 2)
+    check(img.count(direct, BLUE) > 30 and img.count(direct, WHITE) > 3000,
           "DIRECT box unchecked: white with blue text")
     check(img.count(STATUS_RECT, GREEN) > 30, "status line green")
     check(img.count_not(CONDITION_RECT, WHITE) == 0, "condition line blank while OK")
-    check(img.count((8, 8, 400, 32), BLUE) > 30, "title in blue")
-    check(img.count_not((0, 309, 640, 64), WHITE) == 0, "DIRECT-only rows hidden in TRANSLATION")
-    check(img.count((16, 478, 420, 2), BLUE) > 300, "top edge of the Save button at y 478")
-    check(img.count((16, 508, 420, 3), BLUE) > 300, "bottom edge of the Save button in the first window")
+    check(img.count(s.row("Ombrix"), BLUE) > 30, "title in blue")
+    zxc, arrows = s.row("ZXC:"), s.row("ARROW:")
+    check(img.count_not((0, zxc[1] + 1, 640, arrows[1] + arrows[3] - zxc[1] - 2), WHITE) == 0,
+          "DIRECT-only rows hidden in TRANSLATION")
+    save = s.row("Save COM Log for Debugging")
+    check(img.count((save[0] + 8, save[1], save[2] - 20, 2), BLUE) > 300, "top edge of the Save button")
+    check(img.count((save[0] + 8, save[1] + save[3] - 2, save[2] - 20, 3), BLUE) > 300,
+          "bottom edge of the Save button in the first window")
     check(img.count(MESSAGE_RECT, MESSAGE_RED) == 0, "the message line is empty once Ready")
 
     # TRANSLATION: upper case, digits and punctuation.
@@ -461,11 +488,11 @@ def case_panel(s, helper):
     check(s.sim_lines(31)[mark:] == ["press RETURN", "release RETURN"], "Enter sends RETURN once")
 
     # DIRECT by a click: holding and releasing a key.
-    s.click(300, 150)
-    img = wait_for(lambda: (lambda i: i if i and i.count((260, 140, 156, 28), BLUE) > 2000 else None)(s.shot()), 10)
+    s.click_row("DIRECT")
+    img = wait_for(lambda: (lambda i: i if i and i.count(direct, BLUE) > 2000 else None)(s.shot()), 10)
     check(img is not None, "DIRECT box checked after the click")
     img = img or s.shot()
-    check(frame_ok(img, (112, 308, 200, 32)), "L-M-R SPACE shown in DIRECT")
+    check(frame_ok(img, s.row("L-M-R SPACE")), "L-M-R SPACE shown in DIRECT")
 
     def hold(steps, seconds=0.3):
         """Each step (keydown or keyup, key, the frame that shows it was taken)
@@ -492,30 +519,30 @@ def case_panel(s, helper):
     got = settle(lambda: s.sim_lines(31)[mark:])
     check(got == ["press S", "release S"] * 10, "DIRECT: ten quick taps are ten presses and releases",
           "%d presses, %d releases" % (got.count("press S"), got.count("release S")))
-    s.tick((112, 308, 200, 32))  # L-M-R SPACE
+    s.tick(s.row("L-M-R SPACE"))
     got = hold([("keydown", "z", "press LEFT_SPACE"), ("keyup", "z", "release LEFT_SPACE")])
     check(got and got[0] == "press LEFT_SPACE" and got[-1] == "release LEFT_SPACE", "ZXC: Z is the left space",
           str(got[:3]) + "..." + str(got[-2:]))
-    s.tick((256, 342, 112, 32))  # 2468
+    s.tick(s.row("2468"))
     got = hold([("keydown", "Up", "press NUM_8"), ("keyup", "Up", "release NUM_8")])
     check(got and got[0] == "press NUM_8" and got[-1] == "release NUM_8", "ARROW 2468: Up is NUM_8", str(got[-3:]))
-    s.tick((384, 342, 160, 32))  # 12346789
+    s.tick(s.row("12346789"))
     got = hold([("keydown", "Left", "press NUM_4"), ("keydown", "Up", "press NUM_7"), ("keyup", "Up", "press NUM_4"),
                 ("keyup", "Left", "release NUM_4")])
     # The scan runs in ascending key order: NUM_4 (95) before NUM_7 (98).
     want = ["press NUM_4", "release NUM_4", "press NUM_7", "press NUM_4", "release NUM_7", "press NUM_4",
             "release NUM_4"]
     check(collapse(got) == want, "diagonals: Left, Left+Up is NUM_7, back to NUM_4", str(collapse(got)))
-    s.tick((128, 342, 112, 32))  # ARROW
+    s.tick(s.row("ARROW"))
 
     # RKANA: a few syllables.
-    s.click(498, 150)
+    s.click_row("RKANA")
     expected = syllable(helper, "ka") + syllable(helper, "kk") + syllable(helper, "ka") + syllable(helper, "ni")
     check(len(expected) > 4, "romaji table gives strokes for ka, kk, ni")
     type_and_expect(s, 31, "kakkani", expected, "RKANA: ka, kka, ni")
 
     # comlog.bin: the frames it holds are the ones the simulator decoded.
-    s.click(8 + 220, 478)
+    s.click_row("Save COM Log for Debugging")
     log = os.path.join(s.bin, "comlog.bin")
     if check(wait_for(lambda: os.path.exists(log), 5), "comlog.bin saved in the program's folder"):
         time.sleep(0.3)
@@ -538,7 +565,7 @@ def case_desktop(s, helper):
     expected = strokes(helper, "Paste 7\n")
     offer_clipboard(s, b"Paste 7\r\n")
     mark = len(s.sim_lines(31))
-    s.click(496, 290)
+    s.click_row("PASTE")
     s.wait_sim(31, mark + len(expected))
     time.sleep(0.5)
     got = s.sim_lines(31)[mark:]
@@ -550,7 +577,7 @@ def case_desktop(s, helper):
         f.write(b"10 PRINT 1\n20 END\n")
     expected = strokes(helper, "10 PRINT 1\n20 END\n")
     mark = len(s.sim_lines(31))
-    if not choose_file(s, (306, 290), listing, "the file dialog opens, titled Select File"):
+    if not choose_file(s, "AUTO-TYPE(BASIC)", listing, "the file dialog opens, titled Select File"):
         return
     s.wait_sim(31, mark + len(expected))
     time.sleep(0.5)
@@ -572,9 +599,9 @@ def kana_taps(lines):
 
 
 def choose_file(s, button, path, opened=None):
-    """Clicks an auto-type button and picks path in the real file dialog;
-    opened names the check that the dialog came."""
-    s.click(*button)
+    """Clicks an auto-type button (its label) and picks path in the real file
+    dialog; opened names the check that the dialog came."""
+    s.click_row(button)
     dialog = s.find_window("^Select File$", 30)
     if not check(dialog is not None, opened or "the file dialog opens for %s" % os.path.basename(path)):
         return False
@@ -613,7 +640,7 @@ def case_kana(s, helper):
     def paste(text, expected, what):
         xclip = offer_clipboard(s, text.encode("utf-8"))
         start = len(s.sim_lines(31))
-        s.click(496, 290)  # PASTE
+        s.click_row("PASTE")
         expect_typed(s, start, expected, what)
         xclip.kill()
         xclip.wait()
@@ -638,14 +665,14 @@ def case_kana(s, helper):
     with open(sjis, "wb") as f:
         f.write('10 PRINT "ｹﾞｰﾑ ｵｰﾊﾞｰ"\r\n'.encode("cp932"))
     start = len(s.sim_lines(31))
-    if choose_file(s, (80, 290), sjis):  # AUTO-TYPE
+    if choose_file(s, "AUTO-TYPE", sjis):
         expect_typed(s, start, game_over + tap("RETURN"), "AUTO-TYPE of a Shift-JIS file")
 
     bom = os.path.join(s.work, "kanji.bas")
     with open(bom, "wb") as f:
         f.write(b"\xef\xbb\xbf" + '20 PRINT "漢カナ"\r\n'.encode("utf-8"))
     start = len(s.sim_lines(31))
-    if choose_file(s, (80, 290), bom):
+    if choose_file(s, "AUTO-TYPE", bom):
         expected = (strokes(helper, '20 PRINT "') + tap("MID_SPACE") + KANA_TAP + tap("T") + tap("U") + KANA_TAP +
                     strokes(helper, '"') + tap("RETURN"))
         expect_typed(s, start, expected, "AUTO-TYPE of a UTF-8 file with a BOM")
@@ -691,9 +718,10 @@ def case_no_port(s, helper):
     if not check(img is not None, "no port: Device I/O Error"):
         return
     check(img.count(CONDITION_RECT, RED) > 30, "no port: condition line red (IR-DEVICE NOT FOUND)")
-    check(img.count_not((8, 138, 90, 32), WHITE) > 0 and img.count((8, 138, 240, 32), BLUE) > 2000,
-          "no port row: TRANSLATION at y 138")
-    s.click(300, 188)  # EXIT
+    tr = s.row("TRANSLATION", 0)
+    check(img.count_not((tr[0], tr[1], 90, tr[3]), WHITE) > 0 and img.count(tr, BLUE) > 2000,
+          "no port row: TRANSLATION right below the condition line")
+    s.click_row("EXIT(Shift+ESC)")
     code = s.exit_code(10)
     check(code == 0, "EXIT without a device ends at once with exit code 0", str(code))
 
@@ -756,10 +784,11 @@ def case_walkdown(s, helper):
     check("configuration %" in s.sim_notes(3) and "configuration %" not in s.sim_notes(7) + s.sim_notes(5),
           "only COM3 reached its working mode")
     # Port row: "3" checked, "5" and "7" not; the rows below start at 172.
-    check(img.count((98, 140, 28, 28), BLUE) > 500, "port button 3 checked")
-    check(img.count((138, 140, 28, 28), BLUE) < 300 and frame_ok(img, (136, 138, 32, 32)), "port button 5 unchecked")
-    check(img.count((178, 140, 28, 28), BLUE) < 300 and frame_ok(img, (176, 138, 32, 32)), "port button 7 unchecked")
-    check(img.count((10, 174, 236, 28), BLUE) > 2000, "TRANSLATION at y 172")
+    boxes = [s.row("port %d" % i, 3) for i in range(3)]
+    check(img.count(inset(boxes[0], 2), BLUE) > 500, "port button 3 checked")
+    for box, port in zip(boxes[1:], (5, 7)):
+        check(img.count(inset(box, 2), BLUE) < 300 and frame_ok(img, box), "port button %d unchecked" % port)
+    check(img.count(inset(s.row("TRANSLATION", 3), 2), BLUE) > 2000, "TRANSLATION below the port row")
     text = "Ok 3"
     type_and_expect(s, 3, text, strokes(helper, text), "typing reaches the device on COM3")
 
@@ -801,7 +830,7 @@ def case_around(s, helper):
     subprocess.run([sys.executable, COVER, s.win, "0.5"], check=True)
     time.sleep(0.8)
     img = s.shot()
-    check(img is not None and img.count((0, 0, 640, 480), BLACK) < 50 and frame_ok(img, (8, 172, 300, 32))
+    check(img is not None and img.count((0, 0, 640, 480), BLACK) < 50 and frame_ok(img, s.row("EXIT(Shift+ESC)"))
           and img.count(STATUS_RECT, GREEN) > 30, "the panel is redrawn after it was covered",
           "%d black pixels" % (img.count((0, 0, 640, 480), BLACK) if img else -1))
 
@@ -823,32 +852,32 @@ def case_around(s, helper):
     expected = strokes(helper, text.decode().replace("\r\n", "\n"))
     offer_clipboard(s, text)
     mark = len(s.sim_lines(31))
-    s.click(496, 290)  # PASTE
+    s.click_row("PASTE")
     s.wait_sim(31, mark + 20)
     img = s.shot()
     check(img is not None and img.count(CONDITION_RECT, BRIGHT_GREEN) > 30, "progress in bright green while typing")
-    check(img is not None and frame_ok(img, (560, 274, 72, 32)), "STOP shown while typing")
-    s.click(596, 290)  # STOP
+    check(img is not None and frame_ok(img, s.row("STOP")), "STOP shown while typing")
+    s.click_row("STOP")
     time.sleep(1.5)
     got = s.sim_lines(31)[mark:]
     check(20 <= len(got) < len(expected) and got == expected[:len(got)] and whole_strokes(got),
           "STOP ends the paste after whole strokes", "%d of %d lines, last %s" % (len(got), len(expected), got[-3:]))
     img = s.shot()
-    check(img is not None and img.count_not((560, 274, 72, 32), WHITE) == 0, "STOP hidden once typing ended")
+    check(img is not None and img.count_not(s.row("STOP"), WHITE) == 0, "STOP hidden once typing ended")
     check(img is not None and img.count_not(CONDITION_RECT, WHITE) == 0, "condition line blank again")
 
     # While the chooser runs, clicks on the panel are not acted on later.
     mark = len(s.sim_lines(31))
-    s.click(83, 290)  # AUTO-TYPE
+    s.click_row("AUTO-TYPE")
     dialog = s.find_window("^Select File$", 30)
     if check(dialog is not None, "the file dialog opens"):
         s.xdo("windowmove", dialog, "700", "0")  # off the panel, which it uncovers
         time.sleep(1.0)
         img = s.shot()
-        check(img is not None and frame_ok(img, (144, 206, 128, 32)), "the panel is drawn while the chooser runs")
-        s.click(208, 222)  # KANA
-        s.click(83, 290)  # AUTO-TYPE again
-        s.click(300, 150)  # DIRECT
+        check(img is not None and frame_ok(img, s.row("KANA")), "the panel is drawn while the chooser runs")
+        s.click_row("KANA")
+        s.click_row("AUTO-TYPE")  # again
+        s.click_row("DIRECT")
         s.focus(dialog)
         s.xdo("key", "Escape")
         check(wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15), "the dialog closes")
@@ -857,7 +886,7 @@ def case_around(s, helper):
         check(s.find_window("^Select File$", 0.5) is None, "no second chooser opened")
         check(s.sim_lines(31)[mark:] == [], "nothing sent for the clicks made meanwhile", str(s.sim_lines(31)[mark:]))
         img = s.shot()
-        check(img is not None and img.count((260, 140, 156, 28), BLUE) < 2000, "the mode stayed TRANSLATION")
+        check(img is not None and img.count(inset(s.row("DIRECT"), 2), BLUE) < 2000, "the mode stayed TRANSLATION")
 
     if not s.wine:
         # A Linux editor's lines end in LF alone; each still types RETURN.
@@ -865,7 +894,7 @@ def case_around(s, helper):
         expected = strokes(helper, text.decode())
         offer_clipboard(s, text)
         mark = len(s.sim_lines(31))
-        s.click(496, 290)  # PASTE
+        s.click_row("PASTE")
         s.wait_sim(31, mark + len(expected))
         time.sleep(0.5)
         got = s.sim_lines(31)[mark:]
@@ -991,7 +1020,7 @@ def case_no_completion(s, helper):
     print("measured: red %.2f s after the last unanswered code" % (red_at - code_at["mono"]), flush=True)
     check(red_at - code_at["mono"] <= 2.0, "red within 2 s of the last unanswered code")
     s.focus(s.win)
-    s.click(158, 188)  # EXIT
+    s.click_row("EXIT(Shift+ESC)")
     check(s.exit_code(10) == 0, "EXIT in Device I/O Error ends at once")
 
 
