@@ -5,12 +5,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_services.h"
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/console_tee.h"
+#include "app/data_folders.h"
 #include "app/desktop_services.h"
+#include "app/log_file.h"
 #include "app/panel_layout.h"
 #include "app/turn_wait.h"
 #include "base/clock.h"
@@ -153,6 +157,19 @@ void ListPorts() {
     }
 }
 
+// Every console line into the log as well; without a folder or file for it
+// the program goes on without one, and says so once.
+void StartLog(ombrix::LogFile& log, const std::string& folder) {
+    std::string reason = "no folder for it";
+    if ((folder.empty() || !ombrix::EnsureFolder(folder) || !log.Open(&reason)) ||
+        !ombrix::StartConsoleTee(log, &reason)) {
+        const std::string text =
+            "Cannot write the log " + log.Path() + ": " + reason + "; going on without it.";
+        std::printf("%s\n", text.c_str());
+        ombrix::TellUser(text);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,12 +202,25 @@ int main(int argc, char** argv) {
         if (!failed) typeFile = full.string();
     }
 
+    const ombrix::PlatformFolders platform = ombrix::CurrentPlatformFolders();
+    const ombrix::DataFolders folders = ombrix::ChooseDataFolders(platform);
+    ombrix::LogFile log(ombrix::PathIn(folders.log, "ombrix.log"));
+    StartLog(log, folders.log);
+
     // Tall enough for every row with the PORT row there, before the ports are known.
     TavnOpenMainWindow(0, 0, ombrix::kPanelWidth, ombrix::PanelHeight(2), true);
     TavnGoToProgramDirectory();
     InitRenderers();
 
-    auto app = std::make_unique<ombrix::Application>(WindowServices());
+    ombrix::AppServices services = WindowServices();
+    services.comLogPath = ombrix::PathIn(folders.comLog, "comlog.bin");
+    if (folders.comLog != platform.program) {
+        ombrix::EnsureFolder(folders.comLog);
+        std::printf("The program's folder %s is %s: saving comlog.bin into %s\n", platform.program.c_str(),
+                    platform.programIsSystem ? "a system folder" : "read-only", folders.comLog.c_str());
+    }
+
+    auto app = std::make_unique<ombrix::Application>(std::move(services));
     if (options.port) app->UseOnlyPort(*options.port);
     if (options.demo) app->UseDemo();
     if (options.demoFallback) app->FallBackToDemo();
@@ -211,5 +241,6 @@ int main(int argc, char** argv) {
     TavnSetCloseHandler(nullptr, nullptr);
     app.reset();
     g_demo.reset();
+    ombrix::StopConsoleTee();
     return 0;
 }

@@ -7,9 +7,3 @@ std::string TavnProgramDirectoryOf(const std::string& path) {
     if (dir.empty() || dir.back() == ':') dir.push_back(path[cut]);
     return dir;
 }
-
-std::string TavnStateFolderFor(const char* xdgStateHome, const char* home) {
-    if (xdgStateHome && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/ombrix";
-    if (home && home[0] == '/') return std::string(home) + "/.local/state/ombrix";
-    return {};
-}

@@ -479,19 +479,6 @@ void TavnGoToProgramDirectory() {
     path[n] = '\0';
     const std::string dir = TavnProgramDirectoryOf(path);
     if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror("chdir");
-    if (access(".", W_OK) == 0) return;
-    const std::string state = TavnStateFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-    if (state.empty()) return;
-    // Each missing level in turn (mkdir -p); an existing one is fine.
-    for (std::size_t cut = state.find('/', 1);; cut = state.find('/', cut + 1)) {
-        mkdir(state.substr(0, cut).c_str(), 0700);
-        if (cut == std::string::npos) break;
-    }
-    if (chdir(state.c_str()) == 0) {
-        std::printf("The program's folder %s is read-only: saving into %s\n", dir.c_str(), state.c_str());
-    } else {
-        std::perror(("chdir " + state).c_str());
-    }
 }
 
 void TavnPumpEvents() {

@@ -194,6 +194,7 @@ class Session:
             shutil.copy2(args.program, self.program)
         self.env = dict(os.environ)
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
+        self.env["XDG_STATE_HOME"] = os.path.join(self.work, "state")
         self.ports = os.path.join(self.env["XDG_CONFIG_HOME"], "ombrix", "ports")
         os.makedirs(self.ports)
         self.sims = {}
@@ -694,6 +695,14 @@ def case_exit(s, helper):
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
     check("did not confirm" not in s.console(), "no wait for a missing confirmation")
     check(s.sim_lines(31) == [], "the exit chord sends no key (no BREAK)", str(s.sim_lines(31)))
+    # Every console line is in the log too: beside a portable Windows program,
+    # in the XDG state folder on Linux.
+    log = os.path.join(s.bin if s.wine else os.path.join(s.env["XDG_STATE_HOME"], "ombrix"), "ombrix.log")
+    with open(log, "rb") as f:
+        logged = f.read().replace(b"\r\n", b"\n").decode("utf-8", "replace").splitlines()
+    shown = s.console().replace("\r\n", "\n").splitlines()
+    check(sorted(logged) == sorted(shown) and any(l.startswith("Speed set to") for l in logged),
+          "the log holds every console line", "%d logged, %d on the console" % (len(logged), len(shown)))
 
 
 def case_close_in_error(s, helper):

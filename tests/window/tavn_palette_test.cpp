@@ -48,25 +48,4 @@ TEST(TavnProgramPath, FolderBeforeLastSeparator) {
     for (const Case& c : cases) EXPECT_EQ(TavnProgramDirectoryOf(c.path), c.dir) << c.path;
 }
 
-TEST(TavnStateFolder, XdgStateHomeThenHome) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"/data/state", "/home/u", "/data/state/ombrix"},
-        {nullptr, "/home/u", "/home/u/.local/state/ombrix"},
-        {"", "/home/u", "/home/u/.local/state/ombrix"},
-        {"relative/state", "/home/u", "/home/u/.local/state/ombrix"},
-        {nullptr, nullptr, ""},
-        {nullptr, "", ""},
-        {nullptr, "home/u", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TavnStateFolderFor(c.xdg, c.home), c.folder)
-            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
-    }
-}
-
 }  // namespace
