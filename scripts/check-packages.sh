@@ -136,6 +136,40 @@ while IFS= read -r line; do
 done <"$work/lintian.txt"
 ok "lintian --pedantic --display-info: only the tags the packaging notes explain"
 
+# 2b. As root, on a machine without Ombrix installed (CI): the package installed
+# with dpkg, its program run as root (as after "sudo ombrix") writes nothing
+# under /usr, saved files included, and removing the package leaves nothing.
+if [ "$(id -u)" = 0 ] && ! dpkg-query -W -f='${Status}' ombrix 2>/dev/null | grep -q "ok installed"; then
+  exec 9>/tmp/ombrix-check-packages.lock
+  flock 9
+  dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; dpkg --purge ombrix >/dev/null 2>&1; fail "dpkg -i"; }
+  undo_root_install() {
+    dpkg --purge ombrix >/dev/null 2>&1 || true
+    # A file the run left under /usr that no package owns (what is checked here) goes too.
+    find /usr -newer "$work/installed" -type f 2>/dev/null | while IFS= read -r f; do
+      dpkg -S "$f" >/dev/null 2>&1 || rm -f "$f"
+    done
+    rm -rf "$work"
+  }
+  trap undo_root_install EXIT
+  touch "$work/installed"
+  mapfile -t owned < <(dpkg -L ombrix)
+  mkdir -p "$work/root-home"
+  HOME=$work/root-home XDG_STATE_HOME=$work/root-home/state \
+    e2e scripts/with-xvfb.sh --program /usr/bin/ombrix --irsim /usr/bin/ombrix-irsim \
+    --comlog-in "$work/root-home/state/ombrix"
+  written=$(find /usr -newer "$work/installed" ! -type d ! -path '*/__pycache__/*' 2>/dev/null | head -n 20)
+  [ -z "$written" ] || fail "ombrix run as root wrote under /usr: $written"
+  dpkg --purge ombrix >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge"; }
+  for f in "${owned[@]}"; do [ -d "$f" ] || [ ! -e "$f" ] || fail "dpkg --purge left $f"; done
+  [ ! -e /usr/bin/comlog.bin ] || fail "/usr/bin/comlog.bin is left after dpkg --purge"
+  trap 'rm -rf "$work"' EXIT
+  flock -u 9
+  ok "installed as root: the program wrote nothing under /usr; dpkg --purge left nothing"
+else
+  echo "check-packages: not root, or Ombrix is installed here: the root install is not checked"
+fi
+
 # 3. The Windows ZIP, unpacked; its ombrix.exe under Wine.
 unzip -q "$zip" -d "$work/zip"
 dir=$work/zip/ombrix-$version-windows-x64
