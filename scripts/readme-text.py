@@ -127,9 +127,10 @@ def table_cells(line):
 
 def convert(markdown):
     text = markdown.replace("\r\n", "\n")
-    if END_MARK not in text:
+    end = re.search("^" + re.escape(END_MARK) + "$", text, re.M)
+    if not end:
         raise SystemExit("readme-text: no line %r in the README" % END_MARK)
-    lines = text[:text.index(END_MARK)].split("\n")
+    lines = text[:end.start()].split("\n")
     out = []
     para = []  # the lines of a paragraph
     item = []  # the lines of a list item
