@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Checks Ombrix as users get it, from the tested build trees (build/linux,
-# build/windows): the Linux build installed into a temporary prefix runs its
-# end-to-end check against the simulator; the Debian package is checked
-# without installing it; the Windows ZIP is unpacked and its ombrix.exe runs
-# under Wine. Nothing is installed on the machine.
+# Checks Ombrix as users get it: the tested Linux build (build/linux)
+# installed into a temporary prefix runs its end-to-end check against the
+# simulator, and its manual pages and AppStream file are checked; the Debian
+# package (built with Debian's flags) is inspected with dpkg-deb and lintian,
+# and as root, where Ombrix is not installed yet, installed, run as root and
+# purged again; the Windows ZIP (from build/windows) is unpacked and its
+# ombrix.exe runs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -155,9 +157,7 @@ if [ "$(id -u)" = 0 ] && ! dpkg-query -W -f='${Status}' ombrix 2>/dev/null | gre
   touch "$work/installed"
   mapfile -t owned < <(dpkg -L ombrix)
   mkdir -p "$work/root-home"
-  HOME=$work/root-home XDG_STATE_HOME=$work/root-home/state \
-    e2e scripts/with-xvfb.sh --program /usr/bin/ombrix --irsim /usr/bin/ombrix-irsim \
-    --comlog-in "$work/root-home/state/ombrix"
+  HOME=$work/root-home e2e scripts/with-xvfb.sh --program /usr/bin/ombrix --irsim /usr/bin/ombrix-irsim --save-comlog
   written=$(find /usr -newer "$work/installed" ! -type d ! -path '*/__pycache__/*' 2>/dev/null | head -n 20)
   [ -z "$written" ] || fail "ombrix run as root wrote under /usr: $written"
   dpkg --purge ombrix >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge"; }

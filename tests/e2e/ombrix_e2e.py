@@ -1095,10 +1095,11 @@ def case_installed(s, helper):
     s.wait_sim(31, len(expected))
     check(s.sim_lines(31) == expected, "--type with a relative name types the file", str(s.sim_lines(31)))
     type_and_expect(s, 31, "a", strokes(helper, "a"), "one key reaches the device")
-    if s.args.comlog_in:
-        s.click(8 + 220, 478)  # Save COM Log for Debugging
-        log = os.path.join(s.args.comlog_in, "comlog.bin")
-        check(wait_for(lambda: os.path.exists(log), 5), "comlog.bin saved in " + s.args.comlog_in)
+    if s.args.save_comlog:
+        s.click_row("Save COM Log for Debugging")
+        state = os.path.join(s.env["XDG_STATE_HOME"], "ombrix")
+        check(wait_for(lambda: os.path.exists(os.path.join(state, "comlog.bin")), 5),
+              "comlog.bin saved in the state folder, not beside the program")
     s.xdo("key", "shift+Escape")
     code = s.exit_code(15)
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
@@ -1136,7 +1137,8 @@ def main():
     add_program_arguments(p)
     p.add_argument("--in-place", action="store_true", help="run the program where it is, not a copy")
     p.add_argument("--version-prefix", help="installed: what --version must print first")
-    p.add_argument("--comlog-in", help="installed: save the COM log, which must land in this folder")
+    p.add_argument("--save-comlog", action="store_true",
+                   help="installed: save the COM log, which must land in $XDG_STATE_HOME/ombrix")
     args = p.parse_args()
     skipped = skip_reason(args)
     if skipped:
