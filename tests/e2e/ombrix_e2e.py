@@ -14,7 +14,8 @@ redrawn after being covered; on Linux a paste with LF line ends), unplug and
 unplug-sampler (the device vanishes while typing and returns: red, Ready
 again, the held key released first), slow-completion (an exit while a late
 "C" is awaited), no-completion (a device that stops sending "C"), demo (--demo: the
-demo transmitter inside the program, keys shown on the console), run-sh
+demo transmitter inside the program, keys shown on the console),
+demo-button (the panel's DEMO button once no port is found), run-sh
 (Linux: run.sh with a port that opens but that nobody serves reaches Ready
 on the demo transmitter), installed (a --type file named relative to the start folder,
 Ready, one key, an orderly exit: for the program as installed or unpacked, run
@@ -1062,6 +1063,16 @@ def case_demo(s, helper):
     check("Demo transmitter on COM1" in s.console(), "the console says where the demo transmitter is")
 
 
+def case_demo_button(s, helper):
+    if not s.wine:
+        os.symlink(os.path.join(s.work, "nothing-here"), os.path.join(s.ports, "com1"))
+    s.start_program()
+    if not check(s.wait_status(RED, 30) is not None, "no port: Device I/O Error"):
+        return
+    s.click(456 + 88, 138 + 340 + 16)  # DEMO, beside Save COM Log
+    demo_session(s, helper, "the DEMO button")
+
+
 def case_run_sh(s, helper):
     # A port that opens but stays silent: a pty whose other end nobody reads.
     master, slave = os.openpty()
@@ -1110,6 +1121,7 @@ CASES = {"message": case_message, "panel": case_panel, "desktop": case_desktop, 
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
          "no-completion": case_no_completion, "installed": case_installed, "demo": case_demo,
+         "demo-button": case_demo_button,
          "run-sh": case_run_sh}
 
 
