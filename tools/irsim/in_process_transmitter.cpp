@@ -53,7 +53,7 @@ private:
 
 InProcessTransmitter::InProcessTransmitter(const SimOptions& options) : dialogue_(options, options) {
     dialogue_.onKey = [this](ClockTicks, const KeyEvent& e, const char*) {
-        if (onKey) onKey(std::string(e.pressed ? "press " : "release ") + SimKeyName(e.key));
+        if (onKey) onKey(SimKeyLine(e));
     };
     dialogue_.onViolation = [this](ClockTicks, const std::string& text) {
         ++violations_;

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         std::fflush(log);
     };
     sim.onEvent = [&](const SimEvent& e) {
-        std::printf("%s %s\n", e.event.pressed ? "press" : "release", SimKeyName(e.event.key));
+        std::printf("%s\n", SimKeyLine(e.event).c_str());
         std::fflush(stdout);
         writeLog(EventJson(e));
     };
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     }
     if (status == 0) {
         std::fprintf(stderr, "ombrix-irsim: %s (model %s, version %s) on %s\n",
-                     sim.IsPackedCodeDevice() ? "packed-code device" : "sampling device", sim.Model().c_str(),
+                     (std::string(sim.Profile().kind) + " device").c_str(), sim.Model().c_str(),
                      sim.Version().c_str(), sim.DevicePath().c_str());
         if (options.port != 0) std::fprintf(stderr, "ombrix-irsim: reachable as COM%d\n", options.port);
         for (const std::string& link : options.links)

@@ -19,4 +19,8 @@ const char* SimKeyName(Fm77avKey code) {
     return "?";
 }
 
+std::string SimKeyLine(const KeyEvent& event) {
+    return std::string(event.pressed ? "press " : "release ") + SimKeyName(event.key);
+}
+
 }  // namespace ombrix::irsim

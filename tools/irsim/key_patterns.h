@@ -23,5 +23,7 @@ std::string SimReleasePattern(const std::string& press);
 
 // The name of a key code; "?" for a code without a row.
 const char* SimKeyName(Fm77avKey code);
+// The line the device prints for a key event: "press A", "release LEFT_SHIFT".
+std::string SimKeyLine(const KeyEvent& event);
 
 }  // namespace ombrix::irsim

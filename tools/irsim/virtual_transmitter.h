@@ -96,6 +96,7 @@ public:
     const std::string& Model() const { return dialogue_.Model(); }
     const std::string& Version() const { return dialogue_.Version(); }
     bool IsPackedCodeDevice() const { return dialogue_.IsPackedCodeDevice(); }
+    const SimProfile& Profile() const { return dialogue_.Profile(); }
 
     // The clock the simulator reads (ClockNow by default). In threaded use
     // with a manual clock installed elsewhere, give it a clock of its own.
