@@ -134,11 +134,13 @@ def convert(markdown):
     out = []
     para = []  # the lines of a paragraph
     item = []  # the lines of a list item
+    in_list = False  # a paragraph indented by two spaces continues the last item
+    para_indent = ""
     after_blank = True
 
     def flush():
         if para:
-            out.extend(wrap(inline(join(para)), "", ""))
+            out.extend(wrap(inline(join(para)), para_indent, para_indent))
             para.clear()
         if item:
             out.extend(wrap(inline(join(item)), "- ", "  "))
@@ -175,6 +177,8 @@ def convert(markdown):
         if stripped.startswith("<!--") or (stripped.startswith(("English |", "[English]")) and i < 5):
             continue  # comments; the line that links the other language
         heading = re.match(r"(#+) (.*)", stripped)
+        if heading or stripped.startswith("|"):
+            in_list = False
         if heading:
             flush()
             blank()
@@ -200,12 +204,16 @@ def convert(markdown):
             if was_after_blank:
                 blank()
             item.append(line[2:].strip())
+            in_list = True
         elif item and (not was_after_blank or line.startswith("  ")):
             item.append(stripped)
         else:
             if item:
                 flush()
                 blank()
+            if not para:
+                in_list = in_list and line.startswith("  ")
+                para_indent = "  " if in_list else ""
             para.append(stripped)
     flush()
     result = []

@@ -33,6 +33,9 @@ README](README.ja.md) and a [web link](https://example.org/x).
 
       run --this
 
+  and a paragraph of the same item
+  after it.
+
     ./run.sh     # a code block
 
 日本語の文は行をまたいでも空白が入らず、
@@ -64,6 +67,8 @@ Usage
 - two, with code:
 
       run --this
+
+  and a paragraph of the same item after it.
 
     ./run.sh     # a code block
 
