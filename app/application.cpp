@@ -71,8 +71,8 @@ void Application::FindPortsAndConnect() {
     // A port named on the command line that did not open counts as absent.
     if (onlyPort && !IsLinkPortOpen()) knownPorts.clear();
     lastPortScan = ClockNow();
-    readyPort = -1;
     wasReady = false;
+    untriedPorts.clear();
     lastShownPort.reset();
     lastShownInputMode.reset();
     lastShownAutoTyping = false;

@@ -108,6 +108,7 @@ private:
     std::optional<std::int32_t> lastShownState;
     std::optional<std::int32_t> lastShownCondition;
     bool lastShownAutoTyping = false;
+    bool lastShownAutoTypeWaiting = false;
     std::string lastShownRomaji;
     std::uint64_t lastShownMessage = 0;  // the serial of the message shown
     // The condition line's progress text is rewritten at most once a second.
@@ -131,11 +132,12 @@ private:
     bool demoRunning = false;
     std::optional<std::string> typeWhenReadyFile;
     std::uint64_t typeWhenReadyLineWaitMs = 0;
-    // The ports as last seen, and when; the port whose device reached Ready.
+    // The ports as last seen, and when; those that appeared (or came back)
+    // and have not been tried since, ascending.
     std::vector<std::int32_t> knownPorts;
     ClockTicks lastPortScan = 0;
-    std::int32_t readyPort = -1;
     bool wasReady = false;  // at the end of the last StepController
+    std::vector<std::int32_t> untriedPorts;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitStart = 0;

@@ -74,8 +74,14 @@ ombrix::AppServices WindowServices() {
     services.input.lastKeyModifiers = TavnLastKeyModifiers;
     services.selectFile = ombrix::SelectFile;
     services.clipboardText = ombrix::GetClipboardText;
-    services.enumeratePorts = ombrix::SerialPort::EnumeratePorts;
-    services.findPortsQuietly = ombrix::SerialPort::LookForPorts;
+    // Why ports did not open, as last told: the look says it again only when it changes.
+    auto reasons = std::make_shared<ombrix::SerialPort::OpenReasons>();
+    services.enumeratePorts = [reasons] {
+        return ombrix::SerialPort::FindOpenablePorts(true, reasons.get());
+    };
+    services.findPortsQuietly = [reasons](const std::vector<std::int32_t>& known) {
+        return ombrix::SerialPort::LookForPorts(known, reasons.get());
+    };
     services.startDemo = StartDemoTransmitter;
     return services;
 }

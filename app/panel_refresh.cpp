@@ -65,16 +65,20 @@ void Application::ShowMessageLine() {
     for (std::size_t i = 0; i < kMessageRows; ++i) TextOf(ids[i])->SetText(rows[i]);
 }
 
-// While auto-typing: the progress, rewritten at most once a second. A text
-// refused for its size: a message until the next change. Otherwise the
-// link's condition, whenever it changes.
+// While auto-typing: the progress, rewritten at most once a second, or the
+// link's failure while the text waits for it. A text refused for its size: a
+// message until the next change. Otherwise the link's condition, whenever it
+// changes.
 void Application::ShowConditionLine() {
     ZizidODO::Text& line = *TextOf(PanelWidget::Condition);
     const std::int32_t condition = GetLinkCondition();
-    const bool typing = IsAutoTyping();
-    const bool changed = condition != lastShownCondition || typing != lastShownAutoTyping;
+    const bool waiting = IsAutoTypeWaiting();
+    const bool typing = IsAutoTyping() && !(waiting && condition != Ok);
+    const bool changed = condition != lastShownCondition || typing != lastShownAutoTyping ||
+                         waiting != lastShownAutoTypeWaiting;
     lastShownCondition = condition;
     lastShownAutoTyping = typing;
+    lastShownAutoTypeWaiting = waiting;
     const ClockTicks now = ClockNow();
 
     if (AutoTypeRefusals() != refusalsSeen) {
@@ -86,7 +90,8 @@ void Application::ShowConditionLine() {
     if (typing) {
         if (changed || ElapsedMilliseconds(lastProgressShown, now) >= kProgressIntervalMs) {
             const AutoTypeProgress progress = GetAutoTypeProgress();
-            ShowAutoTypingText(line, AutoTypingText(progress.percent, progress.msLeft));
+            ShowAutoTypingText(line, waiting ? AutoTypingWaitsText(progress.percent)
+                                             : AutoTypingText(progress.percent, progress.msLeft));
             lastProgressShown = now;
         }
     } else if (changed) {

@@ -100,6 +100,10 @@ std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft) {
     return text;
 }
 
+std::string AutoTypingWaitsText(std::int32_t percent) {
+    return std::string(kAutoTypingText) + " " + std::to_string(percent) + "% waiting";
+}
+
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text) {
     Write(label, text.c_str(), kBrightGreen);
 }

@@ -24,6 +24,9 @@ void ShowConditionText(ZizidODO::Text& label, std::int32_t condition);
 // as m:ss, or h:mm:ss from an hour on.
 std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft);
 
+// "AUTO TYPING... 37% waiting": the text waits for the transmitter.
+std::string AutoTypingWaitsText(std::int32_t percent);
+
 // The auto-typing line in bright green.
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text);
 

@@ -67,26 +67,40 @@ void InfraredLink::ChangeState(LinkState next) {
     replyBuffer_.clear();
 }
 
+// The port is let go whatever the cause: the device may come back under its
+// name (replugged, switched off and on) and is then opened afresh.
 void InfraredLink::Fail(LinkCondition condition) {
     ChangeState(DeviceIoError);
     condition_ = condition;
+    if (port_.IsOpen()) Disconnect();
 }
 
-void InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
+void InfraredLink::TimeOut(const char* awaited, std::int64_t limitMs) {
+    std::printf("No %s from the device within %lld ms.\n", awaited, static_cast<long long>(limitMs));
+    Fail(InitializationTimeOut);
+}
+
+// False when the port took fewer bytes (or none: closed). A refused "$"
+// counts as written: the dialogue carries on as if it had been.
+bool InfraredLink::SendBytes(std::int32_t count, const std::uint8_t* bytes) {
     if (!profile_->takesDollar) {
         for (std::int32_t i = 0; i < count; ++i) {
             if (bytes[i] == '$') {
                 std::printf("Danger! '$' detected!  Not going to send it!\n");
-                return;
+                return true;
             }
         }
     }
-    if (!port_.IsOpen()) return;
+    if (!port_.IsOpen()) return false;
     const std::int32_t written = port_.Write(count, bytes);
     for (std::int32_t i = 0; i < written && i < count; ++i)
         trafficLog_.Append(TrafficLog::kTagSent, bytes[i]);
-    if (written < count) Fail(PacketSendFailure);
     std::printf("Sent %d bytes\n", static_cast<int>(written));
+    if (written < count) {
+        Fail(PacketSendFailure);
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> InfraredLink::ReadReplies() {
@@ -161,7 +175,7 @@ void InfraredLink::SendPackedCode() {
     if (state_ != Ready || transmitBuffer_.size() < 4) return;
     const std::uint8_t frame[5] = {kPackedCodeCommand, transmitBuffer_[0], transmitBuffer_[1],
                                    transmitBuffer_[2], transmitBuffer_[3]};
-    SendBytes(5, frame);
+    if (SendBytes(5, frame)) ++codesTaken_;
     port_.Flush();
     transmitBuffer_.clear();
     if (profile_->awaitsCompletion) ChangeState(AwaitingCompletion);
@@ -210,10 +224,7 @@ void InfraredLink::Step() {
     // A hang-up or error on the port ends the link whatever the state; the
     // line is checked also in states that neither read nor write. The port
     // is let go, so that a replugged device can take its name again.
-    if (port_.HasFailed() || !port_.CheckLine()) {
-        Fail(PacketSendFailure);
-        Disconnect();
-    }
+    if (port_.HasFailed() || !port_.CheckLine()) Fail(PacketSendFailure);
 }
 
 void InfraredLink::StepState() {
@@ -271,6 +282,8 @@ ClockTicks InfraredLink::NextDeadline() const {
         case Transmitting:
             return stateStamp_;  // the frame goes out at the next step
         case AwaitingCompletion:
+            // Leaving with a code loaded behind it: only the exit's own limit.
+            if (closeAfterCode_ && !transmitBuffer_.empty()) return kNever;
             return WhenMoreThan(stateStamp_, kCompletionTimeOutMs);
         case ClosingConnection:
             return commandSent_ ? WhenMoreThan(stateStamp_, kCloseRetryMs) : stateStamp_;
@@ -323,7 +336,7 @@ void InfraredLink::StepHandshake() {
         commandSent_ = true;
     }
     LookForOk(ReadReplies(), SelfTest);
-    if (state_ == Handshake && MillisecondsInState() > kReplyTimeOutMs) Fail(InitializationTimeOut);
+    if (state_ == Handshake && MillisecondsInState() > kReplyTimeOutMs) TimeOut("\"OK\"", kReplyTimeOutMs);
 }
 
 void InfraredLink::StepSelfTest() {
@@ -348,7 +361,8 @@ void InfraredLink::StepSelfTest() {
         }
         if (!found) KeepTail(replyBuffer_, kModelTail);
     }
-    if (state_ == SelfTest && MillisecondsInState() > kReplyTimeOutMs) Fail(InitializationTimeOut);
+    if (state_ == SelfTest && MillisecondsInState() > kReplyTimeOutMs)
+        TimeOut("model reply", kReplyTimeOutMs);
 }
 
 void InfraredLink::StepEnteringSampler() {
@@ -359,7 +373,8 @@ void InfraredLink::StepEnteringSampler() {
     }
     const std::vector<std::uint8_t> bytes = ReadReplies();
     if (bytes.empty()) {
-        if (commandSent_ && MillisecondsInState() > kVersionTimeOutMs) Fail(InitializationTimeOut);
+        if (commandSent_ && MillisecondsInState() > kVersionTimeOutMs)
+            TimeOut("version reply", kVersionTimeOutMs);
         return;
     }
     DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
@@ -408,8 +423,9 @@ void InfraredLink::StepTransmitting() {
     frame.reserve(transmitBuffer_.size() + 1);
     frame.push_back(kSampleDataCommand);
     frame.insert(frame.end(), transmitBuffer_.begin(), transmitBuffer_.end());
-    SendBytes(static_cast<std::int32_t>(frame.size()), frame.data());
+    if (SendBytes(static_cast<std::int32_t>(frame.size()), frame.data())) ++codesTaken_;
     port_.Flush();
+    if (state_ == DeviceIoError) return;
     if (profile_->awaitsCompletion) {
         ChangeState(AwaitingCompletion);
     } else {
@@ -428,21 +444,29 @@ void InfraredLink::FinishCode() {
     }
 }
 
+// A code loaded meanwhile follows its "C", also when the link is to close
+// after the codes in flight.
 void InfraredLink::StepAwaitingCompletion() {
     const std::vector<std::uint8_t> bytes = port_.Read();
     for (std::uint8_t b : bytes) {
         if (b != kCompletion || state_ != AwaitingCompletion) continue;
-        FinishCode();
-        if (state_ != Ready) break;
-        if (transmitBuffer_.size() == 4) SendPackedCode();
+        if (transmitBuffer_.size() == 4) {
+            ChangeState(Ready);
+            SendPackedCode();
+            continue;
+        }
         transmitBuffer_.clear();
+        FinishCode();
     }
     if (state_ != AwaitingCompletion || MillisecondsInState() <= kCompletionTimeOutMs) return;
     if (closeAfterCode_) {
+        // A loaded code still waits for the "C"; the exit's own limit ends that.
+        if (!transmitBuffer_.empty()) return;
         std::printf("No completion for the last code; closing anyway.\n");
         FinishCode();
         return;
     }
+    std::printf("No \"C\" from the device within %lld ms.\n", static_cast<long long>(kCompletionTimeOutMs));
     Fail(PacketSendFailure);
 }
 

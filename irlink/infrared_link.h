@@ -66,6 +66,10 @@ public:
     // The port hung up or failed since the last Connect (the link is then in
     // DeviceIoError and the port closed).
     bool PortFailed() const { return port_.HasFailed(); }
+    // Key codes the device has taken (their frames written in full) over the
+    // link's life; a code handed over and not yet counted here is dropped by
+    // a failure, ResetLink or Connect.
+    std::uint64_t CodesTaken() const { return codesTaken_; }
     bool IsPortOpen() const { return port_.IsOpen(); }
     // The first reading at which Step has timed work (a time limit, a command
     // that waits its turn, a repetition); kNever when only replies move it on.
@@ -101,10 +105,12 @@ private:
 
     void PickProfile();
     void ChangeState(LinkState next);
+    // DeviceIoError with the condition; the port is closed.
     void Fail(LinkCondition condition);
+    void TimeOut(const char* awaited, std::int64_t limitMs);
     void StepState();
     void FinishCode();
-    void SendBytes(std::int32_t count, const std::uint8_t* bytes);
+    bool SendBytes(std::int32_t count, const std::uint8_t* bytes);
     std::vector<std::uint8_t> ReadReplies();
     static void DumpBytes(std::int32_t count, const std::uint8_t* bytes);
     void LookForOk(const std::vector<std::uint8_t>& chunk, LinkState next);
@@ -126,6 +132,7 @@ private:
     bool commandSent_ = false;
     bool closeAfterCode_ = false;
     ClockTicks stateStamp_ = 0;
+    std::uint64_t codesTaken_ = 0;
     TrafficLog trafficLog_;
     std::string deviceModel_;
     std::string deviceVersion_;

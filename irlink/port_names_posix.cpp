@@ -18,7 +18,7 @@ struct DefaultRange {
     const char* devicePrefix;
 };
 
-// Used only when the ports folder is missing or has no comN entry.
+// Used only when the ports folder is missing or has had no comN entry.
 constexpr DefaultRange kDefaultPorts[] = {
     {1, 4, "/dev/ttyS"},
     {5, 12, "/dev/ttyUSB"},
@@ -52,6 +52,26 @@ bool FolderHasPortEntries(const std::string& folder) {
     return any;
 }
 
+// Whether the ports folder names the ports: decided when a folder is first
+// looked at and kept for it, so that its last entry vanishing (a device
+// unplugged) does not bring the built-in devices back. A folder without
+// entries yet takes over once one appears; another folder (or one made
+// anew under another inode) is decided afresh.
+bool FolderNamesThePorts(const std::string& folder) {
+    struct Decision {
+        std::string folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool hasEntries = false;
+    };
+    static Decision decided;
+    struct stat st {};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const bool same = decided.folder == folder && decided.device == st.st_dev && decided.inode == st.st_ino;
+    if (!same || !decided.hasEntries) decided = {folder, st.st_dev, st.st_ino, FolderHasPortEntries(folder)};
+    return decided.hasEntries;
+}
+
 }  // namespace
 
 std::string PortsFolder() {
@@ -66,7 +86,7 @@ std::string PortsFolder() {
 std::string PortDevicePath(std::int32_t port) {
     if (port < kFirstPort || port > kLastPort) return {};
     const std::string folder = PortsFolder();
-    if (!folder.empty() && FolderHasPortEntries(folder)) {
+    if (FolderNamesThePorts(folder)) {
         const std::string entry = folder + "/com" + std::to_string(port);
         struct stat st;
         return lstat(entry.c_str(), &st) == 0 ? entry : std::string();

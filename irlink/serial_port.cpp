@@ -96,6 +96,15 @@ std::string DescribeDevice(std::int32_t port) {
     return SerialDevice::Describe(port);
 }
 
+// Keeps the reason a port did not open; true when it differs from the last.
+bool NoteReason(SerialPort::OpenReasons& reasons, std::int32_t port, const std::string& reason) {
+    if (reasons.size() <= static_cast<std::size_t>(port)) reasons.resize(static_cast<std::size_t>(port) + 1);
+    std::string& last = reasons[static_cast<std::size_t>(port)];
+    if (last == reason) return false;
+    last = reason;
+    return true;
+}
+
 }  // namespace
 
 SerialPort::SerialPort() = default;
@@ -108,8 +117,8 @@ std::vector<std::int32_t> SerialPort::EnumeratePorts() {
     return FindOpenablePorts(true);
 }
 
-std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
-    if (!report) return LookForPorts({});
+std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons* reasons) {
+    if (!report) return LookForPorts({}, nullptr);
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         std::string reason, help;
@@ -122,6 +131,7 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
             PrintHelp(help);
             TellUserOpenFailure(n, reason, help);
         }
+        if (reasons) NoteReason(*reasons, n, reason);
         if (opens) {
             std::printf("Found Port %d.\n", static_cast<int>(n));
             ports.push_back(n);
@@ -130,13 +140,21 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report) {
     return ports;
 }
 
-std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_t>& known) {
+std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_t>& known,
+                                                   OpenReasons* reasons) {
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         std::string reason, help;
         const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
-        if (wasThere ? DeviceStillThere(n) : OpenDevice(n, false, &reason, &help) != nullptr)
+        if (wasThere ? DeviceStillThere(n) : OpenDevice(n, false, &reason, &help) != nullptr) {
             ports.push_back(n);
+        }
+        if (!reasons || wasThere) continue;
+        if (NoteReason(*reasons, n, reason) && !reason.empty()) {
+            std::printf("%s does not open: %s\n", DescribeDevice(n).c_str(), reason.c_str());
+            PrintHelp(help);
+            TellUserOpenFailure(n, reason, help);
+        }
     }
     return ports;
 }

@@ -19,16 +19,23 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
+    // Why each port did not open when last looked at (indexed by number; ""
+    // when it opened or names nothing), so that a reason is told once.
+    using OpenReasons = std::vector<std::string>;
+
     // Port numbers 1..31 that can be opened, ascending, each tried port
     // reported on the console.
     static std::vector<std::int32_t> EnumeratePorts();
     // The same; with `report`, a "Testing" line for each port, with the reason
     // when it does not open, and a "Found Port" line for each that does.
-    static std::vector<std::int32_t> FindOpenablePorts(bool report);
-    // The look while the program runs, without console lines: the ports of
-    // `known` (found by an earlier look) count while StillThere,
-    // any other port when it opens.
-    static std::vector<std::int32_t> LookForPorts(const std::vector<std::int32_t>& known);
+    // `reasons`, when given, keeps the reasons for later looks.
+    static std::vector<std::int32_t> FindOpenablePorts(bool report, OpenReasons* reasons = nullptr);
+    // The look while the program runs: the ports of `known` (found by an
+    // earlier look) count while StillThere, any other port when it opens.
+    // With `reasons`, a port that does not open for a reason other than the
+    // one last told is reported once ("COM3 (...) does not open: ...").
+    static std::vector<std::int32_t> LookForPorts(const std::vector<std::int32_t>& known,
+                                                  OpenReasons* reasons = nullptr);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
     bool Open(std::int32_t port);

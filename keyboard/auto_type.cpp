@@ -153,6 +153,9 @@ void KeyboardController::StopAutoType() {
         queue_.Stroke(fmkey::KANA, false, false, false);
     }
     kanaLockBeforeText_.reset();
+    stepStrokeCount_ = 0;
+    resumeStrokeCount_ = 0;
+    autoTypeWaiting_ = false;
     autoTypeEventsDone_ = 0;
     autoTypeEventsTotal_ = 0;
     autoTypePlannedMs_ = 0;
@@ -161,6 +164,39 @@ void KeyboardController::StopAutoType() {
     lineWaitMs_ = 0;
     autoTypeText_.clear();
     lastAutoTypeTime_ = ClockNow();
+}
+
+void KeyboardController::QueueAutoTypeStrokes(const KeyStroke* strokes, int count) {
+    stepStrokeCount_ = 0;
+    for (int i = 0; i < count; ++i) {
+        const KeyStroke& s = strokes[i];
+        const std::uint64_t first = queue_.NextEventNumber();
+        queue_.Stroke(s.key, s.shift, s.ctrl, s.graph);
+        // The releases always go in; the presses of keys already held do not.
+        const std::uint64_t releases = 1 + (s.shift ? 1 : 0) + (s.ctrl ? 1 : 0) + (s.graph ? 1 : 0);
+        const std::uint64_t queued = queue_.NextEventNumber() - first;
+        stepStrokes_[stepStrokeCount_++] = {s, first + (queued > releases ? queued - releases : 0)};
+    }
+}
+
+// A stroke whose presses were all taken has typed its key (its releases are
+// owed if they were not); from the first that has not, the step is typed
+// again once the link takes codes.
+void KeyboardController::HoldAutoType() {
+    if (!IsAutoTyping()) return;
+    const std::uint64_t taken = queue_.TakenEventsEnd();
+    bool missing = false;
+    for (int i = 0; i < stepStrokeCount_; ++i) {
+        missing = missing || taken < stepStrokes_[i].pressesEnd;
+        if (missing && resumeStrokeCount_ < kMaxStepStrokes)
+            resumeStrokes_[resumeStrokeCount_++] = stepStrokes_[i].stroke;
+    }
+    stepStrokeCount_ = 0;
+    if (!autoTypeWaiting_) {
+        autoTypeWaiting_ = true;
+        std::printf("The transmitter failed; auto-typing waits for it (%d%% typed).\n",
+                    static_cast<int>(GetAutoTypeProgress().percent));
+    }
 }
 
 AutoTypeProgress KeyboardController::GetAutoTypeProgress() const {
@@ -188,17 +224,32 @@ void KeyboardController::AutoTypeStep() {
     // closer than 45 ms and a stall is never made up with a burst.
     const ClockTicks due = lastAutoTypeTime_ + kAutoTypeTickMs * kTicksPerMillisecond;
     lastAutoTypeTime_ = ElapsedMilliseconds(due, now) < kAutoTypeCadenceSlackMs ? due : now;
-    if (IsAutoTyping() && queue_.Events().empty()) {
-        const TypingStep step = NextTypingStep(autoTypeText_, autoTypePosition_, queue_.KanaLockOn());
-        if (step.translated) PrintTranslated(autoTypeText_[autoTypePosition_]);
-        for (int i = 0; i < step.strokeCount; ++i) {
-            const KeyStroke& s = step.strokes[i];
-            queue_.Stroke(s.key, s.shift, s.ctrl, s.graph);
+    // After a failure the text waits until the link takes codes again.
+    const LinkState link = link_.GetState();
+    const bool held = autoTypeWaiting_ && link != Ready && link != Transmitting && link != AwaitingCompletion;
+    if (IsAutoTyping() && queue_.Events().empty() && !held) {
+        if (autoTypeWaiting_) {
+            autoTypeWaiting_ = false;
+            std::printf("Auto-typing goes on.\n");
         }
-        autoTypeEventsDone_ += EventsOf(step);
-        autoTypeDoneMs_ += StepMs(step, lineWaitMs_);
-        if (step.lineEnd) lastAutoTypeTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
-        autoTypePosition_ += step.consumed == 0 ? 1 : step.consumed;
+        if (resumeStrokeCount_ > 0) {
+            // The strokes the device did not take before it failed; the text
+            // goes on after them.
+            const int count = resumeStrokeCount_;
+            resumeStrokeCount_ = 0;
+            KeyStroke strokes[kMaxStepStrokes];
+            std::copy(resumeStrokes_, resumeStrokes_ + count, strokes);
+            QueueAutoTypeStrokes(strokes, count);
+        } else {
+            const TypingStep step = NextTypingStep(autoTypeText_, autoTypePosition_, queue_.KanaLockOn());
+            if (step.translated) PrintTranslated(autoTypeText_[autoTypePosition_]);
+            QueueAutoTypeStrokes(step.strokes, step.strokeCount);
+            autoTypeEventsDone_ += EventsOf(step);
+            autoTypeDoneMs_ += StepMs(step, lineWaitMs_);
+            if (step.lineEnd)
+                lastAutoTypeTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
+            autoTypePosition_ += step.consumed == 0 ? 1 : step.consumed;
+        }
     }
     if (!IsAutoTyping()) StopAutoType();
 }

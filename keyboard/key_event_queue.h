@@ -13,17 +13,19 @@
 namespace ombrix {
 
 // Key events waiting for the link, the keys the target has been told are
-// down, and its kana lock as the queued KANA presses leave it. Hands at most
-// one event to the link per call of TransmitNext.
+// down, and its kana lock. Hands at most one event to the link per call of
+// TransmitNext. An event handed over counts as sent only once the device has
+// taken it (the link's CodesTaken); one the link drops (a failure, a
+// reconnection) never does: a release stays owed, a press never held, a KANA
+// press never switched the lock.
 class KeyEventQueue {
 public:
     // Minimum gaps between hand-overs: queued events, and repeats of a held key.
     static constexpr std::int64_t kEventIntervalMs = 10;
     static constexpr std::int64_t kRepeatIntervalMs = 18;
 
-    // Drops the queued events; the KANA presses among them no longer count.
     // Empties the events and the held keys. Keys the target still holds
-    // (their last hand-over was a press) get their releases first from the
+    // (their last event taken was a press) get their releases first from the
     // next hand-over on, before any new event.
     void Clear();
     void Press(Fm77avKey key);
@@ -39,48 +41,82 @@ public:
 
     // Hands the next event (or the repeat of the last held key) to the link
     // when the link can take it. Link is InfraredLink, or a test double with
-    // its CanTakeCode and HandOver.
+    // its CanTakeCode, HandOver and CodesTaken.
     template <typename Link>
     void TransmitNext(Link& link);
+    // Counts the codes the link reports taken since the last look.
+    void NoteTaken(std::uint64_t codesTaken);
+    // The link's life ended (it failed, or is reset or connected again): what
+    // it had not taken never will be. `lastMayBeLost`: the last code taken may
+    // not have reached the target either (no "C" yet, or the port failed just
+    // after); a release among them counts as not sent.
+    void LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost);
 
     // The FM77AV toggles its kana lock on each KANA press: the lock once
-    // every queued event is sent, from off at start-up.
-    bool KanaLockOn() const { return kanaLock_; }
+    // every queued event is sent, from off at start-up. It follows the KANA
+    // presses the device took; those still queued or in flight are counted
+    // in, those dropped never.
+    bool KanaLockOn() const { return takenKanaLock_ != (pendingKanaPresses_ % 2 != 0); }
     // Realigns the belief, for a lock the FM77AV was known to switch otherwise.
-    void SetKanaLockOn(bool on) { kanaLock_ = on; }
+    void SetKanaLockOn(bool on) { takenKanaLock_ = on != (pendingKanaPresses_ % 2 != 0); }
 
     const std::deque<KeyEvent>& Events() const { return events_; }
     const std::vector<Fm77avKey>& HeldKeys() const { return heldKeys_; }
-    // Keys whose last event handed to the link was a press, oldest first.
+    // Keys whose last event the device took was a press, oldest first.
     const std::vector<Fm77avKey>& TargetHeldKeys() const { return targetHeld_; }
-    bool OwesReleases() const { return releaseTargetHeld_ && !targetHeld_.empty(); }
-    // The link failed before the last hand-over surely reached the target: a
-    // release among them counts as not sent, so the key is released again.
-    void ForgetLastRelease();
+    bool OwesReleases() const { return OwedRelease().has_value(); }
+    // Events handed over that the device has not taken yet.
+    std::size_t InFlight() const { return inFlight_.size(); }
+    // Queued events are numbered in order from 0 as they are queued: the
+    // number the next one gets, and one past the last one the device took.
+    std::uint64_t NextEventNumber() const { return dequeued_ + events_.size(); }
+    std::uint64_t TakenEventsEnd() const { return takenEnd_; }
     ClockTicks LastSendTime() const { return lastSendTime_; }
 
 private:
+    struct HandedOver {
+        KeyEvent event;
+        bool queued;           // from the events (not a repeat or an owed release)
+        std::uint64_t number;  // of a queued event
+    };
+
     // The release owed to the target, else the front event, else the repeat
     // of the last held key.
-    std::optional<KeyEvent> TakeNext();
-    void NoteHandedOver(const KeyEvent& event);
+    std::optional<HandedOver> TakeNext();
+    std::optional<Fm77avKey> OwedRelease() const;
+    void Taken(const HandedOver& h);
+    void Dropped(const HandedOver& h);
 
     ClockTicks lastSendTime_ = 0;
     std::deque<KeyEvent> events_;
     std::vector<Fm77avKey> heldKeys_;
-    bool kanaLock_ = false;
+    bool takenKanaLock_ = false;
+    std::int64_t pendingKanaPresses_ = 0;  // KANA presses queued or in flight
     std::vector<Fm77avKey> targetHeld_;
     bool releaseTargetHeld_ = false;
-    std::optional<KeyEvent> lastHandedOver_;
+    std::deque<HandedOver> inFlight_;
+    std::uint64_t codesSeen_ = 0;  // the link's CodesTaken at the last look
+    std::optional<KeyEvent> lastTaken_;
+    std::uint64_t dequeued_ = 0;
+    std::uint64_t takenEnd_ = 0;
 };
 
 template <typename Link>
 void KeyEventQueue::TransmitNext(Link& link) {
+    NoteTaken(link.CodesTaken());
     if (!link.CanTakeCode()) return;
-    const std::optional<KeyEvent> event = TakeNext();
-    if (!event || event->key == fmkey::NONE) return;
+    const std::optional<HandedOver> next = TakeNext();
+    if (!next || next->event.key == fmkey::NONE) {
+        if (next) Dropped(*next);
+        return;
+    }
     // A code without a table row is used up without reaching the link.
-    if (link.HandOver(PatternForEvent(*event))) NoteHandedOver(*event);
+    if (link.HandOver(PatternForEvent(next->event))) {
+        inFlight_.push_back(*next);
+        NoteTaken(link.CodesTaken());
+    } else {
+        Dropped(*next);
+    }
     lastSendTime_ = ClockNow();
 }
 

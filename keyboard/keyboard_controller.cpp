@@ -33,6 +33,7 @@ void KeyboardController::ResetController() {
     previousKeyStates_.fill(false);
     closeRequested_ = false;
     closeStarted_ = false;
+    EndLinkLife(link_.GetState() == AwaitingCompletion);
     queue_.Clear();  // keys the target still holds are released first
     link_.ResetLink();
 }
@@ -56,17 +57,22 @@ void KeyboardController::Step() {
         if (handedOver) queue_.TransmitNext(link_);
     }
     link_.Step();
-    // A fault before the code surely reached the target: a release in it
-    // counts as not sent.
-    if (link_.GetState() == DeviceIoError && before != DeviceIoError &&
-        (handedOver || before == Transmitting || before == AwaitingCompletion)) {
-        queue_.ForgetLastRelease();
+    queue_.NoteTaken(link_.CodesTaken());
+    // A fault before the last code surely reached the target: a release in
+    // it counts as not sent.
+    if (link_.GetState() == DeviceIoError && before != DeviceIoError) {
+        EndLinkLife(handedOver || before == Transmitting || before == AwaitingCompletion);
     }
     const ClockTicks now = ClockNow();
     if (ElapsedMilliseconds(heartbeatTime_, now) > kHeartbeatMs) {
         heartbeatTime_ = now;
         std::printf(".\n");
     }
+}
+
+void KeyboardController::EndLinkLife(bool lastMayBeLost) {
+    queue_.LinkEnded(link_.CodesTaken(), lastMayBeLost);
+    HoldAutoType();
 }
 
 void KeyboardController::CloseConnection() {
@@ -79,8 +85,8 @@ void KeyboardController::CloseConnection() {
     queue_.Clear();
 }
 
-// Only the owed releases are handed over; the exchange starts once they
-// are out and the link holds no loaded code that it would drop.
+// Only the owed releases are handed over; the exchange starts once each is
+// out or in flight (the link sends a loaded code before it closes).
 bool KeyboardController::StepClose() {
     if (queue_.OwesReleases()) {
         if (!queue_.IsDue(ClockNow())) return false;
@@ -88,7 +94,9 @@ bool KeyboardController::StepClose() {
         return true;
     }
     if (closeStarted_) return false;
-    if (link_.CanTakeCode() || link_.GetState() == Transmitting || link_.GetState() == ClosingConnection) {
+    const LinkState state = link_.GetState();
+    if (state == Ready || state == Transmitting || state == AwaitingCompletion ||
+        state == ClosingConnection) {
         link_.BeginClose();
         closeStarted_ = true;
     }

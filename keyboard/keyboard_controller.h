@@ -12,6 +12,7 @@
 #include "keyboard/fm77av_key.h"
 #include "keyboard/host_key_map.h"
 #include "keyboard/key_event_queue.h"
+#include "keyboard/text_typing.h"
 #include "window/host_key.h"
 
 namespace ombrix {
@@ -101,7 +102,7 @@ public:
     void SetArrowDiagonals(bool on) { arrowDiagonals_ = on; }
     void TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph);
     // What the program believes the FM77AV's kana lock to be: off at start-up,
-    // toggled by every KANA press it queues.
+    // toggled by every KANA press the device took or is yet to take.
     bool IsKanaLockOn() const { return queue_.KanaLockOn(); }
     // One KANA tap that leaves the belief as it was: brings an FM77AV whose
     // lock was switched by hand back in line.
@@ -126,6 +127,9 @@ public:
     void AutoTypeStep();
     // Zero while idle.
     AutoTypeProgress GetAutoTypeProgress() const;
+    // The link failed while a text was being typed: it waits to go on once
+    // the link takes codes again.
+    bool IsAutoTypeWaiting() const { return autoTypeWaiting_; }
     // How many texts were refused for being longer than kMaxAutoTypeBytes.
     std::uint32_t AutoTypeRefusals() const { return autoTypeRefusals_; }
 
@@ -136,6 +140,11 @@ protected:
 
 private:
     bool StepClose();  // true when it handed a release over
+    // The link failed or is reset: what it had not taken never will be, and
+    // auto-typing waits to go on from the first stroke not taken.
+    void EndLinkLife(bool lastMayBeLost);
+    void HoldAutoType();
+    void QueueAutoTypeStrokes(const KeyStroke* strokes, int count);
     using KeyStates = std::array<bool, kFm77avKeyCount>;
 
     bool IsHeld(HostKey key) const { return keyState_ && keyState_(key); }
@@ -171,6 +180,19 @@ private:
     std::int64_t autoTypePlannedMs_ = 0;
     std::int64_t autoTypeDoneMs_ = 0;
     std::uint32_t autoTypeRefusals_ = 0;
+    // The strokes of the last auto-type step and where each one's events
+    // start among the queued events (with the number after its presses);
+    // after a failure, the strokes from the first whose presses were not all
+    // taken, typed before the text goes on.
+    struct QueuedStroke {
+        KeyStroke stroke;
+        std::uint64_t pressesEnd = 0;
+    };
+    QueuedStroke stepStrokes_[kMaxStepStrokes];
+    int stepStrokeCount_ = 0;
+    KeyStroke resumeStrokes_[kMaxStepStrokes];
+    int resumeStrokeCount_ = 0;
+    bool autoTypeWaiting_ = false;
     KeyStateQuery keyState_;
     bool closeRequested_ = false;
     bool closeStarted_ = false;

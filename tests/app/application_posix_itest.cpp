@@ -17,6 +17,7 @@
 #include "base/clock.h"
 #include "base/user_message.h"
 #include "irlink/serial_port.h"
+#include "keyboard/text_typing.h"
 #include "keyboard/translation.h"
 #include "tests/support/captured_stdout.h"
 #include "tests/support/temp_ports_folder_posix.h"
@@ -61,6 +62,32 @@ Events StrokesFor(const std::string& text) {
     return events;
 }
 
+// What a receiver's log typed: each press of a key other than a modifier,
+// with whether SHIFT was held then. Repeated releases do not count.
+std::vector<std::pair<Fm77avKey, bool>> TypedKeys(const Events& events) {
+    std::vector<std::pair<Fm77avKey, bool>> typed;
+    bool shift = false;
+    for (const KeyEvent& e : events) {
+        if (e.key == fmkey::LEFT_SHIFT) {
+            shift = e.pressed != 0;
+        } else if (e.pressed != 0 && e.key != fmkey::CTRL && e.key != fmkey::GRAPH) {
+            typed.emplace_back(e.key, shift);
+        }
+    }
+    return typed;
+}
+
+// Keys whose last event in the log is a press.
+std::vector<Fm77avKey> LeftHeld(const Events& events) {
+    std::map<Fm77avKey, bool> down;
+    for (const KeyEvent& e : events) down[e.key] = e.pressed != 0;
+    std::vector<Fm77avKey> held;
+    for (const auto& [key, isDown] : down) {
+        if (isDown) held.push_back(key);
+    }
+    return held;
+}
+
 class WithDevices : public ::testing::Test {
 protected:
     // One simulator per port; the ports folder names them.
@@ -83,7 +110,9 @@ protected:
     void Start(const std::function<void(Application&)>& options = nullptr) {
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;
-        services.findPortsQuietly = SerialPort::LookForPorts;
+        services.findPortsQuietly = [](const std::vector<std::int32_t>& known) {
+            return SerialPort::LookForPorts(known);
+        };
         services.comLogPath = config.Root() + "/comlog.bin";
         ClearUserMessage();  // a program starts without one
         app = std::make_unique<Application>(services);
@@ -284,14 +313,16 @@ TEST_F(WithDevices, PortsThatAppearAreConnectedFailedOnesLeftAlone) {
     EXPECT_EQ(Find("TRANSLATION")->y, 172);
 }
 
-// While a link works, a new port only joins the PORT row; a replugged
-// device that stays silent is tried once and not again.
-TEST_F(WithDevices, NewPortJoinsTheRowWhileWorkingSilentReturnTriedOnce) {
+// While a link works, a new port only joins the PORT row. Once no link
+// works, a port that appeared meanwhile is tried, once; a replugged device
+// that stays silent is tried once and not again, and a good one replugged
+// after it is used.
+TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
     AddDevice(31);
     Start();
     ASSERT_TRUE(UntilReady());
     EXPECT_TRUE(Access().portButtons().empty());
-    AddDevice(4);
+    AddDevice(4, Silent());
     Turns(1100);
     EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{4, 31}));
     ASSERT_EQ(Access().portButtons().size(), 2u);
@@ -301,6 +332,9 @@ TEST_F(WithDevices, NewPortJoinsTheRowWhileWorkingSilentReturnTriedOnce) {
 
     sims[31]->Hangup();
     ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 100));
+    ASSERT_TRUE(TurnUntil([&] { return sims[4]->HasStep("wake-up"); }, 1100)) << console;
+    EXPECT_NE(console.find("COM4 appeared; connecting."), std::string::npos);
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
     Turns(1100);  // COM31 is gone from the list
     EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{4}));
     EXPECT_TRUE(Access().portButtons().empty());
@@ -311,8 +345,91 @@ TEST_F(WithDevices, NewPortJoinsTheRowWhileWorkingSilentReturnTriedOnce) {
     ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
     Turns(4000);
     EXPECT_EQ(sims[31]->CountSteps("wake-up"), 1);
-    EXPECT_EQ(sims[4]->BytesReceived(), 0);
+    EXPECT_EQ(sims[4]->CountSteps("wake-up"), 1);
     EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:INITIALIZATION TIME OUT");
+
+    // Unplugged again; a good device comes back on the name.
+    fs::remove(config.Entry(31));
+    Turns(1100);
+    sims.erase(31);
+    AddDevice(31);
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_EQ(Access().currentPort(), 31);
+    EXPECT_EQ(sims[4]->CountSteps("wake-up"), 1);
+}
+
+// A link that failed without a port error (its device stopped answering)
+// lets the port go; the device switched off and on is connected again.
+TEST_F(WithDevices, DeviceThatStoppedAnsweringIsConnectedAgainAfterAPowerCycle) {
+    struct Case {
+        const char* name;
+        bool sampler;
+        Stage silentFrom;
+        const char* line;  // the time-out's console line
+    };
+    for (const Case& c :
+         {Case{"no C", false, Stage::Frames, "No \"C\" from the device within 1000 ms.\n"},
+          Case{"no OK", false, Stage::Handshake, "No \"OK\" from the device within 1000 ms.\n"},
+          Case{"sampler, no version reply", true, Stage::Version,
+               "No version reply from the device within 3000 ms.\n"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        sims.clear();
+        console.clear();
+        SimOptions options;
+        options.sampler = c.sampler;
+        options.silentFrom = c.silentFrom;
+        options.powerCycleAfterMs = c.silentFrom == Stage::Version ? 3500 : 1500;  // after the time-out
+        options.returnAfterMs = 1500;
+        AddDevice(31, options);
+        Start();
+        if (c.silentFrom == Stage::Frames) {
+            ASSERT_TRUE(UntilReady()) << console;
+            host.chars.push_back('a');
+        }
+        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 6000)) << console;
+        EXPECT_FALSE(Access().link().IsPortOpen());
+        EXPECT_NE(console.find(c.line), std::string::npos) << console;
+        ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("switched off and on"); }, 5000));
+        ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
+        const ClockTicks back = ClockNow();
+        ASSERT_TRUE(UntilReady()) << console;
+        EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
+        const std::size_t before = Received(31).size();
+        host.chars.push_back('b');
+        ASSERT_TRUE(
+            TurnUntil([&] { return !Received(31).empty() && Received(31).back() == Up(fmkey::B); }, 2000));
+        const Events all = Received(31);
+        const Events after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        // The release of A, whose "C" never came, goes out again first.
+        const Events expected = c.silentFrom == Stage::Frames
+                                    ? Events{Up(fmkey::A), Down(fmkey::B), Up(fmkey::B)}
+                                    : Events{Down(fmkey::B), Up(fmkey::B)};
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// The transmitter goes away; while it is away another port appears, is
+// tried and fails. The transmitter's return is still seen and used.
+TEST_F(WithDevices, APortThatAppearsDuringAnOutageDoesNotHideTheReturn) {
+    SimOptions options;
+    options.returnAfterMs = 3000;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    sims[31]->Hangup();
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 100));
+    Turns(500);
+    AddDevice(1, Silent());
+    ASSERT_TRUE(TurnUntil([&] { return sims[1]->HasStep("wake-up"); }, 2000)) << console;
+    ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
+    const ClockTicks back = ClockNow();
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
+    EXPECT_EQ(Access().currentPort(), 31);
+    host.chars.push_back('a');
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= 2; }, 2000));
+    EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
 }
 
 TEST_F(WithDevices, CommandLinePortAndFileTypedOnceReady) {
@@ -440,6 +557,150 @@ TEST_F(WithDevices, ExitWhileACodeIsInFlightReleasesTheKeyAndClosesTheDevice) {
         EXPECT_EQ(app->GetLinkState(), Closed) << console;
         EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
         EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
+    }
+}
+
+// A paste whose transmitter goes away and comes back, or hangs and is
+// switched off and on: the text waits, the panel says why, and the FM77AV
+// gets every character once, in order, with nothing left held.
+TEST_F(WithDevices, APasteArrivesWholeAcrossAReplugAndAHang) {
+    struct Case {
+        const char* name;
+        bool sampler;
+        bool hang;
+    };
+    for (const Case& c : {Case{"replug", false, false}, Case{"replug, sampler", true, false},
+                          Case{"hang, then a power cycle", false, true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        sims.clear();
+        console.clear();
+        SimOptions options;
+        options.sampler = c.sampler;
+        options.returnAfterMs = 1500;
+        if (c.hang) {
+            options.muteAfterFrames = 21;
+            options.powerCycleAfterMs = 2000;
+        } else {
+            options.vanishAfterFrames = 21;
+        }
+        AddDevice(31, options);
+        Start();
+        ASSERT_TRUE(UntilReady());
+        const std::string text = "The quick brown Fox\r";
+        host.clipboard = std::vector<std::uint8_t>(text.begin(), text.end());
+        host.clipboard.push_back(0);
+        ClickOn(Find("PASTE"));
+        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 10000)) << console;
+        Turns(1100);
+        EXPECT_TRUE(app->IsAutoTyping()) << "the text waits, it is not dropped";
+        EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
+        EXPECT_NE(console.find("auto-typing waits for it"), std::string::npos) << console;
+        EXPECT_NE(Find("STOP"), nullptr);
+        // While the device takes the dialogue again: the progress, waiting.
+        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == Handshake; }, 6000)) << console;
+        Turns(2);
+        const std::string& progress = Access().conditionLabel()->label;
+        EXPECT_TRUE(progress.rfind("AUTO TYPING... ", 0) == 0 &&
+                    progress.find("% waiting") != std::string::npos)
+            << progress;
+        ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 20000)) << console;
+        Turns(300);
+        const Events received = Received(31);
+        EXPECT_EQ(TypedKeys(received), TypedKeys(StrokesFor(text)));
+        EXPECT_EQ(LeftHeld(received), std::vector<Fm77avKey>{});
+        EXPECT_NE(console.find("Auto-typing goes on."), std::string::npos);
+        EXPECT_EQ(Access().conditionLabel()->label, "");
+    }
+}
+
+// An exit while codes wait for a "C" 1.5 s late (past its 1 s limit): the
+// release loaded behind the press still goes out, then the closing
+// exchange, within the 3 s the exit waits.
+TEST_F(WithDevices, AnExitWhileACompletionIsLateStillReleasesAndCloses) {
+    SimOptions options;
+    options.slowStage = Stage::Frames;
+    options.replyDelayMs = 1500;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    host.chars.push_back('a');
+    Turns(270);
+    ClickOn(Find("EXIT(Shift+ESC)"));
+    const ClockTicks asked = ClockNow();
+    ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 4000));
+    EXPECT_LT(ElapsedMilliseconds(asked, ClockNow()), 3000);
+    EXPECT_EQ(app->GetLinkState(), Closed) << console;
+    EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
+    EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
+    EXPECT_EQ(console.find("did not confirm"), std::string::npos);
+}
+
+// A click on the connected port's PORT box while the release of a key waits
+// for the "C" of its press: the release is not lost with the old link.
+TEST_F(WithDevices, APortClickWhileAReleaseWaitsForALateCompletionLeavesNoKeyHeld) {
+    AddDevice(3);
+    SimOptions options;
+    options.slowStage = Stage::Frames;
+    options.replyDelayMs = 600;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    host.chars.push_back('a');
+    Turns(370);
+    ASSERT_EQ(Received(31), (Events{Down(fmkey::A)}));
+    ClickOn(Access().portButtons()[1]);  // "31", the port in use
+    ASSERT_TRUE(UntilReady()) << console;
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= 2; }, 2000));
+    EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
+}
+
+// The write of a code meets the hang-up of a device that then comes back:
+// a KANA press that never went out leaves the kana lock as it was, and a
+// release that never went out is sent after the reconnect.
+TEST_F(WithDevices, ACodeWhoseWriteMeetsTheHangUpCountsAsNotSent) {
+    for (bool sampler : {false, true}) {
+        SCOPED_TRACE(sampler ? "sampler" : "packed-code device");
+        TearDown();
+        sims.clear();
+        console.clear();
+        SimOptions options;
+        options.sampler = sampler;
+        options.returnAfterMs = 1500;
+        AddDevice(31, options);
+        Start();
+        ASSERT_TRUE(UntilReady());
+        // KANA, its frame lost: the lock stays off, so the next kana taps it again.
+        constexpr std::int32_t kKanaA = 0x30A2;  // ア
+        const CharacterKeys a = KeysForCharacter(kKanaA);
+        ASSERT_EQ(a.count, 1);
+        const Events kanaA = {Down(fmkey::KANA), Up(fmkey::KANA), Down(a.strokes[0].key),
+                              Up(a.strokes[0].key)};
+        sims[31]->Hangup();
+        host.chars.push_back(kKanaA);
+        Turn();  // the KANA press is written into the hung-up line
+        EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+        EXPECT_FALSE(app->IsKanaLockOn());
+        ASSERT_TRUE(UntilReady()) << console;
+        host.chars.push_back(kKanaA);
+        ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= kanaA.size(); }, 2000));
+        EXPECT_EQ(Received(31), kanaA);
+        EXPECT_TRUE(app->IsKanaLockOn());
+
+        // A held in DIRECT mode; its release is written into the hung-up line.
+        ClickOn(Find("DIRECT"));
+        host.held = {hostkey::A};
+        ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Down(fmkey::A); }, 200));
+        ASSERT_TRUE(TurnUntil(
+            [&] { return ElapsedMilliseconds(Access().queue().LastSendTime(), ClockNow()) >= 10; }, 20));
+        ASSERT_TRUE(Access().link().CanTakeCode());  // the release goes out in the next turn
+        sims[31]->Hangup();
+        host.held.clear();
+        Turn();
+        EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+        ASSERT_TRUE(UntilReady()) << console;
+        ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Up(fmkey::A); }, 2000));
+        EXPECT_EQ(LeftHeld(Received(31)), std::vector<Fm77avKey>{});
     }
 }
 

@@ -67,6 +67,13 @@ TEST(PortNames, EntriesAloneNameThePorts) {
     // What each maps to, as the port listing shows it.
     EXPECT_EQ(DescribePort(31), folder.Entry(31) + " -> /dev/pts/77");
     EXPECT_EQ(DescribePort(1), "no device");
+
+    // The last entry gone (the device unplugged): still no built-in device,
+    // or the look would write to a port the user never named.
+    fs::remove(folder.Entry(31));
+    fs::remove(folder.Entry(2));
+    EXPECT_EQ(PortDevicePath(1), "");
+    EXPECT_EQ(PortDevicePath(5), "");
 }
 
 }  // namespace

@@ -39,11 +39,14 @@ inline std::vector<KeyEvent> Concat(std::initializer_list<std::vector<KeyEvent>>
 
 // Records what the queue hands to the link. Whether the link can take a code
 // is the test's to say; a hand-over while it cannot is counted, since the
-// queue is to ask first. An empty pattern is refused, as the link does.
+// queue is to ask first. An empty pattern is refused, as the link does. A
+// code handed over is taken at once unless `holds` (then `Take` does it).
 struct FakeLink {
     bool ready = true;
+    bool holds = false;
     std::vector<std::string> written;  // key patterns in the order handed over
     int refused = 0;
+    std::uint64_t taken = 0;
 
     bool CanTakeCode() const { return ready; }
     bool HandOver(const std::string& pattern) {
@@ -53,8 +56,11 @@ struct FakeLink {
         }
         if (pattern.empty()) return false;
         written.push_back(pattern);
+        if (!holds) ++taken;
         return true;
     }
+    std::uint64_t CodesTaken() const { return taken; }
+    void Take() { taken = written.size(); }
 };
 
 // The controller with its queue opened up, and a table of held host keys.

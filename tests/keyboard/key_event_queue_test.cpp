@@ -168,7 +168,7 @@ TEST(KeyEventQueue, KeysTheTargetHoldsAreReleasedFirstAfterClear) {
     queue.Release(fmkey::C);
     handOver();
     EXPECT_TRUE(queue.TargetHeldKeys().empty());
-    queue.ForgetLastRelease();  // the link failed with that release in flight
+    queue.LinkEnded(link.CodesTaken(), true);  // the link failed with that release in flight
     EXPECT_EQ(queue.TargetHeldKeys(), (std::vector<Fm77avKey>{fmkey::C}));
     queue.Clear();
     EXPECT_TRUE(queue.OwesReleases());

@@ -1,5 +1,6 @@
 #include "tools/irsim/device_dialogue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,20 @@ std::vector<std::uint8_t> DeviceDialogue::TakeDue(ClockTicks now) {
 std::optional<ClockTicks> DeviceDialogue::NextDue() const {
     if (pending_.empty()) return std::nullopt;
     return pending_.front().due;
+}
+
+bool DeviceDialogue::PowerCycleDue(ClockTicks now) {
+    if (!powerCycleDue_ || *powerCycleDue_ > now || vanished_) return false;
+    powerCycleDue_.reset();
+    now_ = {now, now};
+    Step("switched off and on");
+    faults_.silentFrom = Stage::None;
+    faults_.noCompletion = false;
+    faults_.muteAfterFrames = 0;
+    faults_.powerCycleAfterMs = -1;
+    vanished_ = true;
+    Unplugged();
+    return true;
 }
 
 void DeviceDialogue::Unplugged() {
@@ -185,6 +200,9 @@ void DeviceDialogue::HandleCommand(std::uint8_t b) {
             HandleHandshake();
             return;
         case 'V':
+            // Leaving the working mode is the start-up's wake-up and handshake
+            // over again: a host that connects anew goes on from there.
+            if (phase_ == Phase::Left) phase_ = Phase::Handshaken;
             if (!InOrder(Phase::Handshaken, "model query V")) return;
             EnterStage(Stage::Model);
             Step("model query");
@@ -337,13 +355,17 @@ void DeviceDialogue::FinishSampleData() {
 void DeviceDialogue::Complete() {
     if (profile_->sendsCompletion) {
         codeInFlight_ = true;
-        if (!faults_.noCompletion) Reply("C", ReplyKind::Completion);
+        Reply("C", ReplyKind::Completion);
     }
     CountFrame();
 }
 
 void DeviceDialogue::CountFrame() {
     ++frameCount_;
+    if (faults_.muteAfterFrames > 0 && frameCount_ == faults_.muteAfterFrames) {
+        Step("device hangs");
+        silent_ = true;
+    }
     if (faults_.vanishAfterFrames > 0 && ++frames_ == faults_.vanishAfterFrames) {
         Step("device vanished");
         vanished_ = true;
@@ -360,10 +382,15 @@ void DeviceDialogue::EnterStage(Stage stage) {
 }
 
 void DeviceDialogue::Reply(const std::string& text, ReplyKind kind) {
-    if (silent_) return;
+    const bool withheld = silent_ || (kind == ReplyKind::Completion && faults_.noCompletion);
+    if (withheld && faults_.powerCycleAfterMs >= 0 && !powerCycleDue_)
+        powerCycleDue_ = now_.latest + faults_.powerCycleAfterMs * kTicksPerMillisecond;
+    if (withheld) return;
     std::vector<std::uint8_t> first(static_cast<std::size_t>(faults_.garbageBytes), kGarbageByte);
     const bool split = text.size() >= 2 && (faults_.splitReplies || (faults_.splitOk && text == "OK"));
-    const std::size_t cut = split ? text.size() / 2 : text.size();
+    const std::size_t half =
+        faults_.splitAfter > 0 ? std::min(faults_.splitAfter, text.size() - 1) : text.size() / 2;
+    const std::size_t cut = split ? half : text.size();
     first.insert(first.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut));
     const ClockTicks t = now_.latest;
     // Replies keep their order behind one still waiting.

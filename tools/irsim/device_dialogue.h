@@ -45,6 +45,10 @@ public:
 
     // The fault "vanish after N frames" struck: the carrier hangs up.
     bool Vanished() const { return vanished_; }
+    // The fault "switched off and on" falls due at `now`: the device has
+    // vanished (once), and answers everything once powered on again.
+    bool PowerCycleDue(ClockTicks now);
+    std::optional<ClockTicks> NextPowerCycle() const { return powerCycleDue_; }
     // The line went away: replies not yet sent are lost.
     void Unplugged();
     // Plugged in again: a fresh device, idle, that has not vanished.
@@ -129,6 +133,7 @@ private:
     bool silent_ = false;
     bool vanished_ = false;
     int frames_ = 0;  // towards the vanishing fault
+    std::optional<ClockTicks> powerCycleDue_;
     std::deque<PendingWrite> pending_;
 };
 

@@ -65,8 +65,14 @@ const char* UsageText() {
            "  --garbage N          N noise bytes (0..64) before each reply\n"
            "  --no-c               no \"C\" after frames\n"
            "  --vanish-after N     disappear (hang up the line) after N frames\n"
+           "  --mute-after N       answer nothing after N frames (a hung device)\n"
            "  --return-after S     come back S seconds (\"0.5\" too) after vanishing, idle,\n"
            "                       on a new pty that the same links point to\n"
+           "  --power-cycle-after S  S seconds after the first reply it withheld (a silent\n"
+           "                       stage, --no-c), the device is switched off and on: it\n"
+           "                       vanishes, comes back (after --return-after, else at\n"
+           "                       once) and answers everything from then on\n"
+           "  --split-after N      a split reply's first write holds N bytes (default half)\n"
            "  --reply-delay MS     every reply leaves MS (0..10000) milliseconds after\n"
            "                       its command\n"
            "  --slow-stage STAGE   only the replies of STAGE are late: handshake, model,\n"
@@ -102,7 +108,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
             options->sim.noCompletion = true;
         } else if (a == "--model" || a == "--version-reply" || a == "--port" || a == "--link" ||
                    a == "--silent-from" || a == "--garbage" || a == "--vanish-after" ||
-                   a == "--return-after" || a == "--log" || a == "--reply-delay" || a == "--slow-stage") {
+                   a == "--return-after" || a == "--log" || a == "--reply-delay" || a == "--slow-stage" ||
+                   a == "--power-cycle-after" || a == "--split-after" || a == "--mute-after") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -151,6 +158,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                     return false;
                 }
                 options->sim.returnAfterMs = n;
+            } else if (a == "--mute-after") {
+                if (!ParseNumber(v, 1, 1000000, &n)) {
+                    *error = "--mute-after takes a number of frames from 1 on, not '" + v + "'";
+                    return false;
+                }
+                options->sim.muteAfterFrames = static_cast<int>(n);
+            } else if (a == "--power-cycle-after") {
+                if (!ParseSecondsAsMs(v, 3600, &n)) {
+                    *error = "--power-cycle-after takes seconds from 0 to 3600, not '" + v + "'";
+                    return false;
+                }
+                options->sim.powerCycleAfterMs = n;
+            } else if (a == "--split-after") {
+                if (!ParseNumber(v, 1, static_cast<long>(kMaxReplyLength), &n)) {
+                    *error = "--split-after takes a number of bytes from 1 to 16, not '" + v + "'";
+                    return false;
+                }
+                options->sim.splitAfter = static_cast<std::size_t>(n);
             } else if (a == "--slow-stage") {
                 if (!StageFromName(v, &options->sim.slowStage) || options->sim.slowStage == Stage::None) {
                     *error = "--slow-stage takes handshake, model, version, frames or close, not '" + v + "'";

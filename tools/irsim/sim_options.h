@@ -33,8 +33,14 @@ struct SimFaults {
     int garbageBytes = 0;             // bytes of noise before each reply
     bool noCompletion = false;        // no "C" after frames
     int vanishAfterFrames = 0;        // the device disappears after this many frames; 0: never
+    int muteAfterFrames = 0;          // answers nothing after this many frames (a hang); 0: never
     std::int64_t returnAfterMs = -1;  // a vanished device comes back after this long; -1: never
-    std::int64_t splitGapMs = 20;     // time between the two writes of a split reply
+    // This long after the first reply it withheld (silent, no "C"), the
+    // device is switched off and on: it vanishes, comes back after
+    // returnAfterMs (at once when -1) and answers everything from then on.
+    std::int64_t powerCycleAfterMs = -1;
+    std::size_t splitAfter = 0;    // a split reply's first write has this many bytes; 0: half
+    std::int64_t splitGapMs = 20;  // time between the two writes of a split reply
 };
 
 struct SimOptions : SimPersonality, SimFaults {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -171,6 +172,10 @@ bool VirtualTransmitter::Poll(int timeoutMicros) {
 }
 
 bool VirtualTransmitter::PollLocked(int timeoutMicros) {
+    if (master_ >= 0 && dialogue_.PowerCycleDue(now())) {
+        HangupLocked();
+        if (returnDue_ < 0) returnDue_ = now();
+    }
     if (master_ < 0) {
         if (returnDue_ >= 0) {
             const std::int64_t left = ElapsedMilliseconds(now(), returnDue_);
@@ -186,7 +191,10 @@ bool VirtualTransmitter::PollLocked(int timeoutMicros) {
     }
     pollfd p{master_, static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0};
     timespec wait{timeoutMicros / 1000000, (timeoutMicros % 1000000) * 1000L};
-    if (const std::optional<ClockTicks> due = dialogue_.NextDue()) {
+    std::optional<ClockTicks> due = dialogue_.NextDue();
+    if (const std::optional<ClockTicks> cycle = dialogue_.NextPowerCycle())
+        due = due ? std::min(*due, *cycle) : cycle;
+    if (due) {
         const std::int64_t ms = ElapsedMilliseconds(now(), *due);
         if (ms * 1000 < timeoutMicros) {
             const std::int64_t left = ms > 0 ? ms : 0;

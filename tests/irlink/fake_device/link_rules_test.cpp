@@ -102,7 +102,7 @@ TEST_F(LinkRules, AFailedFirstWriteOfAStateEndsInPacketSendFailure) {
 }
 
 // A write the device takes only in part: the log holds the bytes taken, the
-// console the count, and the link fails.
+// console the count, and the link fails and lets the port go.
 TEST_F(LinkRules, APartialWriteLogsOnlyTheBytesWritten) {
     Wire().writeLimit = 2;
     ASSERT_TRUE(link.Connect(3));
@@ -112,9 +112,10 @@ TEST_F(LinkRules, APartialWriteLogsOnlyTheBytesWritten) {
     EXPECT_EQ(console.Take(), "Sent 2 bytes\n");
     console.Begin();
     const Bytes log = link.CopyTrafficLog();
-    EXPECT_EQ(Bytes(log.end() - 6, log.end()), (Bytes{'P', 3, 'S', 0, 'S', 0}));
+    EXPECT_EQ(Bytes(log.end() - 8, log.end()), (Bytes{'P', 3, 'S', 0, 'S', 0, 'D', 'D'}));
     EXPECT_EQ(link.GetState(), DeviceIoError);
     EXPECT_EQ(link.GetCondition(), PacketSendFailure);
+    EXPECT_FALSE(link.IsPortOpen());
 }
 
 TEST_F(LinkRules, AwaitingCompletionReadsWithoutLoggingAndTwoCsEndInReady) {

@@ -21,15 +21,39 @@ TEST(IrsimOptions, DefaultsToThePackedCodeDevice) {
 TEST(IrsimOptions, EverySwitch) {
     CommandOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--sampler",  "--port",          "31",
-                                  "--link",     "/tmp/a",          "--link",
-                                  "/tmp/b",     "--silent-from",   "frames",
-                                  "--split-ok", "--split-replies", "--garbage",
-                                  "7",          "--no-c",          "--vanish-after",
-                                  "3",          "--return-after",  "2.5",
-                                  "--log",      "out.jsonl",       "--help",
-                                  "--version",  "--replace",       "--reply-delay",
-                                  "900",        "--slow-stage",    "model"},
+    ASSERT_TRUE(ParseCommandLine({"--sampler",
+                                  "--port",
+                                  "31",
+                                  "--link",
+                                  "/tmp/a",
+                                  "--link",
+                                  "/tmp/b",
+                                  "--silent-from",
+                                  "frames",
+                                  "--split-ok",
+                                  "--split-replies",
+                                  "--garbage",
+                                  "7",
+                                  "--no-c",
+                                  "--vanish-after",
+                                  "3",
+                                  "--return-after",
+                                  "2.5",
+                                  "--log",
+                                  "out.jsonl",
+                                  "--help",
+                                  "--version",
+                                  "--replace",
+                                  "--reply-delay",
+                                  "900",
+                                  "--slow-stage",
+                                  "model",
+                                  "--power-cycle-after",
+                                  "1.5",
+                                  "--split-after",
+                                  "2",
+                                  "--mute-after",
+                                  "4"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
@@ -44,6 +68,9 @@ TEST(IrsimOptions, EverySwitch) {
     EXPECT_TRUE(o.replace);
     EXPECT_EQ(o.sim.replyDelayMs, 900);
     EXPECT_EQ(o.sim.slowStage, Stage::Model);
+    EXPECT_EQ(o.sim.powerCycleAfterMs, 1500);
+    EXPECT_EQ(o.sim.splitAfter, 2u);
+    EXPECT_EQ(o.sim.muteAfterFrames, 4);
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
 
@@ -77,6 +104,10 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
         {"--reply-delay", "10001"},
         {"--reply-delay", "-5"},
         {"--slow-stage", "none"},
+        {"--power-cycle-after", "later"},
+        {"--split-after", "0"},
+        {"--mute-after", "0"},
+        {"--split-after", "17"},
         {"--frobnicate"},
         {"port"},
     };
