@@ -66,4 +66,11 @@ run_case vanish 'WineLink.DeviceThatVanishesInReadyIsSeenWithoutAWrite' 'press A
 run_case replug 'WineLink.ReturnedDeviceReachesReadyOnTheSamePort' 'press A' --vanish-after 1 --return-after 1
 run_case split 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --garbage 2
 run_case silent 'WineLink.SilentHandshakeTimesOut' '' --silent-from handshake
+# The README's Wine recipe, as a user without scripts/wine-ports.sh follows it:
+# the port named with "wine reg add", the links made anew by a server restart.
+wine reg add 'HKLM\Software\Wine\Ports' /v COM20 /d "$link" /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+port=20
+run_case recipe 'WineLink.PackedCodeDeviceFromConnectToClosed' 'press BREAK'
 [ $failures -eq 0 ]
