@@ -66,7 +66,9 @@ public:
     // Whether COMn, found before, is still there. On Linux it is looked at
     // without opening it: an open raises DTR and RTS, which resets some
     // devices (a microcontroller board on the port would restart each look).
-    // Windows has no such look that Wine keeps too: the port is opened.
+    // Windows reads its list of present serial ports; under Wine, whose list
+    // names every configured port whether a device is there or not, the
+    // port is opened.
     static bool StillThere(std::int32_t port);
     // The port as the "Testing" line names it: "COM3 (com3 -> /dev/ttyUSB0)".
     static std::string Describe(std::int32_t port);

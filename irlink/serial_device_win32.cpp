@@ -223,7 +223,46 @@ std::string SerialDevice::Describe(std::int32_t port) {
     return PortDevicePath(port);
 }
 
+namespace {
+
+// Windows lists the serial ports present under this key (a USB adapter's
+// value goes when it is unplugged), so a look needs to open nothing.
+bool ListedAsSerialPort(std::int32_t port) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    const std::string wanted = "COM" + std::to_string(port);
+    bool listed = false;
+    for (DWORD i = 0; !listed; ++i) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        BYTE data[64];
+        DWORD dataLength = sizeof data - 1;
+        DWORD type = 0;
+        if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS)
+            break;
+        if (type != REG_SZ) continue;
+        data[dataLength] = 0;
+        listed = wanted == reinterpret_cast<const char*>(data);
+    }
+    RegCloseKey(key);
+    return listed;
+}
+
+// Wine fills that key once at start from its configuration, present device
+// or not, and has no other list that follows an unplug.
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace
+
+// Under Wine the port is opened, as no list there shows an unplug.
 bool SerialDevice::StillThere(std::int32_t port) {
+    static const bool underWine = RunningUnderWine();
+    if (!underWine) return ListedAsSerialPort(port);
     std::string reason, help;
     return Open(port, false, &reason, &help) != nullptr;
 }

@@ -283,6 +283,11 @@ TEST_F(LinkToSim, DialogueFaults) {
          }),
          Ready, Ok},
         {"garbage before every reply", opts([](SimOptions& o) { o.garbageBytes = 64; }), Ready, Ok},
+        {"replies split after their second byte (S7, then 7)", opts([](SimOptions& o) {
+             o.splitReplies = true;
+             o.splitAfter = 2;
+         }),
+         Ready, Ok},
         {"sampler with split replies", opts([](SimOptions& o) {
              o.sampler = true;
              o.splitReplies = true;

@@ -133,8 +133,10 @@ TEST_F(WineLink, DeviceThatVanishesInReadyIsSeenWithoutAWrite) {
     EXPECT_NE(out.find("COM" + std::to_string(port_) + " failed: "), std::string::npos) << out;
 }
 
-// The simulator runs with --vanish-after 1 --return-after 1: the link fails
-// when the device goes and reaches Ready on the same port once it is back.
+// The simulator runs with --vanish-after 1 --return-after 1 (or stops
+// sending "C" and is switched off and on): the link fails when the device
+// goes (or at the "C" limit), lets the port go, and reaches Ready on the
+// same port once it is back.
 // (Wine may still open the vanished device for a moment: the open then
 // fails, as it does in the program's look at the ports.)
 TEST_F(WineLink, ReturnedDeviceReachesReadyOnTheSamePort) {
@@ -143,15 +145,26 @@ TEST_F(WineLink, ReturnedDeviceReachesReadyOnTheSamePort) {
     link.LoadPackedCode(PressPattern(fmkey::A));
     link.SendPackedCode();
     const bool failed = RunUntilState(DeviceIoError, 2000);
-    bool connected = false;
-    for (int i = 0; i < 50 && !connected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(link.IsPortOpen());
+    auto listed = [&] {
         const std::vector<std::int32_t> ports = SerialPort::FindOpenablePorts(false);
-        connected = std::find(ports.begin(), ports.end(), port_) != ports.end() && link.Connect(port_);
+        return std::find(ports.begin(), ports.end(), port_) != ports.end();
+    };
+    // Gone (at once, or once switched off), then back.
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        gone = !listed();
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool connected = false;
+    for (int i = 0; i < 50 && gone && !connected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        connected = listed() && link.Connect(port_);
     }
     const bool ready = connected && RunUntilState(Ready);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(failed) << out;
+    EXPECT_TRUE(gone) << out;
     EXPECT_TRUE(connected) << out;
     EXPECT_TRUE(ready) << out;
 }

@@ -64,7 +64,10 @@ run_case packed 'WineLink.PackedCodeDeviceFromConnectToClosed' 'press BREAK'
 run_case sampler 'WineLink.SamplingDeviceGetsNoDollarAndASampledFrame' 'press A' --sampler
 run_case vanish 'WineLink.DeviceThatVanishesInReadyIsSeenWithoutAWrite' 'press A' --sampler --vanish-after 1
 run_case replug 'WineLink.ReturnedDeviceReachesReadyOnTheSamePort' 'press A' --vanish-after 1 --return-after 1
+run_case power-cycle 'WineLink.ReturnedDeviceReachesReadyOnTheSamePort' 'press A' --silent-from frames \
+  --power-cycle-after 1.5 --return-after 1
 run_case split 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --garbage 2
+run_case split-after-two 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --split-after 2
 run_case silent 'WineLink.SilentHandshakeTimesOut' '' --silent-from handshake
 # The README's Wine recipe, as a user without scripts/wine-ports.sh follows it:
 # the port named with "wine reg add", the links made anew by a server restart.
