@@ -14,7 +14,7 @@ prints the figures:
   frames it presented meanwhile;
 - latency: a key typed into the window (an XTest key press) to the decoded
   frame at the receiver (ombrix-irsim's "press X" line), median and p99;
-- held key: in DIRECT mode a key held for a second; the gaps between the
+- held key: in DIRECT mode a key held for two seconds; the gaps between the
   repeats of its press at the receiver (18 ms pacing);
 - exposure: a window mapped over the program and taken away again; the time
   to the next presented frame (Linux only: frames are counted by a probe);
