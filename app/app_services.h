@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
+
 // What the application takes from the window framework, the desktop and the
 // serial port enumeration. main.cpp wires the real functions; tests give fakes.
 namespace ombrix {
@@ -39,6 +41,8 @@ struct AppServices {
     // Attaches the demo transmitter (it is then the only port) and gives its
     // port number; null where the program has none.
     std::function<std::int32_t()> startDemo;
+    // Keeps the settings for the next run; null: nothing is kept (--no-settings, tests).
+    std::function<void(const Settings&)> saveSettings;
     // Where the serial traffic is saved (relative: the working directory).
     std::string comLogPath = "comlog.bin";
 };

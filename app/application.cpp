@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -62,6 +63,15 @@ void Application::FindPortsAndConnect() {
         ports = services.enumeratePorts ? services.enumeratePorts() : std::vector<std::int32_t>{};
     }
     currentPort = ports.empty() ? -1 : ports.back();
+    triedFirst.reset();
+    searchFromTop = false;
+    const std::optional<std::int32_t> kept = settings.port;
+    if (!onlyPort && kept && *kept != currentPort &&
+        std::find(ports.begin(), ports.end(), *kept) != ports.end()) {
+        currentPort = *kept;
+        triedFirst = kept;
+        searchFromTop = true;
+    }
     if (ports.empty()) {
         MarkDeviceNotFound();
     } else {
@@ -115,7 +125,7 @@ void Application::StepController() {
         return;
     }
     if (autoPortSearch && state == DeviceIoError) {
-        const std::int32_t next = NextLowerPort(ports, currentPort);
+        const std::int32_t next = NextPortToTry();
         if (next < 0) {
             autoPortSearch = false;
         } else {
@@ -124,7 +134,10 @@ void Application::StepController() {
         }
     } else if (state == Ready) {
         // What went wrong on the way is over: the message line empties.
-        if (!wasReady) TellUser({});
+        if (!wasReady) {
+            TellUser({});
+            NoteReadyPort();
+        }
         autoPortSearch = false;
         if (typeWhenReadyFile) {
             StartAutoType(*typeWhenReadyFile, typeWhenReadyLineWaitMs);

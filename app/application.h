@@ -37,6 +37,14 @@ public:
     void UseDemo();
     void FallBackToDemo() { demoFallback = true; }
 
+    // What the last run kept, before FindPortsAndConnect: its port is tried
+    // first, the mode and options are the start's (again once the link first
+    // is Ready, since every connection resets them).
+    void RestoreSettings(const Settings& kept);
+    // The settings as the user left them (the window's place given at exit).
+    const Settings& CurrentSettings() const { return settings; }
+    void NoteWindowPlace(const WindowPlace& place);
+
     // Start-up, after construction: the ports and the first connection, then
     // the widgets.
     void FindPortsAndConnect();
@@ -84,6 +92,14 @@ private:
     void StartPaste();
     void TypeDroppedFiles(const std::vector<std::string>& paths);
     void SaveComLog();
+    // Settings: the options applied; the user's choices taken after a click
+    // and the port once Ready, kept when they changed.
+    void ApplySettings();
+    void CaptureSettings();
+    void NoteReadyPort();
+    void KeepSettings(const Settings& next);
+    // The walk-down after the remembered port failed: the top port, then down.
+    std::int32_t NextPortToTry();
     void ShowConditionLine();
     void ShowMessageLine();
     void ShowPlayOptions();
@@ -138,6 +154,12 @@ private:
     ClockTicks lastPortScan = 0;
     bool wasReady = false;  // at the end of the last StepController
     std::vector<std::int32_t> untriedPorts;
+    Settings settings;
+    bool applySettingsAtReady = false;
+    // The remembered port, tried first when it is not the top port; the
+    // search then starts at the top and passes over it.
+    std::optional<std::int32_t> triedFirst;
+    bool searchFromTop = false;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitStart = 0;

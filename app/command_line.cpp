@@ -7,17 +7,19 @@ namespace ombrix {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ombrix [OPTION]...\n"
+    "Usage: ombrix [OPTION]... [FILE]\n"
     "Sends what is typed in its window to an FM77AV through an infrared\n"
     "transmitter on a serial port.\n"
     "\n"
     "  --port N              connect to COM N only (1-31), no automatic search\n"
     "  --type FILE           type FILE once the link is Ready\n"
-    "  --type-basic FILE     the same with a 500 ms wait after every line\n"
+    "  --type-basic FILE     the same with a 500 ms wait after every line; a FILE\n"
+    "                        alone is typed this way\n"
     "  --demo                connect to a demo transmitter inside the program, which\n"
     "                        prints every FM77AV key it receives\n"
     "  --demo-fallback       search the ports as usual; if no transmitter answers,\n"
     "                        use the demo transmitter\n"
+    "  --no-settings         start with the defaults and keep no settings\n"
     "  --list-ports          print the ports that open and what they map to, and exit\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n";
@@ -34,7 +36,7 @@ std::optional<std::int32_t> ParsePort(const std::string& text) {
     return n;
 }
 
-enum class Option { Help, Version, ListPorts, Demo, DemoFallback, Port, Type, TypeBasic };
+enum class Option { Help, Version, ListPorts, Demo, DemoFallback, NoSettings, Port, Type, TypeBasic };
 
 struct OptionRow {
     const char* name;
@@ -49,6 +51,7 @@ constexpr OptionRow kOptions[] = {
     {"--list-ports", Option::ListPorts, false},
     {"--demo", Option::Demo, false},
     {"--demo-fallback", Option::DemoFallback, false},
+    {"--no-settings", Option::NoSettings, false},
     {"--port", Option::Port, true},
     {"--type", Option::Type, true},
     {"--type-basic", Option::TypeBasic, true},
@@ -79,6 +82,9 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
         case Option::DemoFallback:
             out.demoFallback = true;
             return {};
+        case Option::NoSettings:
+            out.noSettings = true;
+            return {};
         case Option::Port: {
             if (out.port) return "--port given twice";
             const std::optional<std::int32_t> port = ParsePort(value);
@@ -107,6 +113,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
         const std::string name = equals == std::string::npos ? arg : arg.substr(0, equals);
         const OptionRow* row = FindOption(name);
+        // A plain argument: a file to type as --type-basic does.
+        if (row == nullptr && !arg.empty() && arg[0] != '-') {
+            result.error = Apply(*FindOption("--type-basic"), arg, result.options);
+            if (!result.error.empty()) return result;
+            continue;
+        }
         if (row == nullptr) {
             result.error = "unknown option \"" + arg + "\"";
             return result;

@@ -16,9 +16,12 @@ struct CommandLine {
     // device answers.
     bool demo = false;
     bool demoFallback = false;
+    // Start with the defaults and keep nothing for the next run.
+    bool noSettings = false;
     // Connect to this port only; no automatic search.
     std::optional<std::int32_t> port;
-    // A file to type once the link is Ready, and the wait after each line.
+    // A file to type once the link is Ready, and the wait after each line
+    // (a plain argument, as "Open with" gives it, is typed as --type-basic).
     std::string typeFile;
     std::uint64_t typeLineWaitMs = 0;
 };

@@ -37,6 +37,13 @@ PlatformFolders CurrentPlatformFolders();
 // platform has such a thing; true when it exists afterwards.
 bool EnsureFolder(const std::string& folder);
 
+// Puts from in to's place in one step, replacing to: a reader sees the old
+// file or the new one, never a part (rename; MoveFileEx on Windows).
+bool ReplaceFileWith(const std::string& from, const std::string& to, std::string* reason);
+
+// A name part no other running instance uses at the same time.
+std::string InstanceUniqueSuffix();
+
 // The file's path in folder ("name" alone when folder is empty).
 std::string PathIn(const std::string& folder, const char* name);
 

@@ -1,7 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/data_folders.h"
@@ -48,6 +52,17 @@ PlatformFolders CurrentPlatformFolders() {
     p.userSettings = XdgFolder("XDG_CONFIG_HOME", ".config");
     p.userState = XdgFolder("XDG_STATE_HOME", ".local/state");
     return p;
+}
+
+bool ReplaceFileWith(const std::string& from, const std::string& to, std::string* reason) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (reason) *reason = std::strerror(errno);
+    return false;
+}
+
+std::string InstanceUniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    return std::to_string(static_cast<long>(getpid())) + "." + std::to_string(counter++);
 }
 
 bool EnsureFolder(const std::string& folder) {

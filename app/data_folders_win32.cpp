@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,26 @@ PlatformFolders CurrentPlatformFolders() {
     p.userSettings = UnderVariable("APPDATA");
     p.userState = UnderVariable("LOCALAPPDATA");
     return p;
+}
+
+bool ReplaceFileWith(const std::string& from, const std::string& to, std::string* reason) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (reason) {
+        char text[256] = {};
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0,
+                       text, sizeof text, nullptr);
+        std::string t = text;
+        while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+        *reason = t;
+    }
+    return false;
+}
+
+std::string InstanceUniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    return std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + "." +
+           std::to_string(counter++);
 }
 
 bool EnsureFolder(const std::string& folder) {

@@ -1,4 +1,5 @@
 // Ombrix: the entry function, start-up, the main loop and tear-down.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/desktop_services.h"
 #include "app/log_file.h"
 #include "app/panel_layout.h"
+#include "app/settings_file.h"
 #include "app/turn_wait.h"
 #include "base/clock.h"
 #include "base/user_message.h"
@@ -163,6 +165,53 @@ void ListPorts() {
     }
 }
 
+// The settings of the last run; a damaged file is said once, on the console
+// and the message line, and its good values are kept.
+ombrix::Settings LoadSettings(const std::string& path) {
+    const ombrix::SettingsLoad load = ombrix::LoadSettingsFile(path);
+    if (load.problems.empty()) return load.settings;
+    for (const std::string& problem : load.problems) {
+        std::printf("Settings file %s: %s\n", path.c_str(), problem.c_str());
+    }
+    const std::string kept = load.keptAs.empty() ? "" : " It is kept as " + load.keptAs + ".";
+    const std::string text = "The settings file is damaged (" + load.problems.front() +
+                             "); defaults are used for what it lacks." + kept;
+    std::printf("%s\n", text.c_str());
+    ombrix::TellUser(text);
+    return load.settings;
+}
+
+// A folder or file that cannot be written is said once; the program goes on.
+void SaveSettings(const std::string& path, const std::string& folder, const ombrix::Settings& settings) {
+    static bool failedBefore = false;
+    std::string reason = "no folder for it";
+    if (!folder.empty() && ombrix::EnsureFolder(folder) &&
+        ombrix::SaveSettingsFile(path, settings, &reason)) {
+        failedBefore = false;
+        return;
+    }
+    if (failedBefore) return;
+    failedBefore = true;
+    const std::string text = "Cannot save the settings to " + path + ": " + reason + ".";
+    std::printf("%s\n", text.c_str());
+    ombrix::TellUser(text);
+}
+
+// The whole panel, at the remembered place when a screen still shows it
+// (a size the user made larger is kept).
+ombrix::WindowPlace FirstWindowPlace(const ombrix::Settings& kept) {
+    ombrix::WindowPlace place{0, 0, ombrix::kPanelWidth, ombrix::PanelHeight(2)};
+    if (!kept.window) return place;
+    const ombrix::WindowPlace& w = *kept.window;
+    place.width = std::max(place.width, w.width);
+    place.height = std::max(place.height, w.height);
+    if (TavnPlaceIsOnScreen(w.x, w.y, place.width, place.height)) {
+        place.x = w.x;
+        place.y = w.y;
+    }
+    return place;
+}
+
 // Every console line into the log as well; without a folder or file for it
 // the program goes on without one, and says so once.
 void StartLog(ombrix::LogFile& log, const std::string& folder) {
@@ -213,12 +262,22 @@ int main(int argc, char** argv) {
     ombrix::LogFile log(ombrix::PathIn(folders.log, "ombrix.log"));
     StartLog(log, folders.log);
 
-    // Tall enough for every row with the PORT row there, before the ports are known.
-    TavnOpenMainWindow(0, 0, ombrix::kPanelWidth, ombrix::PanelHeight(2), true);
+    const std::string settingsPath = ombrix::PathIn(folders.settings, "settings");
+    const ombrix::Settings kept = options.noSettings ? ombrix::Settings{} : LoadSettings(settingsPath);
+
+    // Tall enough for every row with the PORT row there, before the ports are
+    // known; at the remembered place while it is on a screen.
+    const ombrix::WindowPlace place = FirstWindowPlace(kept);
+    TavnOpenMainWindow(place.x, place.y, place.width, place.height, true);
     TavnGoToProgramDirectory();
     InitRenderers();
 
     ombrix::AppServices services = WindowServices();
+    if (!options.noSettings) {
+        services.saveSettings = [settingsPath, folder = folders.settings](const ombrix::Settings& settings) {
+            SaveSettings(settingsPath, folder, settings);
+        };
+    }
     services.comLogPath = ombrix::PathIn(folders.comLog, "comlog.bin");
     if (folders.comLog != platform.program) {
         ombrix::EnsureFolder(folders.comLog);
@@ -231,6 +290,7 @@ int main(int argc, char** argv) {
     if (options.demo) app->UseDemo();
     if (options.demoFallback) app->FallBackToDemo();
     if (!typeFile.empty()) app->TypeWhenReady(typeFile, options.typeLineWaitMs);
+    if (!options.noSettings) app->RestoreSettings(kept);
     app->FindPortsAndConnect();
     app->BuildPanel();
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());
@@ -239,6 +299,8 @@ int main(int argc, char** argv) {
     ombrix::SetDialogRepaint(&RepaintWhileModal);
 
     while (!app->IsQuitRequested()) RunTurn(*app);
+    ombrix::WindowPlace last;
+    if (TavnMainWindowPlace(&last.x, &last.y, &last.width, &last.height)) app->NoteWindowPlace(last);
 
     ombrix::SetDialogEventPump(nullptr);
     ombrix::SetDialogRepaint(nullptr);

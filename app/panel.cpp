@@ -107,8 +107,10 @@ void Application::ProcessUserInput() {
         ignoreNextClick = false;
     }
 
-    HandleClick(panel.GetLastClicked());
+    ZizidODO::Widget* clicked = panel.GetLastClicked();
+    HandleClick(clicked);
     panel.TakeLastClicked();
+    if (clicked != nullptr) CaptureSettings();
 
     std::vector<std::string> dropped;
     if (in.nextDrop && in.nextDrop(&dropped)) TypeDroppedFiles(dropped);

@@ -84,6 +84,14 @@ int TavnIsKeyDown(int hostKey);
 // The client area's size in pixels.
 void TavnClientSize(int* width, int* height);
 
+// The main window's place as TavnOpenMainWindow takes it: the window's
+// top-left corner on the desktop and its client size. False without a window.
+bool TavnMainWindowPlace(int* x, int* y, int* width, int* height);
+
+// Whether a window opened there would show its top edge on a screen now
+// attached (a remembered place on a monitor since unplugged would not).
+bool TavnPlaceIsOnScreen(int x, int y, int width, int height);
+
 // 1 once after each time the window needs repainting, else 0; clears the flag.
 int TavnTakeExposure();
 

@@ -589,6 +589,28 @@ int TavnLastKeyModifiers() {
     return TavnMainQueues().LastKeyModifiers();
 }
 
+bool TavnMainWindowPlace(int* x, int* y, int* width, int* height) {
+    if (!g.mainWindow) return false;
+    SDL_GetWindowPosition(g.mainWindow, x, y);
+    SDL_GetWindowSize(g.mainWindow, width, height);
+    return true;
+}
+
+bool TavnPlaceIsOnScreen(int x, int y, int width, int height) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The top strip, where a title bar would be, must be on a display enough to grab.
+    const SDL_Rect top{x, y, width, height < 32 ? height : 32};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        SDL_Rect seen;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&top, &bounds, &seen) &&
+            seen.w >= 64 && seen.h >= 8) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TavnClientSize(int* width, int* height) {
     *width = 0;
     *height = 0;

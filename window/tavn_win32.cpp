@@ -428,6 +428,21 @@ int TavnLastKeyModifiers() {
     return TavnMainQueues().LastKeyModifiers();
 }
 
+bool TavnMainWindowPlace(int* x, int* y, int* width, int* height) {
+    RECT outer = {0, 0, 0, 0};
+    if (!g.mainWindow || !GetWindowRect(g.mainWindow, &outer)) return false;
+    *x = outer.left;
+    *y = outer.top;
+    TavnClientSize(width, height);
+    return true;
+}
+
+bool TavnPlaceIsOnScreen(int x, int y, int width, int height) {
+    // The title bar's strip must be on a monitor enough to grab.
+    const RECT top = {x + 16, y, x + (width > 80 ? width - 16 : 64), y + (height < 24 ? height : 24)};
+    return MonitorFromRect(&top, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 void TavnClientSize(int* width, int* height) {
     RECT r = {0, 0, 0, 0};
     if (g.mainWindow) GetClientRect(g.mainWindow, &r);

@@ -246,6 +246,66 @@ TEST_F(WithDevices, WalkDownStopsAtTheLowestPort) {
     EXPECT_FALSE(app->IsQuitRequested());
 }
 
+// The remembered port is tried first; when it fails, the usual search from
+// the top, passing over it.
+TEST_F(WithDevices, TheRememberedPortIsTriedFirstThenTheUsualSearch) {
+    for (const bool rememberedWorks : {true, false}) {
+        sims.clear();
+        portsSeen.clear();
+        AddDevice(3);
+        AddDevice(5, rememberedWorks ? SimOptions{} : Silent());
+        AddDevice(7, Silent());
+        Settings kept;
+        kept.port = 5;
+        std::vector<Settings> saved;
+        host.saveSettings = [&](const Settings& s) { saved.push_back(s); };
+        Start([&](Application& a) { a.RestoreSettings(kept); });
+        ASSERT_TRUE(UntilReady()) << console;
+        const std::vector<std::int32_t> order =
+            rememberedWorks ? std::vector<std::int32_t>{5} : std::vector<std::int32_t>{5, 7, 3};
+        EXPECT_EQ(portsSeen, order);
+        // The port that reached Ready is kept for the next run (written only when it changed).
+        EXPECT_EQ(app->CurrentSettings().port, rememberedWorks ? 5 : 3);
+        EXPECT_EQ(saved.size(), rememberedWorks ? 0u : 1u);
+        app.reset();
+    }
+}
+
+// The mode and options come back at the start, survive the connection's
+// reset, and every change by the user is kept.
+TEST_F(WithDevices, RestoredOptionsAndChangesKept) {
+    AddDevice(31);
+    Settings kept;
+    kept.inputMode = kModeDirect;
+    kept.autoFire = true;
+    kept.zxcSpaces = true;
+    kept.arrows = ArrowMapping::Numpad;
+    std::vector<Settings> saved;
+    host.saveSettings = [&](const Settings& s) { saved.push_back(s); };
+    Start([&](Application& a) { a.RestoreSettings(kept); });
+    ASSERT_TRUE(UntilReady()) << console;
+    Turn();
+    EXPECT_EQ(app->GetInputMode(), kModeDirect);
+    EXPECT_TRUE(app->IsAutoFire());
+    EXPECT_FALSE(app->IsAutoStop());
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
+    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
+    EXPECT_TRUE(Access().box(PanelWidget::Direct)->checked);
+    EXPECT_TRUE(Access().box(PanelWidget::ArrowNumpad)->checked);
+    ClickOn(Find("AUTO-STOP"));
+    ClickOn(Find("TRANSLATION"));
+    ASSERT_FALSE(saved.empty());
+    Settings want = kept;
+    want.port = 31;
+    want.autoStop = true;
+    want.inputMode = kModeTranslation;
+    EXPECT_EQ(saved.back(), want);
+    // Clicking what changes nothing keeps nothing new.
+    const std::size_t writes = saved.size();
+    ClickOn(Find("TRANSLATION"));
+    EXPECT_EQ(saved.size(), writes);
+}
+
 TEST_F(WithDevices, PickingAPortEndsTheSearch) {
     AddDevice(3);
     AddDevice(5, Silent());

@@ -84,6 +84,7 @@ struct FakeHost {
     std::vector<std::int32_t> portsFound;
     std::deque<std::vector<std::string>> drops;
     std::string comLogPath = "comlog.bin";
+    std::function<void(const Settings&)> saveSettings;
 
     AppServices Services() {
         AppServices s;
@@ -122,6 +123,7 @@ struct FakeHost {
         s.enumeratePorts = [this] { return portsFound; };
         s.findPortsQuietly = [this](const std::vector<std::int32_t>&) { return portsFound; };
         s.comLogPath = comLogPath;
+        s.saveSettings = saveSettings;
         return s;
     }
 

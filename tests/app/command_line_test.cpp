@@ -30,6 +30,9 @@ TEST(CommandLine, UnderstoodOptions) {
         {{"--type-basic=x=y.txt", "--port", "07"}, false, false, false, 7, "x=y.txt", 500},
         // A file name that looks like an option is still the value.
         {{"--type", "--help"}, false, false, false, 0, "--help", 0},
+        // A plain argument, as a desktop's "Open with" passes it: typed as --type-basic.
+        {{"listing.bas"}, false, false, false, 0, "listing.bas", 500},
+        {{"--port", "3", "/home/u/10 PRINT.txt"}, false, false, false, 3, "/home/u/10 PRINT.txt", 500},
     };
     for (const auto& row : rows) {
         const CommandLineResult r = ParseCommandLine(row.args);
@@ -50,6 +53,8 @@ TEST(CommandLine, DemoOptions) {
     const CommandLineResult fallback = ParseCommandLine({"--demo-fallback"});
     EXPECT_TRUE(fallback.options.demoFallback && !fallback.options.demo) << fallback.error;
     EXPECT_EQ(ParseCommandLine({"--demo=yes"}).error, "--demo takes no value");
+    EXPECT_TRUE(ParseCommandLine({"--no-settings"}).options.noSettings);
+    EXPECT_FALSE(ParseCommandLine({}).options.noSettings);
 }
 
 TEST(CommandLine, RefusedArgumentsSayWhat) {
@@ -58,7 +63,8 @@ TEST(CommandLine, RefusedArgumentsSayWhat) {
         std::string says;
     } rows[] = {
         {{"--verbose"}, "unknown option \"--verbose\""},
-        {{"file.txt"}, "unknown option \"file.txt\""},
+        {{"a.txt", "b.txt"}, "only one file"},
+        {{"--type", "a", "b"}, "only one file"},
         {{"-p"}, "unknown option"},
         {{"--port"}, "--port needs a value"},
         {{"--port", "0"}, "from 1 to 31, not \"0\""},
@@ -82,8 +88,8 @@ TEST(CommandLine, RefusedArgumentsSayWhat) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = CommandLineUsage();
-    for (const char* name :
-         {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE", "--list-ports"}) {
+    for (const char* name : {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE",
+                             "--list-ports", "--no-settings"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

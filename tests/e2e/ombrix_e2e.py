@@ -763,7 +763,7 @@ def case_message(s, helper):
             for d in (s.work, s.bin):
                 os.chmod(d, 0o755)
         reason = "COM31 (%s -> %s): Permission denied" % (os.path.join(s.ports, "com31"), device)
-    s.start_program(run_as=run_as)
+    s.start_program("--no-settings", run_as=run_as)
     shown = s.wait_for_pixels(MESSAGE_RECT, MESSAGE_RED, 10)
     window = s.window_seen
     if not check(shown is not None, "the message line shows the reason", s.console()[-1500:]):
@@ -779,6 +779,50 @@ def case_message(s, helper):
     check(reason in s.console(), "the console names the reason (%s)" % reason)
     if not s.wine:
         check("dialout group" in s.console(), "the console gives the dialout hint")
+
+
+def window_position(win):
+    r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", win], capture_output=True, text=True)
+    values = dict(l.split("=", 1) for l in r.stdout.splitlines() if "=" in l)
+    return int(values.get("X", -1)), int(values.get("Y", -1))
+
+
+def case_settings(s, helper):
+    """A restart brings back the port clicked, the mode, the options and the window's place."""
+    s.start_sim(3)
+    s.start_sim(5)
+    s.start_program()
+    if not check(s.wait_status(GREEN, 60) is not None, "Ready on the top port", s.console()[-2000:]):
+        return
+    s.tick(s.row("port 0", 2))  # COM3
+    check(wait_for(lambda: "configuration %" in s.sim_notes(3), 30), "COM3 reached its working mode")
+    if not check(s.wait_status(GREEN, 30) is not None, "Ready on COM3"):
+        return
+    s.tick(s.row("DIRECT", 2))
+    s.tick(s.row("AUTO-FIRE", 2))
+    s.xdo("windowmove", s.win, "120", "90")
+    check(wait_for(lambda: window_position(s.win) == (120, 90), 10), "the window moved to 120,90",
+          str(window_position(s.win)))
+    s.xdo("key", "--window", s.win, "shift+Escape")
+    check(s.exit_code(15) == 0, "the first run ends")
+    folder = s.bin if s.wine else os.path.join(s.env["XDG_CONFIG_HOME"], "ombrix")
+    with open(os.path.join(folder, "settings")) as f:
+        kept = f.read()
+    check("port = 3" in kept and "input_mode = direct" in kept and "auto_fire = on" in kept,
+          "the settings file holds the port, mode and option", kept)
+
+    tried = s.sim_notes(5).count("wake-up")
+    s.start_program()
+    img = s.wait_status(GREEN, 60)
+    if not check(img is not None, "the second run reaches Ready", s.console()[-2000:]):
+        return
+    check(s.sim_notes(5).count("wake-up") == tried, "the remembered COM3 was tried first (COM5 untouched)")
+    check(img.count(inset(s.row("port 0", 2), 2), BLUE) > 500, "port button 3 checked")
+    for name in ("DIRECT", "AUTO-FIRE"):
+        rect = s.row(name, 2)
+        check(img.count(rect, BLUE) > 0.6 * rect[2] * rect[3], "%s checked again" % name)
+    check(window_position(s.win) == (120, 90), "the window opens at its remembered place",
+          str(window_position(s.win)))
 
 
 def case_walkdown(s, helper):
@@ -1117,7 +1161,7 @@ def case_installed(s, helper):
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
 
 
-CASES = {"message": case_message, "panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
+CASES = {"message": case_message, "settings": case_settings, "panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
          "no-completion": case_no_completion, "installed": case_installed, "demo": case_demo,

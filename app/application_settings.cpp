@@ -1,0 +1,84 @@
+// Application: the settings kept from one run to the next.
+#include "app/application.h"
+#include "app/port_search.h"
+#include "keyboard/fm77av_key.h"
+#include "window/host_key.h"
+
+namespace ombrix {
+
+void Application::RestoreSettings(const Settings& kept) {
+    settings = kept;
+    ApplySettings();
+    applySettingsAtReady = true;
+}
+
+void Application::ApplySettings() {
+    SetInputMode(settings.inputMode);
+    SetAutoStop(settings.autoStop);
+    SetAutoFire(settings.autoFire);
+    KeyMap().SetZxcSpaces(settings.zxcSpaces);
+    switch (settings.arrows) {
+        case ArrowMapping::Cursor:
+            KeyMap().SetArrowsToCursor();
+            SetArrowDiagonals(false);
+            break;
+        case ArrowMapping::Numpad:
+            KeyMap().SetArrowsToNumpad();
+            SetArrowDiagonals(false);
+            break;
+        case ArrowMapping::Diagonal:
+            KeyMap().ClearArrows();
+            SetArrowDiagonals(true);
+            break;
+    }
+}
+
+void Application::CaptureSettings() {
+    Settings next = settings;
+    next.inputMode = GetInputMode();
+    next.autoStop = IsAutoStop();
+    next.autoFire = IsAutoFire();
+    next.zxcSpaces = KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
+    const Fm77avKey up = KeyMap().TargetFor(hostkey::UP);
+    next.arrows = HasArrowDiagonals()  ? ArrowMapping::Diagonal
+                  : up == fmkey::NUM_8 ? ArrowMapping::Numpad
+                                       : ArrowMapping::Cursor;
+    KeepSettings(next);
+}
+
+// The first Ready of a connection: the start's options again (the connection
+// reset them), and the port, unless it is the demo device's.
+void Application::NoteReadyPort() {
+    if (applySettingsAtReady) {
+        applySettingsAtReady = false;
+        ApplySettings();
+    }
+    if (demoRunning || currentPort < 0) return;
+    Settings next = settings;
+    next.port = currentPort;
+    KeepSettings(next);
+}
+
+void Application::NoteWindowPlace(const WindowPlace& place) {
+    Settings next = settings;
+    next.window = place;
+    KeepSettings(next);
+}
+
+void Application::KeepSettings(const Settings& next) {
+    if (next == settings) return;
+    settings = next;
+    if (services.saveSettings) services.saveSettings(settings);
+}
+
+std::int32_t Application::NextPortToTry() {
+    std::int32_t next = NextLowerPort(ports, currentPort);
+    if (searchFromTop) {
+        searchFromTop = false;
+        next = ports.empty() ? -1 : ports.back();
+    }
+    if (triedFirst && next == *triedFirst) next = NextLowerPort(ports, next);
+    return next;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,166 @@
+#include "app/settings.h"
+
+#include <charconv>
+
+namespace ombrix {
+namespace {
+
+constexpr std::int32_t kFirstPort = 1;
+constexpr std::int32_t kLastPort = 31;
+constexpr std::int32_t kMaxPlace = 32767;
+constexpr std::int32_t kMaxSize = 16384;
+
+struct Named {
+    const char* name;
+    std::int32_t value;
+};
+
+constexpr Named kModes[] = {{"translation", 1}, {"direct", 2}, {"rkana", 3}};
+constexpr Named kArrows[] = {{"cursor", static_cast<std::int32_t>(ArrowMapping::Cursor)},
+                             {"numpad", static_cast<std::int32_t>(ArrowMapping::Numpad)},
+                             {"diagonal", static_cast<std::int32_t>(ArrowMapping::Diagonal)}};
+constexpr Named kSwitch[] = {{"off", 0}, {"on", 1}};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+template <std::size_t N>
+std::optional<std::int32_t> Lookup(const Named (&table)[N], std::string_view word) {
+    for (const Named& row : table) {
+        if (word == row.name) return row.value;
+    }
+    return std::nullopt;
+}
+
+template <std::size_t N>
+const char* NameOf(const Named (&table)[N], std::int32_t value) {
+    for (const Named& row : table) {
+        if (row.value == value) return row.name;
+    }
+    return table[0].name;
+}
+
+std::optional<std::int32_t> Number(std::string_view word, std::int32_t low, std::int32_t high) {
+    std::int32_t n = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (error != std::errc() || end != word.data() + word.size() || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+std::optional<WindowPlace> Place(std::string_view value) {
+    std::int32_t parts[4];
+    const std::int32_t low[4] = {-kMaxPlace - 1, -kMaxPlace - 1, 1, 1};
+    const std::int32_t high[4] = {kMaxPlace, kMaxPlace, kMaxSize, kMaxSize};
+    for (int i = 0; i < 4; ++i) {
+        value = Trim(value);
+        const std::size_t cut = value.find_first_of(" \t");
+        const std::optional<std::int32_t> n = Number(value.substr(0, cut), low[i], high[i]);
+        if (!n) return std::nullopt;
+        parts[i] = *n;
+        value = cut == std::string_view::npos ? std::string_view() : value.substr(cut);
+    }
+    if (!Trim(value).empty()) return std::nullopt;
+    return WindowPlace{parts[0], parts[1], parts[2], parts[3]};
+}
+
+// A line's text as the problem quotes it: printable ASCII, cut short.
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text.substr(0, 40)) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    return out + (text.size() > 40 ? "...\"" : "\"");
+}
+
+// Sets one key; false when the value does not fit the key.
+bool Apply(Settings& s, std::string_view key, std::string_view value) {
+    if (key == "port") {
+        const auto n = Number(value, kFirstPort, kLastPort);
+        if (n) s.port = *n;
+        return n.has_value();
+    }
+    if (key == "input_mode") {
+        const auto mode = Lookup(kModes, value);
+        if (mode) s.inputMode = *mode;
+        return mode.has_value();
+    }
+    if (key == "arrows") {
+        const auto arrows = Lookup(kArrows, value);
+        if (arrows) s.arrows = static_cast<ArrowMapping>(*arrows);
+        return arrows.has_value();
+    }
+    if (key == "window") {
+        const auto place = Place(value);
+        if (place) s.window = *place;
+        return place.has_value();
+    }
+    bool* flag = key == "auto_stop"    ? &s.autoStop
+                 : key == "auto_fire"  ? &s.autoFire
+                 : key == "zxc_spaces" ? &s.zxcSpaces
+                                       : nullptr;
+    const auto on = Lookup(kSwitch, value);
+    if (on && flag) *flag = *on != 0;
+    return on.has_value();
+}
+
+bool IsKey(std::string_view key) {
+    for (const char* k : {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window"}) {
+        if (key == k) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+SettingsRead ParseSettings(std::string_view text) {
+    SettingsRead read;
+    if (text.size() > kMaxSettingsBytes) {
+        read.problems.push_back("the file is too large (" + std::to_string(text.size()) + " bytes, at most " +
+                                std::to_string(kMaxSettingsBytes) + ")");
+        return read;
+    }
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            read.problems.push_back(where + "no \"=\" in " + Quoted(line));
+            continue;
+        }
+        const std::string_view key = Trim(line.substr(0, equals));
+        // No value holds a '#': what follows one is a comment.
+        const std::string_view value = Trim(line.substr(equals + 1, line.find('#', equals) - equals - 1));
+        if (!IsKey(key)) {
+            read.problems.push_back(where + "unknown key " + Quoted(key));
+        } else if (!Apply(read.settings, key, value)) {
+            read.problems.push_back(where + "bad value " + Quoted(value) + " for " + std::string(key));
+        }
+    }
+    return read;
+}
+
+std::string FormatSettings(const Settings& s) {
+    std::string text =
+        "# Ombrix settings, written by the program when a setting changes and at exit.\n"
+        "# key = value; a line that starts with # is a comment.\n";
+    if (s.port) text += "port = " + std::to_string(*s.port) + "\n";
+    text += std::string("input_mode = ") + NameOf(kModes, s.inputMode) + "\n";
+    text += std::string("auto_stop = ") + NameOf(kSwitch, s.autoStop ? 1 : 0) + "\n";
+    text += std::string("auto_fire = ") + NameOf(kSwitch, s.autoFire ? 1 : 0) + "\n";
+    text += std::string("zxc_spaces = ") + NameOf(kSwitch, s.zxcSpaces ? 1 : 0) + "\n";
+    text += std::string("arrows = ") + NameOf(kArrows, static_cast<std::int32_t>(s.arrows)) + "\n";
+    if (s.window) {
+        text += "window = " + std::to_string(s.window->x) + " " + std::to_string(s.window->y) + " " +
+                std::to_string(s.window->width) + " " + std::to_string(s.window->height) + "\n";
+    }
+    return text;
+}
+
+}  // namespace ombrix

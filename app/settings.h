@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix {
+
+enum class ArrowMapping { Cursor, Numpad, Diagonal };
+
+struct WindowPlace {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+// What the program remembers from one run to the next.
+struct Settings {
+    std::optional<std::int32_t> port;  // the port that last reached Ready
+    std::int32_t inputMode = 1;        // kModeTranslation
+    bool autoStop = false;
+    bool autoFire = false;
+    bool zxcSpaces = false;
+    ArrowMapping arrows = ArrowMapping::Cursor;
+    std::optional<WindowPlace> window;
+    bool operator==(const Settings&) const = default;
+};
+
+// The settings file: "key = value" lines, blank lines and "#" comments
+// (whole lines or after a value) allowed, keys in any order, the last of a repeated key winning.
+//   port = 1 … 31               input_mode = translation | direct | rkana
+//   auto_stop, auto_fire, zxc_spaces = on | off
+//   arrows = cursor | numpad | diagonal
+//   window = X Y WIDTH HEIGHT   (X, Y from -32768 to 32767; sizes 1 to 16384)
+inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
+struct SettingsRead {
+    Settings settings;                  // every good value; the default for every other key
+    std::vector<std::string> problems;  // "line 3: unknown key "colour"", ...
+};
+
+// Never fails: a damaged text gives its problems and the defaults where it is damaged.
+SettingsRead ParseSettings(std::string_view text);
+
+std::string FormatSettings(const Settings& settings);
+
+}  // namespace ombrix
