@@ -78,7 +78,7 @@ check_man_page() {  # page, program whose --help options it describes, section h
   [ -z "$warnings" ] || fail "man --warnings on $page: $warnings"
   for heading in "$@"; do grep -qxF "$heading" "$work/page.txt" || fail "$page has no section $heading"; done
   for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
-    grep -qF -- "$option" "$work/page.txt" || fail "$page does not describe $option"
+    grep -qF -- "$option" "$work/page.txt" || fail "$page does not describe $option (its source is in packaging/man/)"
   done
   wide=$(python3 -c 'import sys, unicodedata
 for n, line in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
