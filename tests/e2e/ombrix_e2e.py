@@ -13,7 +13,12 @@ in the middle of a paste, input dropped while the chooser runs, the panel
 redrawn after being covered; on Linux a paste with LF line ends), unplug and
 unplug-sampler (the device vanishes while typing and returns: red, Ready
 again, the held key released first), slow-completion (an exit while a late
-"C" is awaited), no-completion (a device that stops sending "C"), demo (--demo: the
+"C" is awaited), no-completion (a device that stops sending "C"), power-cycle (a
+device that stops sending "C" is switched off and on), replug-cycles (four
+unplug/replug cycles while typing), paste-replug, paste-replug-sampler and
+paste-hang (a paste across a replug or a hang arrives whole), late-exit (an
+exit while "C" is 1.5 s late), port-click (a PORT click while a release waits
+for a late "C"), demo (--demo: the
 demo transmitter inside the program, keys shown on the console),
 demo-button (the panel's DEMO button once no port is found), run-sh
 (Linux: run.sh with a port that opens but that nobody serves reaches Ready
@@ -1078,6 +1083,175 @@ def case_no_completion(s, helper):
     check(s.exit_code(10) == 0, "EXIT in Device I/O Error ends at once")
 
 
+def typed_keys(lines):
+    """The keys a receiver's lines typed: each press of a key other than a
+    modifier, with whether SHIFT was held then (repeated releases do not count)."""
+    typed, shift = [], False
+    for l in lines:
+        kind, key = l.split(" ", 1)
+        if key == "LEFT_SHIFT":
+            shift = kind == "press"
+        elif kind == "press" and key not in ("CTRL", "GRAPH"):
+            typed.append((key, shift))
+    return typed
+
+
+def case_power_cycle(s, helper):
+    # A packed-code device that stops sending "C" (red, its port let go) and
+    # is switched off and on: Ready again, the release owed first.
+    s.start_sim(31, "--silent-from", "frames", "--power-cycle-after", "2", "--return-after", "1.5")
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
+        return
+    s.xdo("type", "a")
+    if not check(s.status_seen_at(RED, 10) is not None, "no \"C\": Device I/O Error"):
+        return
+    back = wait_step(s, 31, "device returned", 10)
+    if not check(back is not None, "the device was switched off and on"):
+        return
+    ready_at = s.status_seen_at(GREEN, 15)
+    if not check(ready_at is not None, "Ready again after the power cycle", console_tail(s)):
+        return
+    print("measured: Ready %.2f s after the device came back" % (ready_at - back["mono"]), flush=True)
+    check(ready_at - back["mono"] <= 5.0, "Ready within 5 s of the return", "%.2f s" % (ready_at - back["mono"]))
+    s.focus(s.win)
+    s.xdo("type", "--delay", "40", "b")
+    expected = strokes(helper, "a") + strokes(helper, "b")
+    s.wait_sim(31, len(expected), 15)
+    time.sleep(0.3)
+    check(s.sim_lines(31) == expected, "A released after the return, then typing reaches the device",
+          str(s.sim_lines(31)))
+    s.xdo("key", "shift+Escape")
+    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+    check("No \"C\" from the device within 1000 ms." in s.console(), "the console named the time-out")
+
+
+def case_replug_cycles(s, helper):
+    # Four unplug/replug cycles in 12 s while typing: each plug-in is a new
+    # simulator behind the same entry. Ready at the end, typing delivered,
+    # nothing left held at the FM77AV.
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
+        return
+    typing = subprocess.Popen(["xdotool", "type", "--delay", "60", "the quick brown fox jumps " * 9],
+                              env=s.env)
+    s.helpers.append(typing)
+    lines = []
+    for _ in range(4):
+        time.sleep(1.5)
+        proc = s.sims[31][0]
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(5)
+        lines += s.sim_lines(31)
+        seen = [l for l in s.sim_notes(31).splitlines() if "violation:" in l]
+        check(proc.returncode == 0 and not seen, "ombrix-irsim saw no violation before its unplug", "; ".join(seen))
+        time.sleep(1.5)
+        s.start_sim(31)
+    typing.wait(60)
+    ready_at = s.status_seen_at(GREEN, 15)
+    if not check(ready_at is not None, "Ready after the last replug", console_tail(s)):
+        return
+    mark = len(s.sim_lines(31))
+    s.focus(s.win)
+    s.xdo("type", "--delay", "40", "done")
+    s.wait_sim(31, mark + len(strokes(helper, "done")), 15)
+    time.sleep(0.5)
+    lines += s.sim_lines(31)
+    check(s.sim_lines(31)[-len(strokes(helper, "done")):] == strokes(helper, "done"), "typing after the last replug")
+    held = {}
+    for l in lines:
+        kind, key = l.split(" ", 1)
+        held[key] = kind == "press"
+    check(not any(held.values()), "no key left held at the FM77AV", str([k for k, v in held.items() if v]))
+    typed = typed_keys(strokes(helper, "the quick brown fox jumps " * 9))
+    print("measured: %d of %d typed keys reached the devices across 4 replugs" % (len(typed_keys(lines)) - 4, len(typed)),
+          flush=True)
+
+
+def paste_across(s, helper, switches, what):
+    """A paste whose device fails part-way and comes back: the text waits (the
+    failure on the panel, STOP still shown) and arrives whole, in order."""
+    s.start_sim(31, *switches)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
+        return
+    text = b"The quick brown Fox jumps over 7 lazy dogs.\r\n"
+    offer_clipboard(s, text)
+    s.click_row("PASTE")
+    red_at = s.status_seen_at(RED, 20)
+    if not check(red_at is not None, what + ": Device I/O Error"):
+        return
+    time.sleep(0.3)
+    img = s.shot()
+    check(img is not None and img.count(CONDITION_RECT, RED) > 30, what + ": the condition line shows the failure")
+    check(img is not None and frame_ok(img, s.row("STOP")), what + ": STOP still shown")
+    if not check(s.status_seen_at(GREEN, 20) is not None, what + ": Ready again", console_tail(s)):
+        return
+    expected = strokes(helper, text.decode().replace("\r\n", "\n"))
+    wait_for(lambda: len(typed_keys(s.sim_lines(31))) >= len(typed_keys(expected)), 30)
+    time.sleep(1.0)
+    got = s.sim_lines(31)
+    check(typed_keys(got) == typed_keys(expected), what + ": every character once, in order",
+          "%d of %d keys; %s" % (len(typed_keys(got)), len(typed_keys(expected)), got[-12:]))
+    check(whole_strokes(got), what + ": nothing left held")
+    s.xdo("key", "shift+Escape")
+    check(s.exit_code(15) == 0, what + ": Shift+ESC ends the program with exit code 0")
+    check("auto-typing waits for it" in s.console() and "Auto-typing goes on." in s.console(),
+          what + ": the console said the text waited and went on")
+
+
+def case_paste_replug(s, helper):
+    paste_across(s, helper, ["--vanish-after", "30", "--return-after", "2"], "replug")
+
+
+def case_paste_replug_sampler(s, helper):
+    paste_across(s, helper, ["--sampler", "--vanish-after", "30", "--return-after", "2"], "replug, sampler")
+
+
+def case_paste_hang(s, helper):
+    paste_across(s, helper, ["--mute-after", "30", "--power-cycle-after", "2", "--return-after", "1.5"], "hang")
+
+
+def case_late_exit(s, helper):
+    # An exit while the press waits for a "C" 1.5 s late (past its limit):
+    # the release still goes out, then the closing exchange, within 3 s.
+    s.start_sim(31, "--slow-stage", "frames", "--reply-delay", "1500")
+    s.start_program()
+    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+        return
+    s.xdo("type", "a")
+    s.xdo("key", "shift+Escape")
+    asked = time.monotonic()
+    code = s.exit_code(15)
+    left = time.monotonic() - asked
+    check(code == 0, "the exit ends with exit code 0", str(code))
+    print("measured: exit with \"C\" 1.5 s late took %.2f s" % left, flush=True)
+    check(s.sim_lines(31) == strokes(helper, "a"), "the key was released before leaving", str(s.sim_lines(31)))
+    check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
+    check("did not confirm" not in s.console(), "the close was confirmed within the exit limit")
+
+
+def case_port_click(s, helper):
+    # A click on the connected port's PORT box while the release of A waits
+    # for the "C" of its press (600 ms late): no key left held.
+    s.start_sim(3)
+    s.start_sim(31, "--slow-stage", "frames", "--reply-delay", "600")
+    s.start_program()
+    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+        return
+    x, y, w, h = s.row("port 1", 2)
+    s.xdo("type", "a")
+    time.sleep(0.37)
+    subprocess.run(["xdotool", "mousemove", "--window", s.win, str(x + w // 2), str(y + h // 2), "click", "1"],
+                   check=True)
+    if not check(s.status_seen_at(GREEN, 20) is not None, "Ready after the click", console_tail(s)):
+        return
+    s.wait_sim(31, 2, 10)
+    time.sleep(0.5)
+    check(s.sim_lines(31) == strokes(helper, "a"), "A released at the FM77AV", str(s.sim_lines(31)))
+
+
 def demo_lines(s):
     """The keys the demo transmitter reported on the program's console."""
     return [l.strip() for l in s.console().splitlines() if l.startswith(("press ", "release "))]
@@ -1165,7 +1339,9 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
          "no-completion": case_no_completion, "installed": case_installed, "demo": case_demo,
-         "demo-button": case_demo_button,
+         "demo-button": case_demo_button, "power-cycle": case_power_cycle, "replug-cycles": case_replug_cycles,
+         "paste-replug": case_paste_replug, "paste-replug-sampler": case_paste_replug_sampler,
+         "paste-hang": case_paste_hang, "late-exit": case_late_exit, "port-click": case_port_click,
          "run-sh": case_run_sh}
 
 
