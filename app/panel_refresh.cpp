@@ -104,8 +104,8 @@ void Application::ShowConditionLine() {
 // title follow whatever the controller does, so they never claim otherwise.
 void Application::ShowPlayOptions() {
     BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
-    const char* title = IsPaused() ? "Ombrix (PAUSED)" : "Ombrix";
-    TextOf(PanelWidget::Title)->SetText(title);
+    const std::string title = PanelRowOf(PanelWidget::Title).text;
+    TextOf(PanelWidget::Title)->SetText(IsPaused() ? title + " (PAUSED)" : title);
     BoxOf(PanelWidget::AutoStop)->SetCheck(IsAutoStop());
     BoxOf(PanelWidget::AutoFire)->SetCheck(IsAutoFire());
     BoxOf(PanelWidget::ZxcSpaces)->SetCheck(KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE);

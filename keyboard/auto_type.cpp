@@ -171,7 +171,7 @@ void KeyboardController::QueueAutoTypeStrokes(const KeyStroke* strokes, int coun
     for (int i = 0; i < count; ++i) {
         const KeyStroke& s = strokes[i];
         const std::uint64_t first = queue_.NextEventNumber();
-        queue_.Stroke(s.key, s.shift, s.ctrl, s.graph);
+        queue_.Stroke(s);
         // The releases always go in; the presses of keys already held do not.
         const std::uint64_t releases = 1 + (s.shift ? 1 : 0) + (s.ctrl ? 1 : 0) + (s.graph ? 1 : 0);
         const std::uint64_t queued = queue_.NextEventNumber() - first;

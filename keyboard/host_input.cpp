@@ -84,7 +84,7 @@ void KeyboardController::ProcessTypedCharacter(std::int32_t ch) {
     } else if (inputMode_ == kModeRkana && ch < 0x80) {
         // RKANA leaves the kana lock to the user, as its syllables do.
         const KeyStroke stroke = CharToKey(static_cast<std::uint8_t>(ch));
-        if (stroke.key != fmkey::NONE) queue_.Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph);
+        if (stroke.key != fmkey::NONE) queue_.Stroke(stroke);
     }
 }
 
@@ -96,7 +96,7 @@ void KeyboardController::TypeCharacter(char32_t c) {
     const TypingStep step = NextTypingStep(std::u32string_view(text, 1), 0, queue_.KanaLockOn());
     for (int i = 0; i < step.strokeCount; ++i) {
         const KeyStroke& s = step.strokes[i];
-        queue_.Stroke(s.key, s.shift, s.ctrl, s.graph);
+        queue_.Stroke(s);
     }
 }
 
@@ -108,7 +108,7 @@ void KeyboardController::TypeRomajiLetter(char letter) {
     const RomajiRow syllable = RomajiLookup(romajiBuffer_);
     if (syllable.strokes[0].key != fmkey::NONE) {
         for (const KeyStroke& stroke : syllable.strokes) {
-            if (stroke.key != fmkey::NONE) queue_.Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph);
+            if (stroke.key != fmkey::NONE) queue_.Stroke(stroke);
         }
         if (syllable.keepLast) {
             romajiBuffer_[0] = romajiBuffer_[romajiLength_ - 1];

@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
+#include "keyboard/translation.h"
 
 namespace ombrix {
 
@@ -32,6 +33,7 @@ public:
     void Release(Fm77avKey key);
     void SetKeyWithModifiers(bool pressed, Fm77avKey key, bool shift, bool ctrl, bool graph);
     void Stroke(Fm77avKey key, bool shift, bool ctrl, bool graph);
+    void Stroke(const KeyStroke& stroke) { Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph); }
 
     // True when the pacing allows a hand-over at `now`: events are queued and
     // 10 ms have passed, or none are queued, a key is held and 18 ms have passed.
