@@ -14,12 +14,10 @@ ClockTicks KeyboardController::NextDeadline() const {
 
 bool KeyboardController::IsActive() const {
     const bool codeInLink = link_.GetState() == AwaitingCompletion && link_.PendingCodeBytes() > 0;
-    const bool hostKeyHeld =
-        std::find(previousKeyStates_.begin(), previousKeyStates_.end(), true) != previousKeyStates_.end();
     // Queued events and auto-typing need no pace: the next hand-over and the
     // auto-type tick are deadlines, and a hand-over that is due while the link
     // cannot take it yet is retried every millisecond by the wait itself.
-    return link_.InDialogue() || codeInLink || !queue_.HeldKeys().empty() || hostKeyHeld || breakHeld_;
+    return link_.InDialogue() || codeInLink || !queue_.HeldKeys().empty() || heldKeys_.HoldsAny();
 }
 
 }  // namespace ombrix

@@ -1,5 +1,4 @@
 // KeyboardController: typed characters, key-down events and the held-key scan.
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -24,24 +23,6 @@ constexpr KeyDownRow kKeyDownTable[] = {
     {hostkey::F8, fmkey::PF8},       {hostkey::F9, fmkey::PF9},       {hostkey::F10, fmkey::PF10},
     {hostkey::UP, fmkey::UP},        {hostkey::DOWN, fmkey::DOWN},    {hostkey::LEFT, fmkey::LEFT},
     {hostkey::RIGHT, fmkey::RIGHT},
-};
-
-// Numeric-pad direction keys: everything the diagonal scan drives but NUM_5.
-constexpr Fm77avKey kPadDirections[] = {fmkey::NUM_1, fmkey::NUM_2, fmkey::NUM_3, fmkey::NUM_4,
-                                        fmkey::NUM_6, fmkey::NUM_7, fmkey::NUM_8, fmkey::NUM_9};
-
-struct DiagonalRule {
-    HostKey first;
-    HostKey second;  // NONE: the first key alone
-    Fm77avKey target;
-};
-
-// First matching rule wins.
-constexpr DiagonalRule kDiagonalRules[] = {
-    {hostkey::LEFT, hostkey::UP, fmkey::NUM_7},   {hostkey::RIGHT, hostkey::UP, fmkey::NUM_9},
-    {hostkey::LEFT, hostkey::DOWN, fmkey::NUM_1}, {hostkey::RIGHT, hostkey::DOWN, fmkey::NUM_3},
-    {hostkey::LEFT, hostkey::NONE, fmkey::NUM_4}, {hostkey::RIGHT, hostkey::NONE, fmkey::NUM_6},
-    {hostkey::UP, hostkey::NONE, fmkey::NUM_8},   {hostkey::DOWN, hostkey::NONE, fmkey::NUM_2},
 };
 
 struct SecretStep {
@@ -139,90 +120,23 @@ void KeyboardController::ProcessKeyDown(HostKey key, bool shift, bool ctrl, bool
     }
 }
 
-void KeyboardController::ScanTargetKeys(KeyStates& current) const {
-    current.fill(false);
-    for (HostKey host = 1; host < kHostKeyCount; ++host) {
-        const Fm77avKey target = hostKeyMap_.TargetFor(host);
-        if (target > fmkey::NONE && target < kFm77avKeyCount && IsHeld(host)) current[target] = true;
-    }
-}
-
-void KeyboardController::ApplyArrowDiagonals(KeyStates& current) const {
-    for (Fm77avKey key : {fmkey::LEFT, fmkey::RIGHT, fmkey::UP, fmkey::DOWN}) current[key] = false;
-    for (Fm77avKey key : kPadDirections) current[key] = false;
-    for (const DiagonalRule& rule : kDiagonalRules) {
-        if (IsHeld(rule.first) && (rule.second == hostkey::NONE || IsHeld(rule.second))) {
-            current[rule.target] = true;
-            return;
-        }
-    }
-}
-
-void KeyboardController::ReleaseLetGoKeys(const KeyStates& current, bool escHeld) {
-    if (breakHeld_ && !escHeld) {
-        queue_.Release(fmkey::BREAK);
-        breakHeld_ = false;
-    }
-    for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
-        if (pressedForHost_[key] && !current[key]) {
-            queue_.Release(key);
-            pressedForHost_[key] = false;
-        }
-    }
-}
-
 void KeyboardController::ProcessHeldKeys() {
-    KeyStates current;
-    ScanTargetKeys(current);
-    if (arrowDiagonals_) ApplyArrowDiagonals(current);
+    const HeldKeyScan::KeyStates current = HeldKeyScan::Read(hostKeyMap_, keyState_, arrowDiagonals_);
     const bool escHeld = IsHeld(hostkey::ESC);
 
     // A key pressed because a host key was held goes up with that host key in
     // every mode and while paused: a mode change or PAUSE never strands it.
-    if (paused_ || inputMode_ != kModeDirect) ReleaseLetGoKeys(current, escHeld);
+    heldKeys_.Follow(queue_, current, escHeld, !paused_ && inputMode_ == kModeDirect);
     if (paused_) return;
 
-    if (inputMode_ == kModeTranslation && !breakHeld_ && escHeld) {
-        queue_.Press(fmkey::BREAK);
-        breakHeld_ = true;
-    }
-
-    if (inputMode_ == kModeDirect) {
-        if (breakHeld_ && !escHeld) {
-            queue_.Release(fmkey::BREAK);
-            breakHeld_ = false;
-        }
-        for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
-            // Only keys this scan pressed: one released during a pause or in
-            // another mode is not released twice.
-            if (pressedForHost_[key] && !current[key]) {
-                queue_.Release(key);
-                pressedForHost_[key] = false;
-            }
-            if (!previousKeyStates_[key] && current[key]) {
-                queue_.Press(key);
-                pressedForHost_[key] = true;
-            }
-        }
-    }
-
-    if (autoStop_) {
-        const auto anyDirection = [](const KeyStates& states) {
-            return std::any_of(std::begin(kPadDirections), std::end(kPadDirections),
-                               [&](Fm77avKey key) { return states[key]; });
-        };
-        if (anyDirection(previousKeyStates_) && !anyDirection(current)) {
-            queue_.Stroke(fmkey::NUM_5, false, false, false);
-        }
-    }
-
+    if (inputMode_ == kModeTranslation && escHeld) heldKeys_.HoldBreak(queue_);
+    if (autoStop_ && heldKeys_.DirectionLetGo(current)) queue_.Stroke(fmkey::NUM_5, false, false, false);
     if (autoFire_ && queue_.Events().empty()) {
         for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) {
-            if (previousKeyStates_[key]) queue_.Stroke(key, false, false, false);
+            if (heldKeys_.Previous()[key]) queue_.Stroke(key, false, false, false);
         }
     }
-
-    previousKeyStates_ = current;
+    heldKeys_.Remember(current);
 }
 
 void KeyboardController::TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph) {

@@ -26,11 +26,9 @@ void KeyboardController::ResetController() {
     if (hostKeyMap_.TargetFor(hostkey::UP) == fmkey::NONE) hostKeyMap_.SetArrowsToCursor();
     paused_ = false;
     heartbeatTime_ = ClockNow();
-    breakHeld_ = false;
-    pressedForHost_.fill(false);
+    heldKeys_.Reset();
     romajiLength_ = 0;
     romajiBuffer_[0] = '\0';
-    previousKeyStates_.fill(false);
     closeRequested_ = false;
     closeStarted_ = false;
     EndLinkLife(link_.GetState() == AwaitingCompletion);

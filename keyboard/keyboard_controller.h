@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
 #include "keyboard/fm77av_key.h"
+#include "keyboard/held_key_scan.h"
 #include "keyboard/host_key_map.h"
 #include "keyboard/key_event_queue.h"
 #include "keyboard/text_typing.h"
@@ -30,10 +29,6 @@ struct AutoTypeProgress {
     std::int32_t percent = 0;
     std::int64_t msLeft = 0;
 };
-
-// Whether a host key is physically held; the application wires it to the
-// window framework's key-state query.
-using KeyStateQuery = std::function<bool(HostKey)>;
 
 // Turns host input and auto-typed text into FM77AV key events and paces them
 // out through the infrared link. Everything runs on the main-loop thread.
@@ -145,21 +140,15 @@ private:
     void EndLinkLife(bool lastMayBeLost);
     void HoldAutoType();
     void QueueAutoTypeStrokes(const KeyStroke* strokes, int count);
-    using KeyStates = std::array<bool, kFm77avKeyCount>;
-
     bool IsHeld(HostKey key) const { return keyState_ && keyState_(key); }
     void TypeRomajiLetter(char letter);
-    void ScanTargetKeys(KeyStates& current) const;
-    void ApplyArrowDiagonals(KeyStates& current) const;
     void TypeCharacter(char32_t c);
-    // Releases BREAK and the DIRECT-mode presses whose host keys are up.
-    void ReleaseLetGoKeys(const KeyStates& current, bool escHeld);
 
     std::int32_t inputMode_ = kModeTranslation;
     bool paused_ = false;
     InfraredLink link_;
     HostKeyMap hostKeyMap_;
-    KeyStates previousKeyStates_{};
+    HeldKeyScan heldKeys_;
     std::int32_t romajiLength_ = 0;
     char romajiBuffer_[4] = {};
     bool autoStop_ = false;
@@ -167,9 +156,6 @@ private:
     bool arrowDiagonals_ = false;
     KeyEventQueue queue_;
     ClockTicks heartbeatTime_ = 0;
-    bool breakHeld_ = false;
-    // Target keys that the DIRECT scan pressed and has not yet released.
-    KeyStates pressedForHost_{};
     std::uint64_t autoTypePosition_ = 0;
     std::uint64_t lineWaitMs_ = 0;
     std::u32string autoTypeText_;  // decoded, ended by a NUL
