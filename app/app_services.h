@@ -29,8 +29,9 @@ struct HostInput {
 
 struct AppServices {
     HostInput input;
-    // Chosen file's path, empty when cancelled.
-    std::function<std::string()> selectFile;
+    // Chosen file's path, empty when cancelled; the chooser starts in the
+    // folder given (empty: the user's documents).
+    std::function<std::string(const std::string& startFolder)> selectFile;
     // Clipboard text as bytes, ended by one zero byte.
     std::function<std::vector<std::uint8_t>()> clipboardText;
     // Port numbers that open, ascending.

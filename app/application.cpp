@@ -140,7 +140,7 @@ void Application::StepController() {
         }
         autoPortSearch = false;
         if (typeWhenReadyFile) {
-            StartAutoType(*typeWhenReadyFile, typeWhenReadyLineWaitMs);
+            TypeFile(*typeWhenReadyFile, typeWhenReadyLineWaitMs);
             typeWhenReadyFile.reset();
         }
     }

@@ -97,6 +97,8 @@ private:
     void ApplySettings();
     void CaptureSettings();
     void NoteReadyPort();
+    // Types a file and, once it is being typed, keeps its folder for the chooser.
+    void TypeFile(const std::string& fileName, std::uint64_t lineWaitMs);
     void KeepSettings(const Settings& next);
     // The walk-down after the remembered port failed: the top port, then down.
     std::int32_t NextPortToTry();

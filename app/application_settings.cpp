@@ -1,4 +1,7 @@
 // Application: the settings kept from one run to the next.
+#include <filesystem>
+#include <system_error>
+
 #include "app/application.h"
 #include "app/port_search.h"
 #include "keyboard/fm77av_key.h"
@@ -56,6 +59,17 @@ void Application::NoteReadyPort() {
     if (demoRunning || currentPort < 0) return;
     Settings next = settings;
     next.port = currentPort;
+    KeepSettings(next);
+}
+
+void Application::TypeFile(const std::string& fileName, std::uint64_t lineWaitMs) {
+    StartAutoType(fileName, lineWaitMs);
+    if (fileName.empty() || !IsAutoTyping()) return;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(fileName, error).parent_path();
+    if (error || folder.empty()) return;
+    Settings next = settings;
+    next.lastFolder = folder.string();
     KeepSettings(next);
 }
 

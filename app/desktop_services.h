@@ -15,8 +15,11 @@ using WindowHandle = void*;
 WindowHandle FindOwnerWindow();
 
 // Full path of the file the user chose, or empty when cancelled or failed.
-// The working directory is the same afterwards as before.
-std::string SelectFile();
+// The chooser starts in startFolder, or in the user's documents (the home
+// folder on Linux) when it is empty or gone, and offers BASIC and text files
+// (*.bas, *.txt, upper case too) first, then all files. The working
+// directory is the same afterwards as before.
+std::string SelectFile(const std::string& startFolder);
 
 // The clipboard's text: UTF-8, or 8-bit text where the clipboard has no
 // Unicode form (see clipboard_bytes.h), always ended by one zero byte.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,20 +144,37 @@ std::string WorkingDirectory() {
     return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
-// The same dialog in each chooser's words: title "Select File", every file,
-// starting in the working directory, only an existing file can be chosen.
+// The chooser's filters: BASIC and text files first, then every file.
+constexpr const char* kListingPatterns = "*.bas *.BAS *.Bas *.txt *.TXT *.Txt";
+constexpr const char* kListingFilterName = "BASIC and text files";
+constexpr const char* kAllFilterName = "All files";
+
+// The same dialog in each chooser's words: title "Select File", the
+// filters, starting in startDir, only an existing file can be chosen.
 std::vector<std::vector<std::string>> ChooserCommands(const std::string& startDir) {
     const std::string start = startDir.empty() ? std::string() : startDir + "/";
+    const std::string listings = std::string(kListingFilterName) + " | " + kListingPatterns;
+    const std::string all = std::string(kAllFilterName) + " | *";
     std::vector<std::vector<std::string>> commands = {
-        {"zenity", "--file-selection", "--title=Select File", "--file-filter=(*.*) | *"},
-        {"kdialog", "--title", "Select File", "--getopenfilename", start.empty() ? "." : start, "*|(*.*)"},
-        {"yad", "--file", "--title=Select File", "--file-filter=(*.*) | *"},
+        {"zenity", "--file-selection", "--title=Select File", "--file-filter=" + listings,
+         "--file-filter=" + all},
+        {"kdialog", "--title", "Select File", "--getopenfilename", start.empty() ? "." : start,
+         std::string(kListingPatterns) + "|" + kListingFilterName + "\n*|" + kAllFilterName},
+        {"yad", "--file", "--title=Select File", "--file-filter=" + listings, "--file-filter=" + all},
     };
     if (!start.empty()) {
         commands[0].push_back("--filename=" + start);
         commands[2].push_back("--filename=" + start);
     }
     return commands;
+}
+
+// The folder to start in: the one asked for while it is there, else home.
+std::string StartFolder(const std::string& asked) {
+    struct stat st;
+    if (!asked.empty() && stat(asked.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return asked;
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) : WorkingDirectory();
 }
 
 // Options that keep a chooser above its owner, where the installed version
@@ -256,11 +274,11 @@ WindowHandle FindOwnerWindow() {
     return window;
 }
 
-std::string SelectFile() {
+std::string SelectFile(const std::string& startFolder) {
     std::string result;
     const std::string savedDir = WorkingDirectory();
     bool anyStarted = false;
-    for (auto& command : ChooserCommands(savedDir)) {
+    for (auto& command : ChooserCommands(StartFolder(startFolder))) {
         AddKeepAboveOptions(command);
         ChooserRun run = RunChooser(command);
         if (!run.started) {

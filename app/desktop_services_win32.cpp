@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <string>
@@ -120,15 +121,29 @@ void SetDialogRepaint(void (*repaint)()) {
     g_dialogRepaint = repaint;
 }
 
-std::string SelectFile() {
+// The folder to start in: the one asked for while it is there, else the
+// user's documents.
+std::string StartFolder(const std::string& asked) {
+    const DWORD attributes = asked.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(asked.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return asked;
+    char documents[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents))) {
+        return documents;
+    }
+    return {};
+}
+
+std::string SelectFile(const std::string& startFolder) {
     std::string result;
-    char filter[] = "(*.*)|*.*||";
+    // BASIC and text files first, then every file; the system matches without case.
+    char filter[] = "BASIC and text files (*.bas;*.txt)|*.bas;*.txt|All files (*.*)|*.*||";
     for (char& c : filter) {
         if (c == '|') {
             c = '\0';
         }
     }
     const std::string savedDir = CurrentDirectory();
+    const std::string start = StartFolder(startFolder);
     char fileName[MAX_PATH] = {};
 
     OPENFILENAMEA ofn{};
@@ -137,11 +152,11 @@ std::string SelectFile() {
     ofn.hInstance = GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter;
     ofn.lpstrCustomFilter = nullptr;
-    ofn.nFilterIndex = 0;
+    ofn.nFilterIndex = 1;
     ofn.lpstrFile = fileName;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrFileTitle = nullptr;
-    ofn.lpstrInitialDir = savedDir.empty() ? nullptr : savedDir.c_str();
+    ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
     ofn.lpstrTitle = "Select File";
     ofn.lpstrDefExt = "txt";
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST;

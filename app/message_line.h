@@ -8,9 +8,9 @@
 namespace ombrix {
 
 // The message line's rows and the characters each holds (the panel's width
-// in the 12-pixel cells of its font, less the text's indent).
-inline constexpr std::size_t kMessageRows = 3;
-inline constexpr std::size_t kMessageColumns = 51;
+// in the 16-pixel cells of its font, less the text's indent).
+inline constexpr std::size_t kMessageRows = 4;
+inline constexpr std::size_t kMessageColumns = 38;
 
 // A message as the panel's rows show it: wrapped at spaces (a word longer
 // than a row is cut), each character beyond ASCII as '?', the panel's font

@@ -69,7 +69,8 @@ void Application::BuildPanel() {
     ZizidODO::Container::MakeExclusiveGroup(inputModeBoxes);
     ZizidODO::Container::MakeExclusiveGroup(arrowBoxes);
     TextOf(PanelWidget::Condition)->SetColor(0, 128, 0, 255);
-    for (PanelWidget id : {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3}) {
+    for (PanelWidget id :
+         {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3, PanelWidget::Message4}) {
         TextOf(id)->SetColor(176, 0, 0, 255);  // dark red: something to act on
     }
     BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
@@ -199,9 +200,9 @@ void Application::ConnectChosenPort(std::size_t index) {
 
 void Application::StartChosenFile(std::uint64_t lineWaitMs) {
     if (GetLinkState() != Ready) return;
-    const std::string name = services.selectFile ? services.selectFile() : std::string();
+    const std::string name = services.selectFile ? services.selectFile(settings.lastFolder) : std::string();
     IgnoreKeysHeldNow();
-    StartAutoType(name, lineWaitMs);
+    TypeFile(name, lineWaitMs);
     ignoreNextClick = true;
 }
 
@@ -216,7 +217,7 @@ void Application::TypeDroppedFiles(const std::vector<std::string>& paths) {
         std::printf("%d files dropped; typing only the first, \"%s\".\n", static_cast<int>(paths.size()),
                     paths.front().c_str());
     }
-    StartAutoType(paths.front(), kBasicLineWaitMs);
+    TypeFile(paths.front(), kBasicLineWaitMs);
 }
 
 void Application::StartPaste() {

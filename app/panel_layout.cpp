@@ -50,6 +50,8 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Message,       K::Text,       8,   374, true,  624, ""},
     {P::Message2,      K::Text,       8,   398, true,  624, ""},
     {P::Message3,      K::Text,       8,   422, true,  624, ""},
+    {P::Message4,      K::Text,       8,   446, true,  624, ""},
+    {P::KanaLock,      K::CheckBox,   280, 68,  true,  160, "KANA LOCK"},
 }};
 // clang-format on
 

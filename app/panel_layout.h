@@ -40,9 +40,11 @@ enum class PanelWidget : std::int32_t {
     Version,
     SaveComLog,
     Demo,     // beside SaveComLog, while no transmitter answers
-    Message,  // the message line: the latest message a user must act on, in up to three rows
+    Message,  // the message line: the latest message a user must act on, in up to four rows
     Message2,
     Message3,
+    Message4,
+    KanaLock,  // lit (checked) while Ombrix believes the FM77AV's kana lock is on
     Count
 };
 

@@ -52,6 +52,8 @@ void Application::RefreshPanel() {
     ShowWhatIsShown(PanelShown::WhileAutoTyping, IsAutoTyping());
     ShowWhatIsShown(PanelShown::NoTransmitter, services.startDemo && NoTransmitterAnswers());
     ShowMessageLine();
+    // The lamp shows the belief whatever a click on it did.
+    BoxOf(PanelWidget::KanaLock)->SetCheck(IsKanaLockOn());
 }
 
 // The latest message a user must act on, wrapped over the message rows.
@@ -60,8 +62,8 @@ void Application::ShowMessageLine() {
     if (message.serial == lastShownMessage) return;
     lastShownMessage = message.serial;
     const auto rows = MessageLineRows(message.text);
-    const PanelWidget ids[kMessageRows] = {PanelWidget::Message, PanelWidget::Message2,
-                                           PanelWidget::Message3};
+    const PanelWidget ids[kMessageRows] = {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3,
+                                           PanelWidget::Message4};
     for (std::size_t i = 0; i < kMessageRows; ++i) TextOf(ids[i])->SetText(rows[i]);
 }
 

@@ -90,6 +90,10 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
         if (arrows) s.arrows = static_cast<ArrowMapping>(*arrows);
         return arrows.has_value();
     }
+    if (key == "last_folder") {
+        s.lastFolder = std::string(value);
+        return !value.empty();
+    }
     if (key == "window") {
         const auto place = Place(value);
         if (place) s.window = *place;
@@ -105,7 +109,8 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
 }
 
 bool IsKey(std::string_view key) {
-    for (const char* k : {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window"}) {
+    for (const char* k :
+         {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window", "last_folder"}) {
         if (key == k) return true;
     }
     return false;
@@ -135,8 +140,9 @@ SettingsRead ParseSettings(std::string_view text) {
             continue;
         }
         const std::string_view key = Trim(line.substr(0, equals));
-        // No value holds a '#': what follows one is a comment.
-        const std::string_view value = Trim(line.substr(equals + 1, line.find('#', equals) - equals - 1));
+        // A folder may hold '#'; no other value does, so there what follows one is a comment.
+        const std::string_view rest = line.substr(equals + 1);
+        const std::string_view value = Trim(key == "last_folder" ? rest : rest.substr(0, rest.find('#')));
         if (!IsKey(key)) {
             read.problems.push_back(where + "unknown key " + Quoted(key));
         } else if (!Apply(read.settings, key, value)) {
@@ -159,6 +165,10 @@ std::string FormatSettings(const Settings& s) {
     if (s.window) {
         text += "window = " + std::to_string(s.window->x) + " " + std::to_string(s.window->y) + " " +
                 std::to_string(s.window->width) + " " + std::to_string(s.window->height) + "\n";
+    }
+    // A line end in a name would end the line: such a folder is not kept.
+    if (!s.lastFolder.empty() && s.lastFolder.find_first_of("\r\n") == std::string::npos) {
+        text += "last_folder = " + s.lastFolder + "\n";
     }
     return text;
 }

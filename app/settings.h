@@ -27,6 +27,7 @@ struct Settings {
     bool zxcSpaces = false;
     ArrowMapping arrows = ArrowMapping::Cursor;
     std::optional<WindowPlace> window;
+    std::string lastFolder;  // of the last file typed: where the chooser starts
     bool operator==(const Settings&) const = default;
 };
 
@@ -36,6 +37,7 @@ struct Settings {
 //   auto_stop, auto_fire, zxc_spaces = on | off
 //   arrows = cursor | numpad | diagonal
 //   window = X Y WIDTH HEIGHT   (X, Y from -32768 to 32767; sizes 1 to 16384)
+//   last_folder = PATH          (the rest of the line, "#" included)
 inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 struct SettingsRead {

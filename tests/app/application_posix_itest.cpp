@@ -306,6 +306,28 @@ TEST_F(WithDevices, RestoredOptionsAndChangesKept) {
     EXPECT_EQ(saved.size(), writes);
 }
 
+// The chooser starts where the last text typed came from, this run or the last.
+TEST_F(WithDevices, TheChooserStartsInTheFolderOfTheLastTextTyped) {
+    AddDevice(31);
+    const std::filesystem::path folder = std::filesystem::path(config.Root()) / "listings";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.bas") << "1";
+    Settings kept;
+    kept.lastFolder = "/remembered";
+    std::vector<Settings> saved;
+    host.saveSettings = [&](const Settings& s) { saved.push_back(s); };
+    Start([&](Application& a) { a.RestoreSettings(kept); });
+    ASSERT_TRUE(UntilReady()) << console;
+    host.chosenFile = (folder / "a.bas").string();
+    ClickOn(Find("AUTO-TYPE"));
+    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    host.chosenFile.clear();  // cancelled
+    ClickOn(Find("AUTO-TYPE(BASIC)"));
+    EXPECT_EQ(host.dialogStartFolders, (std::vector<std::string>{"/remembered", folder.string()}));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.back().lastFolder, folder.string());
+}
+
 TEST_F(WithDevices, PickingAPortEndsTheSearch) {
     AddDevice(3);
     AddDevice(5, Silent());

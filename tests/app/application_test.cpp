@@ -87,6 +87,8 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kText, 8, a + 374, 624, ""},
         {kText, 8, a + 398, 624, ""},
         {kText, 8, a + 422, 624, ""},
+        {kText, 8, a + 446, 624, ""},
+        {kCheck, 280, a + 68, 160, "KANA LOCK"},  // beside KANA, off at start
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -147,7 +149,7 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
             EXPECT_EQ(w.label, want[i].text) << where;
             EXPECT_FALSE(w.hidden) << where;
             // The condition line starts green, the message line dark red.
-            const int blue = (i == 3 || i + 3 >= want.size()) ? 0 : 255;
+            const int blue = (i == 3 || (i + 5 >= want.size() && i + 1 < want.size())) ? 0 : 255;
             EXPECT_EQ(w.b, blue) << where;
             if (const auto* box = dynamic_cast<const CheckBox*>(&w)) {
                 EXPECT_EQ(box->checked, want[i].checked) << where;
@@ -339,6 +341,13 @@ TEST_F(NoDevice, EachWidgetClickReachesItsOwnAction) {
          [&](Application& a, ApplicationTestAccess& acc) {
              EXPECT_EQ(Events(acc.queue().Events().begin(), acc.queue().Events().end()), tap(fmkey::KANA));
              EXPECT_TRUE(a.IsKanaLockOn());
+             EXPECT_TRUE(acc.box(PanelWidget::KanaLock)->checked);  // the lamp is lit
+         }},
+        // The lamp is no switch: a click on it leaves lamp and lock as they were.
+        {PanelWidget::KanaLock, false,
+         [](Application& a, ApplicationTestAccess& acc) {
+             EXPECT_FALSE(a.IsKanaLockOn());
+             EXPECT_FALSE(acc.box(PanelWidget::KanaLock)->checked);
          }},
         {PanelWidget::Pause, false,
          [](Application& a, ApplicationTestAccess& acc) {

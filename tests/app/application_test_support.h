@@ -33,7 +33,8 @@ struct ApplicationTestAccess {
     // The message line's rows, joined by spaces where they are not empty.
     std::string messageLine() {
         std::string joined;
-        for (PanelWidget id : {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3}) {
+        for (PanelWidget id :
+             {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3, PanelWidget::Message4}) {
             const std::string& row = text(id)->label;
             if (!row.empty()) joined += (joined.empty() ? "" : " ") + row;
         }
@@ -77,6 +78,7 @@ struct FakeHost {
     std::deque<Mouse> mouse;
     std::set<int> held;
     int fileDialogs = 0;
+    std::vector<std::string> dialogStartFolders;
     int clipboardReads = 0;
     std::string chosenFile;
     std::function<void()> duringDialog;  // what the user does while the chooser runs
@@ -111,8 +113,9 @@ struct FakeHost {
             drops.pop_front();
             return true;
         };
-        s.selectFile = [this] {
+        s.selectFile = [this](const std::string& startFolder) {
             ++fileDialogs;
+            dialogStartFolders.push_back(startFolder);
             if (duringDialog) duringDialog();
             return chosenFile;
         };

@@ -152,7 +152,7 @@ protected:
 TEST_F(SelectFileTest, ChosenFileInAnotherFolderLeavesTheWorkingDirectoryAlone) {
     const std::string before = CurrentDir();
     DialogAnswerer answer(file_);
-    const std::string chosen = SelectFile();
+    const std::string chosen = SelectFile(base_);
     EXPECT_TRUE(answer.Found());
     EXPECT_EQ(lstrcmpiA(chosen.c_str(), file_.c_str()), 0) << chosen;
     EXPECT_EQ(CurrentDir(), before);
@@ -160,7 +160,7 @@ TEST_F(SelectFileTest, ChosenFileInAnotherFolderLeavesTheWorkingDirectoryAlone) 
 
 TEST_F(SelectFileTest, CancelGivesAnEmptyName) {
     DialogAnswerer answer("");
-    EXPECT_EQ(SelectFile(), "");
+    EXPECT_EQ(SelectFile(""), "");
     EXPECT_TRUE(answer.Found());
 }
 

@@ -70,7 +70,7 @@ protected:
     }
     std::string SelectCapturingConsole(std::string& console) {
         CapturedStdout captured;
-        std::string name = SelectFile();
+        std::string name = SelectFile("");
         std::fflush(stdout);
         console = captured.Take();
         return name;
@@ -85,13 +85,33 @@ TEST_F(SelectFileTest, ZenityAnswerIsThePathAndTheWorkingDirectoryStays) {
     const std::string workDir = Cwd();
     FakeChooser("zenity", "cd /; echo '/some where/my file.txt'");
     FakeChooser("kdialog", "echo /wrong; exit 0");
-    EXPECT_EQ(SelectFile(), "/some where/my file.txt");
+    EXPECT_EQ(SelectFile(workDir), "/some where/my file.txt");
     EXPECT_EQ(Cwd(), workDir);
     const std::vector<std::string> args = RecordedArgs();
     auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
     EXPECT_TRUE(has("--file-selection"));
     EXPECT_TRUE(has("--title=Select File"));
     EXPECT_TRUE(has("--filename=" + workDir + "/"));  // one argument, spaces and all
+    // BASIC and text files first, either case, then everything.
+    EXPECT_TRUE(has("--file-filter=BASIC and text files | *.bas *.BAS *.Bas *.txt *.TXT *.Txt"));
+    EXPECT_TRUE(has("--file-filter=All files | *"));
+}
+
+// The folder of the last text typed while it is there, else home.
+TEST_F(SelectFileTest, StartsInTheFolderAskedForElseHome) {
+    FakeChooser("zenity", "echo /chosen");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const struct {
+        std::string asked;
+        std::string start;
+    } rows[] = {{(root_ / "work dir").string(), (root_ / "work dir").string()},
+                {(root_ / "gone").string(), home},
+                {"", home}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(SelectFile(row.asked), "/chosen");
+        const std::vector<std::string> args = RecordedArgs();
+        EXPECT_EQ(std::count(args.begin(), args.end(), "--filename=" + row.start + "/"), 1) << row.asked;
+    }
 }
 
 TEST_F(SelectFileTest, KeepAboveOptionsOnlyWhereTheChooserKnowsThem) {
@@ -113,13 +133,13 @@ TEST_F(SelectFileTest, KeepAboveOptionsOnlyWhereTheChooserKnowsThem) {
                               << "'; exit 0; fi\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
                                  "\"$OMBRIX_FAKE_ARGS\"\necho /chosen\n";
         fs::permissions(script, fs::perms::owner_all);
-        EXPECT_EQ(SelectFile(), "/chosen") << row.help;
+        EXPECT_EQ(SelectFile(""), "/chosen") << row.help;
         const std::vector<std::string> args = RecordedArgs();
         EXPECT_EQ(std::count(args.begin(), args.end(), "--modal"), row.modal ? 1 : 0) << row.help;
         // No window here, so nothing to attach to.
         EXPECT_TRUE(std::none_of(args.begin(), args.end(),
                                  [](const std::string& a) { return a.rfind("--attach", 0) == 0; }));
-        EXPECT_EQ(SelectFile(), "/chosen");  // and again, with what was learnt the first time
+        EXPECT_EQ(SelectFile(""), "/chosen");  // and again, with what was learnt the first time
     }
 }
 
@@ -140,15 +160,17 @@ TEST_F(SelectFileTest, FailingChooserGivesAnEmptyNameAndSaysSo) {
 
 TEST_F(SelectFileTest, FallsBackToKdialogThenYad) {
     FakeChooser("yad", "echo /from/yad");
-    EXPECT_EQ(SelectFile(), "/from/yad");
+    EXPECT_EQ(SelectFile(""), "/from/yad");
     EXPECT_EQ(RecordedArgs().at(0), "--file");
 
     FakeChooser("kdialog", "echo /from/kdialog");
-    EXPECT_EQ(SelectFile(), "/from/kdialog");
+    EXPECT_EQ(SelectFile(""), "/from/kdialog");
     const std::vector<std::string> args = RecordedArgs();
-    ASSERT_EQ(args.size(), 5u);
+    ASSERT_EQ(args.size(), 6u);  // the filter's two lines recorded as two
     EXPECT_EQ(args[2], "--getopenfilename");
-    EXPECT_EQ(args[3], Cwd() + "/");
+    EXPECT_EQ(args[3], std::string(std::getenv("HOME")) + "/");
+    EXPECT_EQ(args[4], "*.bas *.BAS *.Bas *.txt *.TXT *.Txt|BASIC and text files");
+    EXPECT_EQ(args[5], "*|All files");
 }
 
 TEST_F(SelectFileTest, NoChooserInstalledSaysWhy) {
@@ -159,13 +181,13 @@ TEST_F(SelectFileTest, NoChooserInstalledSaysWhy) {
 
 TEST_F(SelectFileTest, WindowEventsArePumpedWhileTheChooserRuns) {
     FakeChooser("zenity", "/bin/sleep 0.3; echo /late");
-    EXPECT_EQ(SelectFile(), "/late");
+    EXPECT_EQ(SelectFile(""), "/late");
     EXPECT_GE(g_pumps, 5);
 }
 
 TEST_F(SelectFileTest, FloodOfOutputNeitherHangsNorGrowsWithoutBound) {
     FakeChooser("zenity", "/usr/bin/head -c 5000000 /dev/zero | /usr/bin/tr '\\0' x; echo");
-    const std::string name = SelectFile();
+    const std::string name = SelectFile("");
     EXPECT_LE(name.size(), 70000u);
     EXPECT_GT(name.size(), 0u);
 }

@@ -16,6 +16,7 @@ Settings Everything() {
     s.zxcSpaces = true;
     s.arrows = ArrowMapping::Diagonal;
     s.window = WindowPlace{-1200, 40, 700, 640};
+    s.lastFolder = "/home/u/BASIC #2/\xE3\x83\x97\xE3\x83\xAD";  // a '#' and UTF-8 kept whole
     return s;
 }
 

@@ -99,7 +99,7 @@ int PrintRect(const std::string& name, std::size_t ports) {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     for (const PanelRow& row : PanelRows()) {
         const bool message = row.id == PanelWidget::Message || row.id == PanelWidget::Message2 ||
-                             row.id == PanelWidget::Message3;
+                             row.id == PanelWidget::Message3 || row.id == PanelWidget::Message4;
         if (name == "message" ? !message : (message || name != row.text)) continue;
         const std::int32_t y = row.belowPorts ? base + row.y : row.y;
         left = found ? std::min(left, row.x) : row.x;

@@ -461,7 +461,7 @@ def case_panel(s, helper):
     if not check(img is not None, "start-up reaches Ready (green status line)", s.console()[-2000:]):
         return
     ok("launch to Ready in %.2f s" % (time.monotonic() - s.started))
-    check((img.width, img.height) == (640, 634), "the first client area, 640 x 634, holds every row",
+    check((img.width, img.height) == (640, 658), "the first client area, 640 x 658, holds every row",
           "%dx%d" % (img.width, img.height))
     # Blue frames where the layout table puts the buttons and boxes.
     for name in ["EXIT(Shift+ESC)", "77AV SECRET MSG", "CAPS", "KANA", "PAUSE", "AUTO-STOP", "AUTO-FIRE",
@@ -644,11 +644,20 @@ def case_kana(s, helper):
                  tap("RIGHT_SQUARE_BRACKET") + tap("MID_SPACE") + tap("6") + tap("YEN") + tap("F") + tap("AT") +
                  tap("YEN") + KANA_TAP + strokes(helper, '"'))
 
-    def paste(text, expected, what):
+    lamp = inset(s.row("KANA LOCK"), 2)
+
+    def lamp_lit():
+        return (s.pixels(lamp, BLUE) or 0) > 0.6 * lamp[2] * lamp[3]
+
+    def paste(text, expected, what, watch_lamp=False):
         xclip = offer_clipboard(s, text.encode("utf-8"))
         start = len(s.sim_lines(31))
         s.click_row("PASTE")
+        if watch_lamp:
+            check(wait_for(lamp_lit, 10, 0.02), "the KANA LOCK lamp lights while the kana are typed")
         expect_typed(s, start, expected, what)
+        if watch_lamp:
+            check(wait_for(lambda: not lamp_lit(), 5, 0.02), "the KANA LOCK lamp is off again at the end")
         xclip.kill()
         xclip.wait()
 
@@ -660,8 +669,9 @@ def case_kana(s, helper):
     expect_typed(s, start, KANA_TAP + tap("T") + tap("AT") + tap("T") + tap("AT") + KANA_TAP + tap("A"),
                  "TRANSLATION: typed half-width kana and hiragana")
 
+    check(not lamp_lit(), "the KANA LOCK lamp is off at start")
     paste('10 PRINT "\uff79\uff9e\uff70\uff91 \uff75\uff70\uff8a\uff9e\uff70"', game_over,
-          "PASTE of a half-width kana line")
+          "PASTE of a half-width kana line", watch_lamp=True)
     # Full-width katakana, an ideographic space and hiragana come out as the same keys.
     paste("ゲーム\u3000おーばー",
           KANA_TAP + tap("COLON") + tap("AT") + tap("YEN") + tap("RIGHT_SQUARE_BRACKET") + tap("MID_SPACE") +
