@@ -4,30 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace ombrix {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class LogFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ombrix-log-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+using LogFileTest = TempFolderTest;
 
 // Lines are written whole as they end, in whatever pieces they come; past the
 // cap the file becomes its one older copy, and the copy before that goes.
@@ -36,21 +22,21 @@ TEST_F(LogFileTest, WholeLinesCappedWithOneOlderCopy) {
     LogFile log(path.string(), 20);
     ASSERT_TRUE(log.Open(nullptr));
     log.Append("0123456");
-    EXPECT_EQ(Read(path), "") << "an unfinished line waits";
+    EXPECT_EQ(ReadWhole(path), "") << "an unfinished line waits";
     log.Append("89\nabc\n");
-    EXPECT_EQ(Read(path), "012345689\nabc\n");
+    EXPECT_EQ(ReadWhole(path), "012345689\nabc\n");
     log.Append("defghij\n");  // 14 + 8 > 20: a new file
-    EXPECT_EQ(Read(path), "defghij\n");
-    EXPECT_EQ(Read(log.OlderPath()), "012345689\nabc\n");
+    EXPECT_EQ(ReadWhole(path), "defghij\n");
+    EXPECT_EQ(ReadWhole(log.OlderPath()), "012345689\nabc\n");
     log.Append("klmnopqrstu\nvw");  // 8 + 12 fits exactly
-    EXPECT_EQ(Read(path), "defghij\nklmnopqrstu\n");
+    EXPECT_EQ(ReadWhole(path), "defghij\nklmnopqrstu\n");
     log.Append("x\n");
-    EXPECT_EQ(Read(path), "vwx\n");
-    EXPECT_EQ(Read(log.OlderPath()), "defghij\nklmnopqrstu\n");
+    EXPECT_EQ(ReadWhole(path), "vwx\n");
+    EXPECT_EQ(ReadWhole(log.OlderPath()), "defghij\nklmnopqrstu\n");
     log.Append("no end");
     log.Finish();
-    EXPECT_EQ(Read(path), "vwx\nno end");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    EXPECT_EQ(ReadWhole(path), "vwx\nno end");
+    EXPECT_EQ(Entries(), 2u);
 }
 
 TEST_F(LogFileTest, AnExistingLogIsContinuedAndCountsTowardsTheCap) {
@@ -59,8 +45,8 @@ TEST_F(LogFileTest, AnExistingLogIsContinuedAndCountsTowardsTheCap) {
     LogFile log(path.string(), 16);
     ASSERT_TRUE(log.Open(nullptr));
     log.Append("next\n");
-    EXPECT_EQ(Read(path), "next\n");
-    EXPECT_EQ(Read(log.OlderPath()), "earlier run\n");
+    EXPECT_EQ(ReadWhole(path), "next\n");
+    EXPECT_EQ(ReadWhole(log.OlderPath()), "earlier run\n");
 }
 
 TEST_F(LogFileTest, ALogThatCannotBeOpenedSaysWhyAndTakesNothing) {

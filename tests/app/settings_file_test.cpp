@@ -4,36 +4,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace ombrix {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public TempFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ombrix-settings-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        TempFolderTest::SetUp();
         path_ = (dir_ / "settings").string();
     }
-    void TearDown() override {
-        std::error_code error;
-        fs::permissions(dir_, fs::perms::owner_all, error);
-        fs::remove_all(dir_, error);
-    }
-    fs::path dir_;
     std::string path_;
 };
 
@@ -48,7 +35,7 @@ TEST_F(SettingsFile, SavedSettingsComeBackAndNoTemporaryFileStays) {
     const SettingsLoad load = LoadSettingsFile(path_);
     EXPECT_TRUE(load.problems.empty());
     EXPECT_EQ(load.settings, s);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(SettingsFile, ADamagedFileIsKeptAsSettingsBadWithItsGoodValuesRead) {
@@ -61,7 +48,7 @@ TEST_F(SettingsFile, ADamagedFileIsKeptAsSettingsBadWithItsGoodValuesRead) {
     EXPECT_TRUE(load.settings.autoStop);
     EXPECT_FALSE(load.settings.window.has_value());
     EXPECT_EQ(load.keptAs, (dir_ / "settings.bad").string());
-    EXPECT_EQ(Read(dir_ / "settings.bad"), damaged);
+    EXPECT_EQ(ReadWhole(dir_ / "settings.bad"), damaged);
     EXPECT_FALSE(fs::exists(path_));
     // Written again, the good values are there and the damage is gone.
     ASSERT_TRUE(SaveSettingsFile(path_, load.settings, nullptr));
@@ -90,7 +77,7 @@ TEST_F(SettingsFile, TwoWritersAtOnceLeaveOneWholeFile) {
     std::thread second(writer, b);
     std::vector<std::string> damaged;
     for (int i = 0; i < 300; ++i) {
-        const std::string text = Read(path_);
+        const std::string text = ReadWhole(path_);
         if (text.empty()) continue;  // not written yet
         const SettingsRead read = ParseSettings(text);
         if (!read.problems.empty() || !(read.settings == a || read.settings == b)) damaged.push_back(text);
@@ -100,7 +87,7 @@ TEST_F(SettingsFile, TwoWritersAtOnceLeaveOneWholeFile) {
     EXPECT_TRUE(damaged.empty()) << damaged.front();
     const Settings last = LoadSettingsFile(path_).settings;
     EXPECT_TRUE(last == a || last == b);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(Entries(), 1u);
 }
 
 }  // namespace

@@ -794,6 +794,9 @@ def case_message(s, helper):
     check(reason in s.console(), "the console names the reason (%s)" % reason)
     if not s.wine:
         check("dialout group" in s.console(), "the console gives the dialout hint")
+    if run_as:
+        # nobody may not write the state folder: no log, said once, and the program went on.
+        check(s.console().count("Cannot write the log") == 1, "a log folder that cannot be written is said once")
 
 
 def window_position(win):
