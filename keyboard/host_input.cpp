@@ -57,7 +57,9 @@ bool IsWholeCharacter(std::int32_t ch) {
 void KeyboardController::ProcessTypedCharacter(std::int32_t ch) {
     if (paused_ || !IsWholeCharacter(ch)) return;
     if (inputMode_ == kModeRkana && IsAsciiLetter(ch)) {
-        TypeRomajiLetter(static_cast<char>(std::tolower(ch)));
+        for (const KeyStroke& stroke : romaji_.Type(static_cast<char>(std::tolower(ch))).strokes) {
+            if (stroke.key != fmkey::NONE) queue_.Stroke(stroke);
+        }
         return;
     }
     if (inputMode_ == kModeTranslation) {
@@ -81,36 +83,9 @@ void KeyboardController::TypeCharacter(char32_t c) {
     }
 }
 
-void KeyboardController::TypeRomajiLetter(char letter) {
-    if (romajiLength_ < 3) {
-        romajiBuffer_[romajiLength_++] = letter;
-        romajiBuffer_[romajiLength_] = '\0';
-    }
-    const RomajiRow syllable = RomajiLookup(romajiBuffer_);
-    if (syllable.strokes[0].key != fmkey::NONE) {
-        for (const KeyStroke& stroke : syllable.strokes) {
-            if (stroke.key != fmkey::NONE) queue_.Stroke(stroke);
-        }
-        if (syllable.keepLast) {
-            romajiBuffer_[0] = romajiBuffer_[romajiLength_ - 1];
-            romajiLength_ = 1;
-        } else {
-            romajiLength_ = 0;
-        }
-        romajiBuffer_[romajiLength_] = '\0';
-    }
-    if (romajiLength_ == 3) {
-        romajiLength_ = 0;
-        romajiBuffer_[0] = '\0';
-    }
-}
-
 void KeyboardController::ProcessKeyDown(HostKey key, bool shift, bool ctrl, bool graph) {
     if (paused_ || key == hostkey::NONE) return;
-    if (inputMode_ == kModeRkana && romajiLength_ > 0 && key == hostkey::BS) {
-        romajiBuffer_[--romajiLength_] = '\0';
-        return;
-    }
+    if (inputMode_ == kModeRkana && key == hostkey::BS && romaji_.TakeBack()) return;
     if (inputMode_ != kModeTranslation && inputMode_ != kModeRkana) return;
     for (const KeyDownRow& row : kKeyDownTable) {
         if (row.host == key) {

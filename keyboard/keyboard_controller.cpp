@@ -27,8 +27,7 @@ void KeyboardController::ResetController() {
     paused_ = false;
     heartbeatTime_ = ClockNow();
     heldKeys_.Reset();
-    romajiLength_ = 0;
-    romajiBuffer_[0] = '\0';
+    romaji_.Clear();
     closeRequested_ = false;
     closeStarted_ = false;
     EndLinkLife(link_.GetState() == AwaitingCompletion);

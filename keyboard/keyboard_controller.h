@@ -11,6 +11,7 @@
 #include "keyboard/held_key_scan.h"
 #include "keyboard/host_key_map.h"
 #include "keyboard/key_event_queue.h"
+#include "keyboard/romaji_input.h"
 #include "keyboard/text_typing.h"
 #include "window/host_key.h"
 
@@ -103,7 +104,7 @@ public:
     // lock was switched by hand back in line.
     void RealignKanaLock();
     void SendSecretMessage();
-    std::string GetPendingRomaji() const { return std::string(romajiBuffer_); }
+    std::string GetPendingRomaji() const { return romaji_.Pending(); }
     HostKeyMap& KeyMap() { return hostKeyMap_; }
     const HostKeyMap& KeyMap() const { return hostKeyMap_; }
     void SetKeyStateQuery(KeyStateQuery query) { keyState_ = std::move(query); }
@@ -141,7 +142,6 @@ private:
     void HoldAutoType();
     void QueueAutoTypeStrokes(const KeyStroke* strokes, int count);
     bool IsHeld(HostKey key) const { return keyState_ && keyState_(key); }
-    void TypeRomajiLetter(char letter);
     void TypeCharacter(char32_t c);
 
     std::int32_t inputMode_ = kModeTranslation;
@@ -149,8 +149,7 @@ private:
     InfraredLink link_;
     HostKeyMap hostKeyMap_;
     HeldKeyScan heldKeys_;
-    std::int32_t romajiLength_ = 0;
-    char romajiBuffer_[4] = {};
+    RomajiInput romaji_;
     bool autoStop_ = false;
     bool autoFire_ = false;
     bool arrowDiagonals_ = false;
