@@ -161,6 +161,18 @@ def convert(markdown):
                 blank()
             after_blank = True
             continue
+        if stripped.startswith("```"):  # a fenced code block: indented, as it is
+            flush()
+            blank()
+            fence = line[:len(line) - len(line.lstrip())]
+            while i < len(lines) and not lines[i].strip().startswith("```"):
+                code = lines[i][len(fence):] if lines[i].startswith(fence) else lines[i].lstrip(" ")
+                out.append(("    " + fence + code).rstrip() if code.strip() else "")
+                i += 1
+            i += 1
+            out.append("")
+            after_blank = True
+            continue
         if after_blank and line.startswith("    "):  # a code block, at the top or in a list item
             flush()
             blank()

@@ -38,6 +38,13 @@ README](README.ja.md) and a [web link](https://example.org/x).
 
     ./run.sh     # a code block
 
+A fenced block:
+
+```
+key = value    # a comment
+other = 2
+```
+
 日本語の文は行をまたいでも空白が入らず、
 つながります。読点「、」や句点「。」が行の頭に来ないように折り返します。ここまでで七十八桁を超える長さの文です。
 
@@ -71,6 +78,11 @@ Usage
   and a paragraph of the same item after it.
 
     ./run.sh     # a code block
+
+A fenced block:
+
+    key = value    # a comment
+    other = 2
 
 日本語の文は行をまたいでも空白が入らず、つながります。読点「、」や句点「。」が
 行の頭に来ないように折り返します。ここまでで七十八桁を超える長さの文です。
