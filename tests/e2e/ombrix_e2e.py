@@ -605,13 +605,28 @@ def kana_taps(lines):
     return sum(1 for l in lines if l == "press KANA")
 
 
-def choose_file(s, button, path, opened=None):
+def chooser_arguments():
+    """The running Linux chooser's command line (zenity, kdialog or yad), or []."""
+    for name in ("zenity", "kdialog", "yad"):
+        r = subprocess.run(["pgrep", "-n", "-x", name], capture_output=True, text=True)
+        if r.returncode == 0 and r.stdout.strip():
+            with open("/proc/%s/cmdline" % r.stdout.split()[0], "rb") as f:
+                return f.read().decode("utf-8", "replace").split("\0")
+    return []
+
+
+def choose_file(s, button, path, opened=None, starts_in=None):
     """Clicks an auto-type button (its label) and picks path in the real file
-    dialog; opened names the check that the dialog came."""
+    dialog; opened names the check that the dialog came, starts_in the folder
+    the Linux chooser must open in."""
     s.click_row(button)
     dialog = s.find_window("^Select File$", 30)
     if not check(dialog is not None, opened or "the file dialog opens for %s" % os.path.basename(path)):
         return False
+    if starts_in and not s.wine:
+        args = chooser_arguments()
+        check(any(a in ("--filename=" + starts_in + "/", starts_in + "/") for a in args),
+              "the chooser opens in %s" % starts_in, " ".join(args))
     s.focus(dialog)
     time.sleep(1.0)
     name = ("Z:" + path.replace("/", "\\")) if s.wine else path
@@ -689,7 +704,7 @@ def case_kana(s, helper):
     with open(bom, "wb") as f:
         f.write(b"\xef\xbb\xbf" + '20 PRINT "漢カナ"\r\n'.encode("utf-8"))
     start = len(s.sim_lines(31))
-    if choose_file(s, "AUTO-TYPE", bom):
+    if choose_file(s, "AUTO-TYPE", bom, starts_in=s.work):  # where the last listing came from
         expected = (strokes(helper, '20 PRINT "') + tap("MID_SPACE") + KANA_TAP + tap("T") + tap("U") + KANA_TAP +
                     strokes(helper, '"') + tap("RETURN"))
         expect_typed(s, start, expected, "AUTO-TYPE of a UTF-8 file with a BOM")
@@ -812,6 +827,7 @@ def case_settings(s, helper):
     s.start_program()
     if not check(s.wait_status(GREEN, 60) is not None, "Ready on the top port", s.console()[-2000:]):
         return
+    first_place = window_position(s.win)  # 0,0 as the window framework puts it on screen
     s.tick(s.row("port 0", 2))  # COM3
     check(wait_for(lambda: "configuration %" in s.sim_notes(3), 30), "COM3 reached its working mode")
     if not check(s.wait_status(GREEN, 30) is not None, "Ready on COM3"):
@@ -841,6 +857,18 @@ def case_settings(s, helper):
         check(img.count(rect, BLUE) > 0.6 * rect[2] * rect[3], "%s checked again" % name)
     check(window_position(s.win) == (120, 90), "the window opens at its remembered place",
           str(window_position(s.win)))
+    # A place no screen shows any more (a monitor unplugged): the window opens on the screen.
+    s.xdo("key", "--window", s.win, "shift+Escape")
+    check(s.exit_code(15) == 0, "the second run ends")
+    path = os.path.join(folder, "settings")
+    with open(path) as f:
+        kept = f.read()
+    with open(path, "w") as f:
+        f.write("\n".join(l for l in kept.splitlines() if not l.startswith("window")) + "\nwindow = 9000 9000 640 658\n")
+    s.start_program()
+    if check(s.wait_status(GREEN, 60) is not None, "the third run reaches Ready"):
+        check(window_position(s.win) == first_place, "a place off every screen gives way to 0,0",
+              "%s, not %s" % (window_position(s.win), first_place))
 
 
 def case_walkdown(s, helper):
