@@ -1190,6 +1190,7 @@ def case_replug_cycles(s, helper):
         time.sleep(1.5)
         s.start_sim(31)
     typing.wait(60)
+    check(s.proc.poll() is None, "the program still runs", "exit status %s" % s.proc.poll())
     ready_at = s.status_seen_at(GREEN, 15)
     if not check(ready_at is not None, "Ready after the last replug", console_tail(s)):
         return
