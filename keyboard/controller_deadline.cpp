@@ -8,7 +8,7 @@ namespace ombrix {
 
 ClockTicks KeyboardController::NextDeadline() const {
     ClockTicks next = std::min(queue_.NextHandOver(), link_.NextDeadline());
-    if (IsAutoTyping()) next = std::min(next, WhenAtLeast(lastAutoTypeTime_, kAutoTypeTickMs));
+    if (IsAutoTyping()) next = std::min(next, autoTyper_.NextTick());
     return std::min(next, WhenMoreThan(heartbeatTime_, kHeartbeatMs));
 }
 

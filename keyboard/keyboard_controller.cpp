@@ -69,7 +69,12 @@ void KeyboardController::Step() {
 
 void KeyboardController::EndLinkLife(bool lastMayBeLost) {
     queue_.LinkEnded(link_.CodesTaken(), lastMayBeLost);
-    HoldAutoType();
+    autoTyper_.Hold();
+}
+
+void KeyboardController::AutoTypeStep() {
+    const LinkState state = link_.GetState();
+    autoTyper_.Step(state == Ready || state == Transmitting || state == AwaitingCompletion);
 }
 
 void KeyboardController::CloseConnection() {

@@ -7,12 +7,12 @@
 
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
+#include "keyboard/auto_typer.h"
 #include "keyboard/fm77av_key.h"
 #include "keyboard/held_key_scan.h"
 #include "keyboard/host_key_map.h"
 #include "keyboard/key_event_queue.h"
 #include "keyboard/romaji_input.h"
-#include "keyboard/text_typing.h"
 #include "window/host_key.h"
 
 namespace ombrix {
@@ -24,21 +24,12 @@ enum InputMode : std::int32_t {
     kModeNone = 4,
 };
 
-// How far automatic typing has come, by the time its steps take: the ticks,
-// the sending of their strokes and the line waits.
-struct AutoTypeProgress {
-    std::int32_t percent = 0;
-    std::int64_t msLeft = 0;
-};
-
 // Turns host input and auto-typed text into FM77AV key events and paces them
 // out through the infrared link. Everything runs on the main-loop thread.
 class KeyboardController {
 public:
     // Ticks of automatic typing, and the line wait of the BASIC and paste modes.
-    static constexpr std::int64_t kAutoTypeTickMs = 50;
-    // A tick this late or less keeps the cadence of the ticks before it.
-    static constexpr std::int64_t kAutoTypeCadenceSlackMs = 5;
+    static constexpr std::int64_t kAutoTypeTickMs = AutoTyper::kTickMs;
     static constexpr std::uint64_t kBasicLineWaitMs = 500;
     static constexpr std::int64_t kHeartbeatMs = 1000;
 
@@ -109,25 +100,23 @@ public:
     const HostKeyMap& KeyMap() const { return hostKeyMap_; }
     void SetKeyStateQuery(KeyStateQuery query) { keyState_ = std::move(query); }
 
-    // Automatic typing. The text is decoded once (UTF-8, Shift-JIS or bytes);
-    // typing it taps KANA where the lock does not suit a character, and its
-    // end (or StopAutoType) puts the lock back as it was before the text.
-    void StartAutoType(const std::string& fileName, std::uint64_t lineWaitMs);
-    void StartAutoTypeText(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs);
-    void StopAutoType();
-    // Key events queued by the current text so far, and all it will queue
-    // (KANA taps included); both 0 when idle.
-    std::uint64_t AutoTypeEventsDone() const { return autoTypeEventsDone_; }
-    std::uint64_t AutoTypeEventsTotal() const { return autoTypeEventsTotal_; }
-    bool IsAutoTyping() const { return autoTypePosition_ < autoTypeText_.size(); }
+    // Automatic typing, as AutoTyper does it.
+    void StartAutoType(const std::string& fileName, std::uint64_t lineWaitMs) {
+        autoTyper_.StartFile(fileName, lineWaitMs);
+    }
+    void StartAutoTypeText(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs) {
+        autoTyper_.Start(std::move(bytes), lineWaitMs);
+    }
+    void StopAutoType() { autoTyper_.Stop(); }
+    std::uint64_t AutoTypeEventsDone() const { return autoTyper_.EventsDone(); }
+    std::uint64_t AutoTypeEventsTotal() const { return autoTyper_.EventsTotal(); }
+    bool IsAutoTyping() const { return autoTyper_.IsTyping(); }
     void AutoTypeStep();
-    // Zero while idle.
-    AutoTypeProgress GetAutoTypeProgress() const;
+    AutoTypeProgress GetAutoTypeProgress() const { return autoTyper_.Progress(); }
     // The link failed while a text was being typed: it waits to go on once
     // the link takes codes again.
-    bool IsAutoTypeWaiting() const { return autoTypeWaiting_; }
-    // How many texts were refused for being longer than kMaxAutoTypeBytes.
-    std::uint32_t AutoTypeRefusals() const { return autoTypeRefusals_; }
+    bool IsAutoTypeWaiting() const { return autoTyper_.IsWaiting(); }
+    std::uint32_t AutoTypeRefusals() const { return autoTyper_.Refusals(); }
 
 protected:
     KeyEventQueue& Queue() { return queue_; }
@@ -139,8 +128,6 @@ private:
     // The link failed or is reset: what it had not taken never will be, and
     // auto-typing waits to go on from the first stroke not taken.
     void EndLinkLife(bool lastMayBeLost);
-    void HoldAutoType();
-    void QueueAutoTypeStrokes(const KeyStroke* strokes, int count);
     bool IsHeld(HostKey key) const { return keyState_ && keyState_(key); }
     void TypeCharacter(char32_t c);
 
@@ -154,30 +141,8 @@ private:
     bool autoFire_ = false;
     bool arrowDiagonals_ = false;
     KeyEventQueue queue_;
+    AutoTyper autoTyper_{queue_};
     ClockTicks heartbeatTime_ = 0;
-    std::uint64_t autoTypePosition_ = 0;
-    std::uint64_t lineWaitMs_ = 0;
-    std::u32string autoTypeText_;  // decoded, ended by a NUL
-    ClockTicks lastAutoTypeTime_ = 0;
-    std::optional<bool> kanaLockBeforeText_;
-    std::uint64_t autoTypeEventsDone_ = 0;
-    std::uint64_t autoTypeEventsTotal_ = 0;
-    std::int64_t autoTypePlannedMs_ = 0;
-    std::int64_t autoTypeDoneMs_ = 0;
-    std::uint32_t autoTypeRefusals_ = 0;
-    // The strokes of the last auto-type step and where each one's events
-    // start among the queued events (with the number after its presses);
-    // after a failure, the strokes from the first whose presses were not all
-    // taken, typed before the text goes on.
-    struct QueuedStroke {
-        KeyStroke stroke;
-        std::uint64_t pressesEnd = 0;
-    };
-    QueuedStroke stepStrokes_[kMaxStepStrokes];
-    int stepStrokeCount_ = 0;
-    KeyStroke resumeStrokes_[kMaxStepStrokes];
-    int resumeStrokeCount_ = 0;
-    bool autoTypeWaiting_ = false;
     KeyStateQuery keyState_;
     bool closeRequested_ = false;
     bool closeStarted_ = false;

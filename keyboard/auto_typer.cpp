@@ -1,4 +1,5 @@
-// KeyboardController: automatic typing of a file or of pasted text.
+#include "keyboard/auto_typer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -6,7 +7,6 @@
 
 #include "base/user_message.h"
 #include "keyboard/auto_type_file.h"
-#include "keyboard/keyboard_controller.h"
 #include "keyboard/text_decoding.h"
 #include "keyboard/text_typing.h"
 #include "keyboard/translation.h"
@@ -30,9 +30,8 @@ std::uint64_t EventsOf(const TypingStep& step) {
 std::int64_t StepMs(const TypingStep& step, std::uint64_t lineWaitMs) {
     const auto events = static_cast<std::int64_t>(EventsOf(step));
     const std::int64_t sendingMs = events > 0 ? (events - 1) * KeyEventQueue::kEventIntervalMs : 0;
-    const std::int64_t ticks = 1 + sendingMs / KeyboardController::kAutoTypeTickMs;
-    return ticks * KeyboardController::kAutoTypeTickMs +
-           (step.lineEnd ? static_cast<std::int64_t>(lineWaitMs) : 0);
+    const std::int64_t ticks = 1 + sendingMs / AutoTyper::kTickMs;
+    return ticks * AutoTyper::kTickMs + (step.lineEnd ? static_cast<std::int64_t>(lineWaitMs) : 0);
 }
 
 // The text typed through once, as the ticks will type it from a lock.
@@ -99,23 +98,23 @@ void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
 
 }  // namespace
 
-void KeyboardController::StartAutoType(const std::string& fileName, std::uint64_t lineWaitMs) {
+void AutoTyper::StartFile(const std::string& fileName, std::uint64_t lineWaitMs) {
     if (fileName.empty()) {
-        StopAutoType();
+        Stop();
         return;
     }
     AutoTypeFileRead read = ReadAutoTypeFile(fileName);
     if (!read.bytes) {
-        StopAutoType();
-        if (read.tooLarge) ++autoTypeRefusals_;
+        Stop();
+        if (read.tooLarge) ++refusals_;
         return;
     }
-    StartAutoTypeText(std::move(*read.bytes), lineWaitMs);
+    Start(std::move(*read.bytes), lineWaitMs);
 }
 
-void KeyboardController::StartAutoTypeText(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs) {
+void AutoTyper::Start(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs) {
     // A text in progress gives the lock back before the new one begins.
-    if (IsAutoTyping()) StopAutoType();
+    if (IsTyping()) Stop();
     const std::uint64_t length = bytes.size() - (!bytes.empty() && bytes.back() == 0 ? 1 : 0);
     if (length > kMaxAutoTypeBytes) {
         std::printf("The text is too large to auto-type (%llu bytes, at most %llu).\n",
@@ -123,7 +122,7 @@ void KeyboardController::StartAutoTypeText(std::vector<std::uint8_t> bytes, std:
                     static_cast<unsigned long long>(kMaxAutoTypeBytes));
         TellUser("The text is too large to auto-type (" + std::to_string(length) + " bytes, at most " +
                  std::to_string(kMaxAutoTypeBytes) + ").");
-        ++autoTypeRefusals_;
+        ++refusals_;
         return;
     }
     DecodedText decoded;
@@ -137,36 +136,36 @@ void KeyboardController::StartAutoTypeText(std::vector<std::uint8_t> bytes, std:
     }
     const TextSurvey survey = SurveyText(decoded.chars, queue_.KanaLockOn(), lineWaitMs);
     ReportDecoding(decoded, survey);
-    autoTypePosition_ = 0;
-    autoTypeText_ = std::move(decoded.chars);
+    position_ = 0;
+    text_ = std::move(decoded.chars);
     lineWaitMs_ = lineWaitMs;
-    lastAutoTypeTime_ = ClockNow();
+    lastTickTime_ = ClockNow();
     kanaLockBeforeText_ = queue_.KanaLockOn();
-    autoTypeEventsTotal_ = survey.events;
-    autoTypeEventsDone_ = 0;
-    autoTypePlannedMs_ = survey.ms;
-    autoTypeDoneMs_ = 0;
+    eventsTotal_ = survey.events;
+    eventsDone_ = 0;
+    plannedMs_ = survey.ms;
+    doneMs_ = 0;
 }
 
-void KeyboardController::StopAutoType() {
+void AutoTyper::Stop() {
     if (kanaLockBeforeText_ && queue_.KanaLockOn() != *kanaLockBeforeText_) {
         queue_.Stroke(fmkey::KANA, false, false, false);
     }
     kanaLockBeforeText_.reset();
     stepStrokeCount_ = 0;
     resumeStrokeCount_ = 0;
-    autoTypeWaiting_ = false;
-    autoTypeEventsDone_ = 0;
-    autoTypeEventsTotal_ = 0;
-    autoTypePlannedMs_ = 0;
-    autoTypeDoneMs_ = 0;
-    autoTypePosition_ = 0;
+    waiting_ = false;
+    eventsDone_ = 0;
+    eventsTotal_ = 0;
+    plannedMs_ = 0;
+    doneMs_ = 0;
+    position_ = 0;
     lineWaitMs_ = 0;
-    autoTypeText_.clear();
-    lastAutoTypeTime_ = ClockNow();
+    text_.clear();
+    lastTickTime_ = ClockNow();
 }
 
-void KeyboardController::QueueAutoTypeStrokes(const KeyStroke* strokes, int count) {
+void AutoTyper::QueueStrokes(const KeyStroke* strokes, int count) {
     stepStrokeCount_ = 0;
     for (int i = 0; i < count; ++i) {
         const KeyStroke& s = strokes[i];
@@ -182,8 +181,8 @@ void KeyboardController::QueueAutoTypeStrokes(const KeyStroke* strokes, int coun
 // A stroke whose presses were all taken has typed its key (its releases are
 // owed if they were not); from the first that has not, the step is typed
 // again once the link takes codes.
-void KeyboardController::HoldAutoType() {
-    if (!IsAutoTyping()) return;
+void AutoTyper::Hold() {
+    if (!IsTyping()) return;
     const std::uint64_t taken = queue_.TakenEventsEnd();
     bool missing = false;
     for (int i = 0; i < stepStrokeCount_; ++i) {
@@ -192,44 +191,41 @@ void KeyboardController::HoldAutoType() {
             resumeStrokes_[resumeStrokeCount_++] = stepStrokes_[i].stroke;
     }
     stepStrokeCount_ = 0;
-    if (!autoTypeWaiting_) {
-        autoTypeWaiting_ = true;
+    if (!waiting_) {
+        waiting_ = true;
         std::printf("The transmitter failed; auto-typing waits for it (%d%% typed).\n",
-                    static_cast<int>(GetAutoTypeProgress().percent));
+                    static_cast<int>(Progress().percent));
     }
 }
 
-AutoTypeProgress KeyboardController::GetAutoTypeProgress() const {
+AutoTypeProgress AutoTyper::Progress() const {
     AutoTypeProgress progress;
-    if (!IsAutoTyping() || autoTypePlannedMs_ <= 0) return progress;
+    if (!IsTyping() || plannedMs_ <= 0) return progress;
     // The next step comes a tick after the last one (and its line wait); the
     // steps after it take their planned time, the closing NUL's tick is the
     // end itself.
     const std::int64_t untilNext = std::max<std::int64_t>(
-        0, ElapsedMilliseconds(ClockNow(), lastAutoTypeTime_ + kAutoTypeTickMs * kTicksPerMillisecond));
-    const std::int64_t afterNext =
-        std::max<std::int64_t>(0, autoTypePlannedMs_ - autoTypeDoneMs_ - kAutoTypeTickMs);
-    progress.msLeft = std::min(autoTypePlannedMs_, untilNext + afterNext);
-    progress.percent =
-        static_cast<std::int32_t>((autoTypePlannedMs_ - progress.msLeft) * 100 / autoTypePlannedMs_);
+        0, ElapsedMilliseconds(ClockNow(), lastTickTime_ + kTickMs * kTicksPerMillisecond));
+    const std::int64_t afterNext = std::max<std::int64_t>(0, plannedMs_ - doneMs_ - kTickMs);
+    progress.msLeft = std::min(plannedMs_, untilNext + afterNext);
+    progress.percent = static_cast<std::int32_t>((plannedMs_ - progress.msLeft) * 100 / plannedMs_);
     return progress;
 }
 
-void KeyboardController::AutoTypeStep() {
+void AutoTyper::Step(bool linkTakesCodes) {
     const ClockTicks now = ClockNow();
-    if (ElapsedMilliseconds(lastAutoTypeTime_, now) < kAutoTypeTickMs) return;
+    if (ElapsedMilliseconds(lastTickTime_, now) < kTickMs) return;
     // The ticks keep their cadence: a turn that comes a little late (the
     // loop's wake-up, about a millisecond) does not put off every tick after
     // it. One later than that starts the cadence afresh, so no two ticks come
     // closer than 45 ms and a stall is never made up with a burst.
-    const ClockTicks due = lastAutoTypeTime_ + kAutoTypeTickMs * kTicksPerMillisecond;
-    lastAutoTypeTime_ = ElapsedMilliseconds(due, now) < kAutoTypeCadenceSlackMs ? due : now;
+    const ClockTicks due = lastTickTime_ + kTickMs * kTicksPerMillisecond;
+    lastTickTime_ = ElapsedMilliseconds(due, now) < kCadenceSlackMs ? due : now;
     // After a failure the text waits until the link takes codes again.
-    const LinkState link = link_.GetState();
-    const bool held = autoTypeWaiting_ && link != Ready && link != Transmitting && link != AwaitingCompletion;
-    if (IsAutoTyping() && queue_.Events().empty() && !held) {
-        if (autoTypeWaiting_) {
-            autoTypeWaiting_ = false;
+    const bool held = waiting_ && !linkTakesCodes;
+    if (IsTyping() && queue_.Events().empty() && !held) {
+        if (waiting_) {
+            waiting_ = false;
             std::printf("Auto-typing goes on.\n");
         }
         if (resumeStrokeCount_ > 0) {
@@ -239,19 +235,18 @@ void KeyboardController::AutoTypeStep() {
             resumeStrokeCount_ = 0;
             KeyStroke strokes[kMaxStepStrokes];
             std::copy(resumeStrokes_, resumeStrokes_ + count, strokes);
-            QueueAutoTypeStrokes(strokes, count);
+            QueueStrokes(strokes, count);
         } else {
-            const TypingStep step = NextTypingStep(autoTypeText_, autoTypePosition_, queue_.KanaLockOn());
-            if (step.translated) PrintTranslated(autoTypeText_[autoTypePosition_]);
-            QueueAutoTypeStrokes(step.strokes, step.strokeCount);
-            autoTypeEventsDone_ += EventsOf(step);
-            autoTypeDoneMs_ += StepMs(step, lineWaitMs_);
-            if (step.lineEnd)
-                lastAutoTypeTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
-            autoTypePosition_ += step.consumed == 0 ? 1 : step.consumed;
+            const TypingStep step = NextTypingStep(text_, position_, queue_.KanaLockOn());
+            if (step.translated) PrintTranslated(text_[position_]);
+            QueueStrokes(step.strokes, step.strokeCount);
+            eventsDone_ += EventsOf(step);
+            doneMs_ += StepMs(step, lineWaitMs_);
+            if (step.lineEnd) lastTickTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
+            position_ += step.consumed == 0 ? 1 : step.consumed;
         }
     }
-    if (!IsAutoTyping()) StopAutoType();
+    if (!IsTyping()) Stop();
 }
 
 }  // namespace ombrix
