@@ -86,6 +86,11 @@ void CloseQuietly(int& fd) {
 
 bool StartConsoleTee(LogFile& log, std::string* reason) {
     if (g.running) return true;
+    // A program started with its output closed still logs: the lowest free
+    // descriptor, the closed one, becomes /dev/null before any pipe takes it.
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_WRONLY);
+    }
     if (pipe(g.wake) != 0) {
         if (reason) *reason = std::strerror(errno);
         return false;

@@ -216,13 +216,16 @@ ombrix::WindowPlace FirstWindowPlace(const ombrix::Settings& kept) {
 // the program goes on without one, and says so once.
 void StartLog(ombrix::LogFile& log, const std::string& folder) {
     std::string reason = "no folder for it";
-    if ((folder.empty() || !ombrix::EnsureFolder(folder) || !log.Open(&reason)) ||
-        !ombrix::StartConsoleTee(log, &reason)) {
-        const std::string text =
-            "Cannot write the log " + log.Path() + ": " + reason + "; going on without it.";
-        std::printf("%s\n", text.c_str());
-        ombrix::TellUser(text);
+    std::string text;
+    if (folder.empty() || !ombrix::EnsureFolder(folder) || !log.Open(&reason)) {
+        text = "Cannot write the log " + log.Path() + ": " + reason + "; going on without it.";
+    } else if (!ombrix::StartConsoleTee(log, &reason)) {
+        text =
+            "Cannot copy the console into the log " + log.Path() + ": " + reason + "; going on without it.";
     }
+    if (text.empty()) return;
+    std::printf("%s\n", text.c_str());
+    ombrix::TellUser(text);
 }
 
 }  // namespace
