@@ -1,10 +1,8 @@
 #include "app/application.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "app/port_search.h"
 #include "base/user_message.h"
 
 namespace ombrix {
@@ -33,15 +31,16 @@ void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs) 
 
 void Application::UseDemo() {
     if (!services.startDemo) return;
-    onlyPort = services.startDemo();
+    const std::int32_t port = services.startDemo();
+    portChooser.UseOnly(port);
     demoRunning = true;
     std::printf("Demo transmitter on COM%d: every FM77AV key it receives is shown here.\n",
-                static_cast<int>(*onlyPort));
+                static_cast<int>(port));
 }
 
 bool Application::NoTransmitterAnswers() const {
     const LinkCondition condition = GetLinkCondition();
-    return !autoPortSearch && !demoRunning && GetLinkState() == DeviceIoError &&
+    return !portChooser.IsSearching() && !demoRunning && GetLinkState() == DeviceIoError &&
            (condition == DeviceNotFound || condition == InitializationTimeOut);
 }
 
@@ -56,33 +55,8 @@ void Application::StartDemo() {
 void Application::FindPortsAndConnect() {
     quitRequested = false;
     ignoreNextClick = false;
-    autoPortSearch = !onlyPort.has_value();
-    if (onlyPort) {
-        ports = {*onlyPort};
-    } else {
-        ports = services.enumeratePorts ? services.enumeratePorts() : std::vector<std::int32_t>{};
-    }
-    currentPort = ports.empty() ? -1 : ports.back();
-    triedFirst.reset();
-    searchFromTop = false;
-    const std::optional<std::int32_t> kept = settings.port;
-    if (!onlyPort && kept && *kept != currentPort &&
-        std::find(ports.begin(), ports.end(), *kept) != ports.end()) {
-        currentPort = *kept;
-        triedFirst = kept;
-        searchFromTop = true;
-    }
-    if (ports.empty()) {
-        MarkDeviceNotFound();
-    } else {
-        Connect(currentPort);
-    }
-    knownPorts = ports;
-    // A port named on the command line that did not open counts as absent.
-    if (onlyPort && !IsLinkPortOpen()) knownPorts.clear();
-    lastPortScan = ClockNow();
+    portChooser.FindAndConnect(settings.port);
     wasReady = false;
-    untriedPorts.clear();
     lastShownPort.reset();
     lastShownInputMode.reset();
     lastShownAutoTyping = false;
@@ -124,21 +98,15 @@ void Application::StepController() {
         quitRequested = true;  // the device went while closing: nothing to wait for
         return;
     }
-    if (autoPortSearch && state == DeviceIoError) {
-        const std::int32_t next = NextPortToTry();
-        if (next < 0) {
-            autoPortSearch = false;
-        } else {
-            Connect(next);
-            currentPort = next;
-        }
+    if (portChooser.IsSearching() && state == DeviceIoError) {
+        portChooser.TryNextPort();
     } else if (state == Ready) {
         // What went wrong on the way is over: the message line empties.
         if (!wasReady) {
             TellUser({});
             NoteReadyPort();
         }
-        autoPortSearch = false;
+        portChooser.EndSearch();
         if (typeWhenReadyFile) {
             TypeFile(*typeWhenReadyFile, typeWhenReadyLineWaitMs);
             typeWhenReadyFile.reset();
@@ -150,7 +118,8 @@ void Application::StepController() {
         StartDemo();
         return;
     }
-    WatchPorts();
+    // The rows below the PORT row move with the ports.
+    portChooser.Look(!exitWaitRunning, [this] { BuildPanel(); });
     if (GetLinkState() == Closed) {
         quitRequested = true;
     } else if (exitWaitRunning && ElapsedMilliseconds(exitWaitStart, ClockNow()) > kExitWaitMs) {

@@ -8,6 +8,7 @@
 
 #include "app/app_services.h"
 #include "app/panel_layout.h"
+#include "app/port_chooser.h"
 #include "base/clock.h"
 #include "gui/container.h"
 #include "gui/widget.h"
@@ -21,8 +22,7 @@ class Application : public KeyboardController {
 public:
     // How long an exit waits for the device to confirm the close.
     static constexpr std::int64_t kExitWaitMs = 3000;
-    // How often the ports are looked at again (enumeration only).
-    static constexpr std::int64_t kPortScanMs = 1000;
+    static constexpr std::int64_t kPortScanMs = PortChooser::kScanMs;
 
     explicit Application(AppServices services);
     Application(const Application&) = delete;
@@ -30,7 +30,7 @@ public:
 
     // Command-line choices, before FindPortsAndConnect: one port only, with no
     // search and no port listing; a file typed when the link first is Ready.
-    void UseOnlyPort(std::int32_t port) { onlyPort = port; }
+    void UseOnlyPort(std::int32_t port) { portChooser.UseOnly(port); }
     void TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs);
     // The demo transmitter (services.startDemo) in place of the ports; with
     // the fallback, once the search found no transmitter that answers.
@@ -83,11 +83,7 @@ private:
     // The search is over and no device answered (none found, or silent).
     bool NoTransmitterAnswers() const;
     void StartDemo();
-    // The look at the ports: the PORT row follows the list; without a working
-    // link a port that appeared is connected to.
-    void WatchPorts();
     void HandleClick(ZizidODO::Widget* clicked);
-    void ConnectChosenPort(std::size_t index);
     void StartChosenFile(std::uint64_t lineWaitMs);
     void StartPaste();
     void TypeDroppedFiles(const std::vector<std::string>& paths);
@@ -100,8 +96,6 @@ private:
     // Types a file and, once it is being typed, keeps its folder for the chooser.
     void TypeFile(const std::string& fileName, std::uint64_t lineWaitMs);
     void KeepSettings(const Settings& next);
-    // The walk-down after the remembered port failed: the top port, then down.
-    std::int32_t NextPortToTry();
     void ShowConditionLine();
     void ShowMessageLine();
     void ShowPlayOptions();
@@ -117,9 +111,6 @@ private:
     ZizidODO::CheckBox* BoxOf(PanelWidget id) const { return static_cast<ZizidODO::CheckBox*>(WidgetOf(id)); }
 
     ZizidODO::Container panel;
-    std::vector<std::int32_t> ports;
-    std::int32_t currentPort = -1;
-    bool autoPortSearch = true;
     // What the panel shows now; nothing before the first refresh.
     std::optional<std::int32_t> lastShownPort;
     std::optional<std::int32_t> lastShownInputMode;
@@ -145,23 +136,14 @@ private:
     mutable std::array<bool, kHostKeyCount> heldThroughDialog{};
 
     AppServices services;
-    std::optional<std::int32_t> onlyPort;
+    PortChooser portChooser{*this, services};
     bool demoFallback = false;
     bool demoRunning = false;
     std::optional<std::string> typeWhenReadyFile;
     std::uint64_t typeWhenReadyLineWaitMs = 0;
-    // The ports as last seen, and when; those that appeared (or came back)
-    // and have not been tried since, ascending.
-    std::vector<std::int32_t> knownPorts;
-    ClockTicks lastPortScan = 0;
     bool wasReady = false;  // at the end of the last StepController
-    std::vector<std::int32_t> untriedPorts;
     Settings settings;
     bool applySettingsAtReady = false;
-    // The remembered port, tried first when it is not the top port; the
-    // search then starts at the top and passes over it.
-    std::optional<std::int32_t> triedFirst;
-    bool searchFromTop = false;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitStart = 0;

@@ -11,7 +11,7 @@ ClockTicks Application::NextDeadline() const {
     if (exitWaitRunning) {
         next = std::min(next, WhenMoreThan(exitWaitStart, kExitWaitMs));
     } else {
-        next = std::min(next, WhenAtLeast(lastPortScan, kPortScanMs));
+        next = std::min(next, portChooser.NextLook());
     }
     return next;
 }

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "app/application.h"
-#include "app/port_search.h"
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
 
@@ -56,9 +55,9 @@ void Application::NoteReadyPort() {
         applySettingsAtReady = false;
         ApplySettings();
     }
-    if (demoRunning || currentPort < 0) return;
+    if (demoRunning || portChooser.Current() < 0) return;
     Settings next = settings;
-    next.port = currentPort;
+    next.port = portChooser.Current();
     KeepSettings(next);
 }
 
@@ -83,16 +82,6 @@ void Application::KeepSettings(const Settings& next) {
     if (next == settings) return;
     settings = next;
     if (services.saveSettings) services.saveSettings(settings);
-}
-
-std::int32_t Application::NextPortToTry() {
-    std::int32_t next = NextLowerPort(ports, currentPort);
-    if (searchFromTop) {
-        searchFromTop = false;
-        next = ports.empty() ? -1 : ports.back();
-    }
-    if (triedFirst && next == *triedFirst) next = NextLowerPort(ports, next);
-    return next;
 }
 
 }  // namespace ombrix

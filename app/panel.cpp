@@ -31,6 +31,7 @@ void Application::BuildPanel() {
     lastShownMessage = 0;
 
     constexpr std::int32_t h = kPanelRowHeight;
+    const std::vector<std::int32_t>& ports = portChooser.Ports();
     const std::int32_t base = PanelRowBase(ports.size());
     std::vector<ZizidODO::CheckBox*> arrowBoxes;
     for (const PanelRow& row : PanelRows()) {
@@ -58,7 +59,7 @@ void Application::BuildPanel() {
                     const auto x = kFirstPortBoxX + kPortBoxStep * static_cast<std::int32_t>(i);
                     ZizidODO::CheckBox* box =
                         panel.AddCheckBox(x, y, kPortBoxWidth, h, std::to_string(ports[i]));
-                    box->SetCheck(ports[i] == currentPort);
+                    box->SetCheck(ports[i] == portChooser.Current());
                     portButtons.push_back(box);
                 }
                 ZizidODO::Container::MakeExclusiveGroup(portButtons);
@@ -183,19 +184,13 @@ void Application::HandleClick(ZizidODO::Widget* c) {
             return;
         }
     }
-    if (portButtons.empty() || portButtons.size() != ports.size()) return;
+    if (portButtons.empty() || portButtons.size() != portChooser.Ports().size()) return;
     for (std::size_t i = 0; i < portButtons.size(); ++i) {
         if (c == portButtons[i]) {
-            ConnectChosenPort(i);
+            portChooser.Choose(i);
             return;
         }
     }
-}
-
-void Application::ConnectChosenPort(std::size_t index) {
-    autoPortSearch = false;
-    Connect(ports[index]);
-    currentPort = ports[index];
 }
 
 void Application::StartChosenFile(std::uint64_t lineWaitMs) {

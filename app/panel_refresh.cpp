@@ -39,12 +39,13 @@ void Application::RefreshPanel() {
         lastShownInputMode = mode;
     }
 
-    if (currentPort != lastShownPort) {
+    const std::int32_t port = portChooser.Current();
+    if (port != lastShownPort) {
+        const std::vector<std::int32_t>& ports = portChooser.Ports();
         if (!portButtons.empty() && portButtons.size() == ports.size()) {
-            for (std::size_t i = 0; i < portButtons.size(); ++i)
-                portButtons[i]->SetCheck(ports[i] == currentPort);
+            for (std::size_t i = 0; i < portButtons.size(); ++i) portButtons[i]->SetCheck(ports[i] == port);
         }
-        lastShownPort = currentPort;
+        lastShownPort = port;
     }
 
     ShowPlayOptions();

@@ -18,9 +18,9 @@ struct ApplicationTestAccess {
     explicit ApplicationTestAccess(Application& app) : a(app) {}
     Application& a;
 
-    std::vector<std::int32_t>& ports() { return a.ports; }
-    std::int32_t& currentPort() { return a.currentPort; }
-    bool& autoPortSearch() { return a.autoPortSearch; }
+    std::vector<std::int32_t>& ports() { return a.portChooser.ports_; }
+    std::int32_t& currentPort() { return a.portChooser.current_; }
+    bool& autoPortSearch() { return a.portChooser.searching_; }
     bool& ignoreNextClick() { return a.ignoreNextClick; }
     KeyEventQueue& queue() { return a.Queue(); }
     // Any widget of the layout table, as its row's kind.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/app_services.h"
+#include "base/clock.h"
+#include "keyboard/keyboard_controller.h"
+
+namespace ombrix {
+
+// Which port the controller's link uses: the ports found at start-up (or the
+// one port named), the search down from the top after a device fails, a port
+// chosen on the panel, and the look at the ports while the program runs.
+class PortChooser {
+public:
+    // How often the ports are looked at again (enumeration only).
+    static constexpr std::int64_t kScanMs = 1000;
+
+    PortChooser(KeyboardController& controller, const AppServices& services)
+        : controller_(controller), services_(services) {}
+    PortChooser(const PortChooser&) = delete;
+    PortChooser& operator=(const PortChooser&) = delete;
+
+    // One port only, with no search and no port listing.
+    void UseOnly(std::int32_t port) { onlyPort_ = port; }
+
+    // The ports and the first connection: to `remembered` when it is listed
+    // and not the top port (the search then starts at the top and passes
+    // over it), else to the top port.
+    void FindAndConnect(std::optional<std::int32_t> remembered);
+    // The search: after its device failed, the next port is connected to;
+    // none left ends the search.
+    bool IsSearching() const { return searching_; }
+    void TryNextPort();
+    void EndSearch() { searching_ = false; }
+    // A port chosen on the panel, by its place in Ports().
+    void Choose(std::size_t index);
+    // The look: the ports found again every kScanMs while `mayScan`;
+    // `portsChanged` runs when the list changed. Without a working link a
+    // port that appeared is connected to.
+    void Look(bool mayScan, const std::function<void()>& portsChanged);
+    ClockTicks NextLook() const { return WhenAtLeast(lastScan_, kScanMs); }
+
+    const std::vector<std::int32_t>& Ports() const { return ports_; }
+    // The port connected to last; -1 when none.
+    std::int32_t Current() const { return current_; }
+
+private:
+    friend struct ApplicationTestAccess;
+
+    void ConnectTo(std::int32_t port);
+
+    KeyboardController& controller_;
+    const AppServices& services_;
+    std::optional<std::int32_t> onlyPort_;
+    std::vector<std::int32_t> ports_;
+    std::int32_t current_ = -1;
+    bool searching_ = true;
+    // The remembered port, tried first when it is not the top port; the
+    // search then starts at the top and passes over it.
+    std::optional<std::int32_t> triedFirst_;
+    bool searchFromTop_ = false;
+    // The ports as last seen, and when; those that appeared (or came back)
+    // and have not been tried since, ascending.
+    std::vector<std::int32_t> knownPorts_;
+    ClockTicks lastScan_ = 0;
+    std::vector<std::int32_t> untriedPorts_;
+};
+
+}  // namespace ombrix
