@@ -57,12 +57,11 @@ void Application::FindPortsAndConnect() {
     ignoreNextClick = false;
     portChooser.FindAndConnect(settings.port);
     wasReady = false;
-    lastShownPort.reset();
-    lastShownInputMode.reset();
-    lastShownAutoTyping = false;
-    lastShownState.reset();
-    lastShownCondition.reset();
-    lastShownRomaji.clear();
+    panelMirror.ShowAgain();
+}
+
+void Application::RefreshPanel() {
+    panelMirror.Refresh(*this, portChooser, services.startDemo && NoTransmitterAnswers());
 }
 
 bool Application::OnCloseWindow() {

@@ -8,6 +8,7 @@
 
 #include "app/app_services.h"
 #include "app/panel_layout.h"
+#include "app/panel_mirror.h"
 #include "app/port_chooser.h"
 #include "base/clock.h"
 #include "gui/container.h"
@@ -96,40 +97,17 @@ private:
     // Types a file and, once it is being typed, keeps its folder for the chooser.
     void TypeFile(const std::string& fileName, std::uint64_t lineWaitMs);
     void KeepSettings(const Settings& next);
-    void ShowConditionLine();
-    void ShowMessageLine();
-    void ShowPlayOptions();
-    void ShowWhatIsShown(PanelShown shown, bool on);
     bool IsHostKeyDown(int hostKey) const;
     // Keys down when the file chooser returned (the one that closed it among
     // them) were the chooser's: not held for us until they have been let go.
     void IgnoreKeysHeldNow();
 
-    // The widget of a table row, as the kind its row says it is.
-    ZizidODO::Widget* WidgetOf(PanelWidget id) const { return widgets[static_cast<std::size_t>(id)]; }
-    ZizidODO::Text* TextOf(PanelWidget id) const { return static_cast<ZizidODO::Text*>(WidgetOf(id)); }
-    ZizidODO::CheckBox* BoxOf(PanelWidget id) const { return static_cast<ZizidODO::CheckBox*>(WidgetOf(id)); }
+    ZizidODO::Widget* WidgetOf(PanelWidget id) const { return panelMirror.WidgetOf(id); }
+    ZizidODO::Text* TextOf(PanelWidget id) const { return panelMirror.TextOf(id); }
+    ZizidODO::CheckBox* BoxOf(PanelWidget id) const { return panelMirror.BoxOf(id); }
 
     ZizidODO::Container panel;
-    // What the panel shows now; nothing before the first refresh.
-    std::optional<std::int32_t> lastShownPort;
-    std::optional<std::int32_t> lastShownInputMode;
-    std::optional<std::int32_t> lastShownState;
-    std::optional<std::int32_t> lastShownCondition;
-    bool lastShownAutoTyping = false;
-    bool lastShownAutoTypeWaiting = false;
-    std::string lastShownRomaji;
-    std::uint64_t lastShownMessage = 0;  // the serial of the message shown
-    // The condition line's progress text is rewritten at most once a second.
-    ClockTicks lastProgressShown = 0;
-    // Refusals of too large texts already seen; one not yet seen takes the line.
-    std::uint32_t refusalsSeen = 0;
-    bool showingRefusal = false;
-
-    // One non-owning pointer per table row (null for the port row).
-    std::array<ZizidODO::Widget*, kPanelWidgetCount> widgets{};
-    std::vector<ZizidODO::CheckBox*> portButtons;
-    std::vector<ZizidODO::CheckBox*> inputModeBoxes;
+    PanelMirror panelMirror;
 
     bool quitRequested = false;
     bool ignoreNextClick = false;

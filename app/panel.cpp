@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -20,15 +21,9 @@ void Application::BuildPanel() {
     // refresh then brings every widget in line with the controller.
     panel.widgets.clear();
     panel.lastClicked = nullptr;
-    widgets.fill(nullptr);
-    portButtons.clear();
-    inputModeBoxes.clear();
-    lastShownInputMode.reset();
-    lastShownPort.reset();
-    lastShownState.reset();
-    lastShownCondition.reset();
-    lastShownRomaji.clear();
-    lastShownMessage = 0;
+    PanelMirror::Widgets widgets{};
+    std::vector<ZizidODO::CheckBox*> portButtons;
+    std::vector<ZizidODO::CheckBox*> inputModeBoxes;
 
     constexpr std::int32_t h = kPanelRowHeight;
     const std::vector<std::int32_t>& ports = portChooser.Ports();
@@ -69,14 +64,15 @@ void Application::BuildPanel() {
     }
     ZizidODO::Container::MakeExclusiveGroup(inputModeBoxes);
     ZizidODO::Container::MakeExclusiveGroup(arrowBoxes);
+    // The first refresh writes every widget: it hides what the mode and
+    // auto-typing do not show.
+    panelMirror.Attach(widgets, std::move(portButtons), std::move(inputModeBoxes));
     TextOf(PanelWidget::Condition)->SetColor(0, 128, 0, 255);
     for (PanelWidget id :
          {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3, PanelWidget::Message4}) {
         TextOf(id)->SetColor(176, 0, 0, 255);  // dark red: something to act on
     }
     BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
-    // The first refresh hides what the mode and auto-typing do not show.
-    lastShownAutoTyping = false;
 
     panel.needRedraw = true;
 }
@@ -184,6 +180,7 @@ void Application::HandleClick(ZizidODO::Widget* c) {
             return;
         }
     }
+    const std::vector<ZizidODO::CheckBox*>& portButtons = panelMirror.PortButtons();
     if (portButtons.empty() || portButtons.size() != portChooser.Ports().size()) return;
     for (std::size_t i = 0; i < portButtons.size(); ++i) {
         if (c == portButtons[i]) {

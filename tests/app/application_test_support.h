@@ -44,8 +44,8 @@ struct ApplicationTestAccess {
     ZizidODO::Text* romajiLabel() { return text(PanelWidget::Romaji); }
     ZizidODO::Text* modelLabel() { return text(PanelWidget::Model); }
     ZizidODO::Text* versionLabel() { return text(PanelWidget::Version); }
-    std::vector<ZizidODO::CheckBox*>& portButtons() { return a.portButtons; }
-    std::vector<ZizidODO::CheckBox*>& inputModeBoxes() { return a.inputModeBoxes; }
+    std::vector<ZizidODO::CheckBox*>& portButtons() { return a.panelMirror.portButtons_; }
+    std::vector<ZizidODO::CheckBox*>& inputModeBoxes() { return a.panelMirror.inputModeBoxes_; }
     // The widgets shown only in DIRECT mode, in creation order.
     std::vector<ZizidODO::Widget*> directOnlyWidgets() {
         std::vector<ZizidODO::Widget*> list;
