@@ -108,9 +108,22 @@ def main():
     got = convert(SAMPLE)
     if got != EXPECTED:
         failures.append("the sample converts to\n%s\ninstead of\n%s" % (got, EXPECTED))
-    for name in ("README.md", "README.ja.md"):
+    # Each guide has the user's sections, Troubleshooting last but the licences,
+    # and none of the developer's.
+    sections = {"README.md": (["Download and install", "Using Ombrix", "Troubleshooting", "Licences"],
+                              ["Building", "Code layout", "Benchmark"]),
+                "README.ja.md": (["ダウンロードとインストール", "パネルのボタン", "困ったときは", "ライセンス"],
+                                 ["パッケージを自分で作る"])}
+    for name, (wanted, unwanted) in sections.items():
         with open(os.path.join(ROOT, name), encoding="utf-8") as f:
             text = convert(f.read())
+        headings = text.splitlines()
+        for title in wanted:
+            if title not in headings:
+                failures.append("%s: the guide lacks the section %s" % (name, title))
+        for title in unwanted:
+            if title in headings:
+                failures.append("%s: the guide has the developer's section %s" % (name, title))
         for n, line in enumerate(text.splitlines(), 1):
             if width(line) > 78:
                 failures.append("%s line %d is %d columns wide" % (name, n, width(line)))
