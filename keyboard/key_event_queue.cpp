@@ -48,9 +48,7 @@ void KeyEventQueue::Stroke(Fm77avKey key, bool shift, bool ctrl, bool graph) {
 }
 
 bool KeyEventQueue::IsDue(ClockTicks now) const {
-    const std::int64_t elapsed = ElapsedMilliseconds(lastSendTime_, now);
-    if (!events_.empty() || OwesReleases()) return elapsed >= kEventIntervalMs;
-    return !heldKeys_.empty() && elapsed >= kRepeatIntervalMs;
+    return now >= NextHandOver();
 }
 
 ClockTicks KeyEventQueue::NextHandOver() const {

@@ -35,11 +35,11 @@ public:
     void Stroke(Fm77avKey key, bool shift, bool ctrl, bool graph);
     void Stroke(const KeyStroke& stroke) { Stroke(stroke.key, stroke.shift, stroke.ctrl, stroke.graph); }
 
-    // True when the pacing allows a hand-over at `now`: events are queued and
-    // 10 ms have passed, or none are queued, a key is held and 18 ms have passed.
-    bool IsDue(ClockTicks now) const;
-    // The first reading at which IsDue holds; kNever with nothing to send.
+    // The first reading at which the pacing allows a hand-over: 10 ms after
+    // the last one while events are queued or a release is owed, else 18 ms
+    // after it while a key is held; kNever with nothing to send.
     ClockTicks NextHandOver() const;
+    bool IsDue(ClockTicks now) const;  // now >= NextHandOver()
 
     // Hands the next event (or the repeat of the last held key) to the link
     // when the link can take it. Link is InfraredLink, or a test double with

@@ -31,6 +31,16 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
          [](TestController& c, ManualClock&) { c.Queue().Stroke(fmkey::A, false, false, false); }, 10, false},
         {"a target key pressed: held, so the pace",
          [](TestController& c, ManualClock&) { c.Queue().Press(fmkey::A); }, 10, true},
+        {"a release owed after the queue was cleared: its 10 ms pace, not the heartbeat",
+         [](TestController& c, ManualClock& clock) {
+             c.Queue().Stroke(fmkey::A, false, false, false);
+             testing::FakeLink link;
+             c.Queue().TransmitNext(link);  // A down taken, A up still queued
+             clock.AdvanceMilliseconds(4);
+             c.Queue().Clear();
+             ASSERT_TRUE(c.Queue().OwesReleases());
+         },
+         14, false},
         {"a target key held: its 18 ms repeat",
          [](TestController& c, ManualClock& clock) {
              c.Queue().Press(fmkey::A);
