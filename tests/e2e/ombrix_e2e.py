@@ -1084,24 +1084,33 @@ def case_unplug_sampler(s, helper):
     unplug_and_return(s, helper, 31, ["--sampler"])
 
 
-def case_slow_completion(s, helper):
-    # A packed-code device whose "C" comes 600 ms late: an exit requested
-    # while it waits still releases the key and takes the device out of its
-    # working mode.
-    s.start_sim(31, "--reply-delay", "600")
+def exit_while_late(s, helper, switches, ready_what, what):
+    """Shift+ESC right after a key while its "C" is late: exit code 0, the key
+    released before leaving, the device out of its working mode. Returns the
+    program's console, or None when Ready never came."""
+    s.start_sim(31, *switches)
     s.start_program()
-    if not check(s.wait_status(GREEN, 40) is not None, "Ready with a slow device", console_tail(s)):
-        return
+    if not check(s.wait_status(GREEN, 40) is not None, ready_what, console_tail(s)):
+        return None
     s.xdo("type", "a")
     s.xdo("key", "shift+Escape")
     asked = time.monotonic()
     code = s.exit_code(15)
     left = time.monotonic() - asked
     check(code == 0, "the exit ends with exit code 0", str(code))
-    print("measured: exit with a code in flight took %.2f s" % left, flush=True)
+    print("measured: exit with %s took %.2f s" % (what, left), flush=True)
     check(s.sim_lines(31) == strokes(helper, "a"), "the key was released before leaving", str(s.sim_lines(31)))
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
-    check("did not confirm" not in s.console(), "the close was confirmed within the exit limit")
+    return s.console()
+
+
+def case_slow_completion(s, helper):
+    # A packed-code device whose "C" comes 600 ms late: an exit requested
+    # while it waits still releases the key and takes the device out of its
+    # working mode.
+    console = exit_while_late(s, helper, ["--reply-delay", "600"], "Ready with a slow device", "a code in flight")
+    if console is not None:
+        check("did not confirm" not in console, "the close was confirmed within the exit limit")
 
 
 def case_no_completion(s, helper):
@@ -1258,24 +1267,15 @@ def case_paste_hang(s, helper):
 def case_late_exit(s, helper):
     # An exit while the press waits for a "C" 1.5 s late (past its limit):
     # the release still goes out, then the closing exchange, within 3 s.
-    s.start_sim(31, "--slow-stage", "frames", "--reply-delay", "1500")
-    s.start_program()
-    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+    console = exit_while_late(s, helper, ["--slow-stage", "frames", "--reply-delay", "1500"], "Ready",
+                              "\"C\" 1.5 s late")
+    if console is None:
         return
-    s.xdo("type", "a")
-    s.xdo("key", "shift+Escape")
-    asked = time.monotonic()
-    code = s.exit_code(15)
-    left = time.monotonic() - asked
-    check(code == 0, "the exit ends with exit code 0", str(code))
-    print("measured: exit with \"C\" 1.5 s late took %.2f s" % left, flush=True)
-    check(s.sim_lines(31) == strokes(helper, "a"), "the key was released before leaving", str(s.sim_lines(31)))
-    check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
     # Every "C" 1.5 s late puts the release's "C" at about 3 s, the exit
     # limit itself: whether the device's "OK" to the close still comes in time
     # is the machine's timing, so it is reported, not judged.
-    print("measured: the close was %sconfirmed within the exit limit" %
-          ("not " if "did not confirm" in s.console() else ""), flush=True)
+    print("measured: the close was %sconfirmed within the exit limit" % ("not " if "did not confirm" in console else ""),
+          flush=True)
 
 
 def case_port_click(s, helper):
