@@ -62,9 +62,48 @@ void InfraredLink::ChangeState(LinkState next) {
     if (state_ == DeviceIoError) return;
     state_ = next;
     stepCount_ = 0;
-    stateStamp_ = ClockNow();
     commandSent_ = false;
     replyBuffer_.clear();
+    StartFirstWait();
+}
+
+// What the step of the state just entered waits for first: nothing (its
+// command goes out at the next step), a time, or only the device's replies.
+void InfraredLink::StartFirstWait() {
+    switch (state_) {
+        case EnteringSampler:
+            WaitMoreThan(kSamplerQueryDelayMs);
+            break;
+        case FinalConfiguration:
+            WaitMoreThan(kConfigurationGapMs);
+            break;
+        case AwaitingCompletion:
+            WaitMoreThan(kCompletionTimeOutMs);
+            break;
+        case Initializing:
+        case Handshake:
+        case SelfTest:
+        case Transmitting:
+        case ClosingConnection:
+            deadline_ = ClockNow();
+            waitLimitMs_ = 0;
+            break;
+        default:
+            deadline_ = kNever;
+            waitLimitMs_ = 0;
+            break;
+    }
+}
+
+// A failure in the middle of a step ends the waits with the state.
+void InfraredLink::WaitMoreThan(std::int64_t limitMs) {
+    if (state_ == DeviceIoError) return;
+    deadline_ = WhenMoreThan(ClockNow(), limitMs);
+    waitLimitMs_ = limitMs;
+}
+
+bool InfraredLink::WaitOver() const {
+    return ClockNow() >= NextDeadline();
 }
 
 // The port is let go whatever the cause: the device may come back under its
@@ -75,8 +114,8 @@ void InfraredLink::Fail(LinkCondition condition) {
     if (port_.IsOpen()) Disconnect();
 }
 
-void InfraredLink::TimeOut(const char* awaited, std::int64_t limitMs) {
-    std::printf("No %s from the device within %lld ms.\n", awaited, static_cast<long long>(limitMs));
+void InfraredLink::TimeOut(const char* awaited) {
+    std::printf("No %s from the device within %lld ms.\n", awaited, static_cast<long long>(waitLimitMs_));
     Fail(InitializationTimeOut);
 }
 
@@ -142,12 +181,7 @@ bool InfraredLink::Connect(std::int32_t port) {
     port_.SetBaudRate(kLinkBitRate);
     if (!port_.Open(port)) return false;
     trafficLog_.Append(TrafficLog::kTagPort, static_cast<std::uint8_t>(port));
-    state_ = Initializing;
-    closeAfterCode_ = false;
-    stepCount_ = 0;
-    stateStamp_ = ClockNow();
-    commandSent_ = false;
-    replyBuffer_.clear();
+    ChangeState(Initializing);
     const std::vector<std::uint8_t> stale = port_.Read();
     std::printf("Flushed %d bytes readings.\n", static_cast<int>(stale.size()));
     return true;
@@ -163,7 +197,7 @@ void InfraredLink::ResetLink() {
     closeAfterCode_ = false;
     condition_ = Ok;
     commandSent_ = false;
-    stateStamp_ = ClockNow();
+    deadline_ = kNever;
     transmitBuffer_.clear();
     port_.Close();
     deviceModel_.clear();
@@ -266,30 +300,12 @@ void InfraredLink::StepState() {
     }
 }
 
-// Mirrors the limits of the Step functions below.
+// The wait the state's step started last; a loaded code behind the one in
+// flight, with the link to close after them, waits for its "C" without a
+// limit of its own (the exit's limit ends that).
 ClockTicks InfraredLink::NextDeadline() const {
-    switch (state_) {
-        case Initializing:
-            return commandSent_ ? WhenMoreThan(stateStamp_, kWakeUpSettleMs) : stateStamp_;
-        case Handshake:
-        case SelfTest:
-            return commandSent_ ? WhenMoreThan(stateStamp_, kReplyTimeOutMs) : stateStamp_;
-        case EnteringSampler:
-            return WhenMoreThan(stateStamp_, commandSent_ ? kVersionTimeOutMs : kSamplerQueryDelayMs);
-        case FinalConfiguration:
-            // Each sub-step renews the stamp, so the next one comes before the end.
-            return WhenMoreThan(stateStamp_, commandSent_ ? kConfigurationSettleMs : kConfigurationGapMs);
-        case Transmitting:
-            return stateStamp_;  // the frame goes out at the next step
-        case AwaitingCompletion:
-            // Leaving with a code loaded behind it: only the exit's own limit.
-            if (closeAfterCode_ && !transmitBuffer_.empty()) return kNever;
-            return WhenMoreThan(stateStamp_, kCompletionTimeOutMs);
-        case ClosingConnection:
-            return commandSent_ ? WhenMoreThan(stateStamp_, kCloseRetryMs) : stateStamp_;
-        default:
-            return kNever;  // only replies move it on, or nothing at all
-    }
+    if (state_ == AwaitingCompletion && closeAfterCode_ && !transmitBuffer_.empty()) return kNever;
+    return deadline_;
 }
 
 bool InfraredLink::InDialogue() const {
@@ -321,29 +337,29 @@ void InfraredLink::StepInitializing() {
     if (!commandSent_) {
         condition_ = Ok;
         SendBytes(5, kWakeUp);
-        stateStamp_ = ClockNow();
+        WaitMoreThan(kWakeUpSettleMs);
         commandSent_ = true;
         return;
     }
-    if (MillisecondsInState() > kWakeUpSettleMs) ChangeState(Handshake);
+    if (WaitOver()) ChangeState(Handshake);
 }
 
 void InfraredLink::StepHandshake() {
     if (!commandSent_) {
         condition_ = Ok;
         SendBytes(1, kHandshake);
-        stateStamp_ = ClockNow();
+        WaitMoreThan(kReplyTimeOutMs);
         commandSent_ = true;
     }
     LookForOk(ReadReplies(), SelfTest);
-    if (state_ == Handshake && MillisecondsInState() > kReplyTimeOutMs) TimeOut("\"OK\"", kReplyTimeOutMs);
+    if (state_ == Handshake && WaitOver()) TimeOut("\"OK\"");
 }
 
 void InfraredLink::StepSelfTest() {
     if (!commandSent_) {
         SendBytes(1, kModelQuery);
         commandSent_ = true;
-        stateStamp_ = ClockNow();
+        WaitMoreThan(kReplyTimeOutMs);
     }
     const std::vector<std::uint8_t> bytes = ReadReplies();
     if (!bytes.empty()) {
@@ -361,20 +377,18 @@ void InfraredLink::StepSelfTest() {
         }
         if (!found) KeepTail(replyBuffer_, kModelTail);
     }
-    if (state_ == SelfTest && MillisecondsInState() > kReplyTimeOutMs)
-        TimeOut("model reply", kReplyTimeOutMs);
+    if (state_ == SelfTest && WaitOver()) TimeOut("model reply");
 }
 
 void InfraredLink::StepEnteringSampler() {
-    if (!commandSent_ && MillisecondsInState() > kSamplerQueryDelayMs) {
+    if (!commandSent_ && WaitOver()) {
         SendBytes(1, kSamplerQuery);
         commandSent_ = true;
-        stateStamp_ = ClockNow();
+        WaitMoreThan(kVersionTimeOutMs);
     }
     const std::vector<std::uint8_t> bytes = ReadReplies();
     if (bytes.empty()) {
-        if (commandSent_ && MillisecondsInState() > kVersionTimeOutMs)
-            TimeOut("version reply", kVersionTimeOutMs);
+        if (commandSent_ && WaitOver()) TimeOut("version reply");
         return;
     }
     DumpBytes(static_cast<std::int32_t>(bytes.size()), bytes.data());
@@ -391,24 +405,26 @@ void InfraredLink::StepEnteringSampler() {
     KeepTail(replyBuffer_, kVersionTail);
 }
 
+// Each command after a gap, two more gaps, then the settling time.
 void InfraredLink::StepFinalConfiguration() {
-    if (!commandSent_ && MillisecondsInState() > kConfigurationGapMs) {
-        // Each command, then one more gap.
-        const std::span<const LinkCommand> commands = profile_->configuration;
-        if (stepCount_ < static_cast<std::int32_t>(commands.size())) {
-            const LinkCommand& command = commands[static_cast<std::size_t>(stepCount_)];
-            SendBytes(command.count, command.bytes);
-        }
-        if (stepCount_ < static_cast<std::int32_t>(commands.size()) + 1) {
-            ++stepCount_;
-        } else {
-            commandSent_ = true;
-        }
-        stateStamp_ = ClockNow();
-    }
-    if (state_ == FinalConfiguration && MillisecondsInState() > kConfigurationSettleMs) {
+    if (!WaitOver()) return;
+    if (commandSent_) {
         std::printf("Raw Sampling Mode\n");
         ChangeState(Ready);
+        return;
+    }
+    const std::span<const LinkCommand> commands = profile_->configuration;
+    const auto count = static_cast<std::int32_t>(commands.size());
+    if (stepCount_ < count) {
+        const LinkCommand& command = commands[static_cast<std::size_t>(stepCount_)];
+        SendBytes(command.count, command.bytes);
+    }
+    if (stepCount_ < count + 1) {
+        ++stepCount_;
+        WaitMoreThan(kConfigurationGapMs);
+    } else {
+        commandSent_ = true;
+        WaitMoreThan(kConfigurationSettleMs);
     }
 }
 
@@ -458,26 +474,25 @@ void InfraredLink::StepAwaitingCompletion() {
         transmitBuffer_.clear();
         FinishCode();
     }
-    if (state_ != AwaitingCompletion || MillisecondsInState() <= kCompletionTimeOutMs) return;
+    // No limit while a code loaded behind a close waits (NextDeadline).
+    if (state_ != AwaitingCompletion || !WaitOver()) return;
     if (closeAfterCode_) {
-        // A loaded code still waits for the "C"; the exit's own limit ends that.
-        if (!transmitBuffer_.empty()) return;
         std::printf("No completion for the last code; closing anyway.\n");
         FinishCode();
         return;
     }
-    std::printf("No \"C\" from the device within %lld ms.\n", static_cast<long long>(kCompletionTimeOutMs));
+    std::printf("No \"C\" from the device within %lld ms.\n", static_cast<long long>(waitLimitMs_));
     Fail(PacketSendFailure);
 }
 
 void InfraredLink::StepClosingConnection() {
     if (!commandSent_) {
         SendBytes(5, kWakeUp);
-        stateStamp_ = ClockNow();
+        WaitMoreThan(kCloseRetryMs);
         commandSent_ = true;
-    } else if (MillisecondsInState() > kCloseRetryMs) {
+    } else if (WaitOver()) {
         SendBytes(1, kHandshake);
-        stateStamp_ = ClockNow();
+        WaitMoreThan(kCloseRetryMs);
     }
     LookForOk(ReadReplies(), Closed);
 }

@@ -107,14 +107,19 @@ private:
     void ChangeState(LinkState next);
     // DeviceIoError with the condition; the port is closed.
     void Fail(LinkCondition condition);
-    void TimeOut(const char* awaited, std::int64_t limitMs);
+    // Prints what did not come within the wait's limit, then fails.
+    void TimeOut(const char* awaited);
     void StepState();
     void FinishCode();
     bool SendBytes(std::int32_t count, const std::uint8_t* bytes);
     std::vector<std::uint8_t> ReadReplies();
     static void DumpBytes(std::int32_t count, const std::uint8_t* bytes);
     void LookForOk(const std::vector<std::uint8_t>& chunk, LinkState next);
-    std::int64_t MillisecondsInState() const { return ElapsedMilliseconds(stateStamp_, ClockNow()); }
+    // Each wait is started here and only here; a step asks WaitOver, and
+    // NextDeadline reads the same deadline.
+    void StartFirstWait();
+    void WaitMoreThan(std::int64_t limitMs);
+    bool WaitOver() const;
 
     void StepInitializing();
     void StepHandshake();
@@ -131,7 +136,8 @@ private:
     std::int32_t stepCount_ = 0;
     bool commandSent_ = false;
     bool closeAfterCode_ = false;
-    ClockTicks stateStamp_ = 0;
+    ClockTicks deadline_ = kNever;
+    std::int64_t waitLimitMs_ = 0;
     std::uint64_t codesTaken_ = 0;
     TrafficLog trafficLog_;
     std::string deviceModel_;

@@ -35,14 +35,10 @@ struct InfraredLinkTestAccess {
     static void SetTransmitBuffer(InfraredLink& link, std::vector<std::uint8_t> bytes) {
         link.transmitBuffer_ = std::move(bytes);
     }
-    static void SetProgress(InfraredLink& link, bool commandSent, std::int32_t stepCount) {
-        link.commandSent_ = commandSent;
-        link.stepCount_ = stepCount;
-    }
     // Everything a step may change that is not in the port's traffic.
     static auto Progress(const InfraredLink& link) {
         return std::make_tuple(link.state_, link.condition_, link.stepCount_, link.commandSent_,
-                               link.stateStamp_);
+                               link.deadline_);
     }
 };
 

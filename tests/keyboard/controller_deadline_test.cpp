@@ -65,7 +65,7 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
          [](TestController& c, ManualClock& clock) {
              clock.AdvanceMilliseconds(2);
              InfraredLinkTestAccess::ChangeState(c.Link(), Initializing);
-             InfraredLinkTestAccess::SetProgress(c.Link(), true, 0);
+             c.Link().Step();  // the wake-up bytes (to no port), then its settling time
          },
          303, true},
         {"a code waits in the link for its acknowledgement",

@@ -80,7 +80,8 @@ protected:
 };
 
 // The first write of each state that writes can fail; the failure must show
-// as PacketSendFailure, not be overwritten by the Ok the state sets.
+// as PacketSendFailure, not be overwritten by the Ok the state sets, nor its
+// end by the wait that the state starts after the write.
 TEST_F(LinkRules, AFailedFirstWriteOfAStateEndsInPacketSendFailure) {
     const LinkState states[] = {Initializing,    Handshake,          SelfTest,
                                 EnteringSampler, FinalConfiguration, ClosingConnection};
@@ -98,6 +99,7 @@ TEST_F(LinkRules, AFailedFirstWriteOfAStateEndsInPacketSendFailure) {
         for (int i = 0; i < 400 && link.GetState() == s; ++i) Turn();
         EXPECT_EQ(link.GetState(), DeviceIoError) << s;
         EXPECT_EQ(link.GetCondition(), PacketSendFailure) << s;
+        EXPECT_EQ(link.NextDeadline(), kNever) << s;
     }
 }
 
