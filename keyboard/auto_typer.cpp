@@ -152,8 +152,6 @@ void AutoTyper::Stop() {
         queue_.Stroke(fmkey::KANA, false, false, false);
     }
     kanaLockBeforeText_.reset();
-    stepStrokeCount_ = 0;
-    resumeStrokeCount_ = 0;
     waiting_ = false;
     eventsDone_ = 0;
     eventsTotal_ = 0;
@@ -165,37 +163,11 @@ void AutoTyper::Stop() {
     lastTickTime_ = ClockNow();
 }
 
-void AutoTyper::QueueStrokes(const KeyStroke* strokes, int count) {
-    stepStrokeCount_ = 0;
-    for (int i = 0; i < count; ++i) {
-        const KeyStroke& s = strokes[i];
-        const std::uint64_t first = queue_.NextEventNumber();
-        queue_.Stroke(s);
-        // The releases always go in; the presses of keys already held do not.
-        const std::uint64_t releases = 1 + (s.shift ? 1 : 0) + (s.ctrl ? 1 : 0) + (s.graph ? 1 : 0);
-        const std::uint64_t queued = queue_.NextEventNumber() - first;
-        stepStrokes_[stepStrokeCount_++] = {s, first + (queued > releases ? queued - releases : 0)};
-    }
-}
-
-// A stroke whose presses were all taken has typed its key (its releases are
-// owed if they were not); from the first that has not, the step is typed
-// again once the link takes codes.
 void AutoTyper::Hold() {
-    if (!IsTyping()) return;
-    const std::uint64_t taken = queue_.TakenEventsEnd();
-    bool missing = false;
-    for (int i = 0; i < stepStrokeCount_; ++i) {
-        missing = missing || taken < stepStrokes_[i].pressesEnd;
-        if (missing && resumeStrokeCount_ < kMaxStepStrokes)
-            resumeStrokes_[resumeStrokeCount_++] = stepStrokes_[i].stroke;
-    }
-    stepStrokeCount_ = 0;
-    if (!waiting_) {
-        waiting_ = true;
-        std::printf("The transmitter failed; auto-typing waits for it (%d%% typed).\n",
-                    static_cast<int>(Progress().percent));
-    }
+    if (!IsTyping() || waiting_) return;
+    waiting_ = true;
+    std::printf("The transmitter failed; auto-typing waits for it (%d%% typed).\n",
+                static_cast<int>(Progress().percent));
 }
 
 AutoTypeProgress AutoTyper::Progress() const {
@@ -228,23 +200,13 @@ void AutoTyper::Step(bool linkTakesCodes) {
             waiting_ = false;
             std::printf("Auto-typing goes on.\n");
         }
-        if (resumeStrokeCount_ > 0) {
-            // The strokes the device did not take before it failed; the text
-            // goes on after them.
-            const int count = resumeStrokeCount_;
-            resumeStrokeCount_ = 0;
-            KeyStroke strokes[kMaxStepStrokes];
-            std::copy(resumeStrokes_, resumeStrokes_ + count, strokes);
-            QueueStrokes(strokes, count);
-        } else {
-            const TypingStep step = NextTypingStep(text_, position_, queue_.KanaLockOn());
-            if (step.translated) PrintTranslated(text_[position_]);
-            QueueStrokes(step.strokes, step.strokeCount);
-            eventsDone_ += EventsOf(step);
-            doneMs_ += StepMs(step, lineWaitMs_);
-            if (step.lineEnd) lastTickTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
-            position_ += step.consumed == 0 ? 1 : step.consumed;
-        }
+        const TypingStep step = NextTypingStep(text_, position_, queue_.KanaLockOn());
+        if (step.translated) PrintTranslated(text_[position_]);
+        for (int i = 0; i < step.strokeCount; ++i) queue_.Stroke(step.strokes[i]);
+        eventsDone_ += EventsOf(step);
+        doneMs_ += StepMs(step, lineWaitMs_);
+        if (step.lineEnd) lastTickTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
+        position_ += step.consumed == 0 ? 1 : step.consumed;
     }
     if (!IsTyping()) Stop();
 }

@@ -39,8 +39,8 @@ public:
     // One turn: the next step when its tick is due. After a failure the text
     // waits until `linkTakesCodes`.
     void Step(bool linkTakesCodes);
-    // The link failed or is reset: the strokes from the first whose presses
-    // the device did not all take are typed again before the text goes on.
+    // The link failed or is reset: the text waits (the queue keeps what the
+    // device did not take) until the link takes codes again.
     void Hold();
 
     bool IsTyping() const { return position_ < text_.size(); }
@@ -57,8 +57,6 @@ public:
     std::uint32_t Refusals() const { return refusals_; }
 
 private:
-    void QueueStrokes(const KeyStroke* strokes, int count);
-
     KeyEventQueue& queue_;
     std::uint64_t position_ = 0;
     std::uint64_t lineWaitMs_ = 0;
@@ -70,17 +68,6 @@ private:
     std::int64_t plannedMs_ = 0;
     std::int64_t doneMs_ = 0;
     std::uint32_t refusals_ = 0;
-    // The strokes of the last step and where each one's events start among
-    // the queued events (with the number after its presses); after a
-    // failure, the strokes from the first whose presses were not all taken.
-    struct QueuedStroke {
-        KeyStroke stroke;
-        std::uint64_t pressesEnd = 0;
-    };
-    QueuedStroke stepStrokes_[kMaxStepStrokes];
-    int stepStrokeCount_ = 0;
-    KeyStroke resumeStrokes_[kMaxStepStrokes];
-    int resumeStrokeCount_ = 0;
     bool waiting_ = false;
 };
 

@@ -8,23 +8,30 @@ void KeyEventQueue::Clear() {
     for (const KeyEvent& event : events_) {
         if (event.pressed != 0 && event.key == fmkey::KANA) --pendingKanaPresses_;
     }
-    dequeued_ += events_.size();
     events_.clear();
     heldKeys_.clear();
     releaseTargetHeld_ = !targetHeld_.empty();
     lastSendTime_ = ClockNow();
 }
 
+bool KeyEventQueue::HasRoom(std::size_t events) {
+    if (events_.size() + events <= kMaxEvents) return true;
+    ++refused_;
+    return false;
+}
+
 void KeyEventQueue::Press(Fm77avKey key) {
     if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) return;
+    if (!HasRoom(1)) return;
     events_.push_back(KeyEvent{1, key});
     heldKeys_.push_back(key);
     if (key == fmkey::KANA) ++pendingKanaPresses_;
 }
 
 void KeyEventQueue::Release(Fm77avKey key) {
-    events_.push_back(KeyEvent{0, key});
     const auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+    if (held == heldKeys_.end() && !HasRoom(1)) return;
+    events_.push_back(KeyEvent{0, key});
     if (held != heldKeys_.end()) heldKeys_.erase(held);
 }
 
@@ -42,7 +49,9 @@ void KeyEventQueue::SetKeyWithModifiers(bool pressed, Fm77avKey key, bool shift,
     }
 }
 
+// Whole or not at all: a stroke is never cut to its presses.
 void KeyEventQueue::Stroke(Fm77avKey key, bool shift, bool ctrl, bool graph) {
+    if (!HasRoom(2 * (1 + (shift ? 1 : 0) + (ctrl ? 1 : 0) + (graph ? 1 : 0)))) return;
     SetKeyWithModifiers(true, key, shift, ctrl, graph);
     SetKeyWithModifiers(false, key, shift, ctrl, graph);
 }
@@ -70,15 +79,15 @@ std::optional<Fm77avKey> KeyEventQueue::OwedRelease() const {
 }
 
 std::optional<KeyEventQueue::HandedOver> KeyEventQueue::TakeNext() {
-    if (const std::optional<Fm77avKey> owed = OwedRelease()) return HandedOver{KeyEvent{0, *owed}, false, 0};
+    if (const std::optional<Fm77avKey> owed = OwedRelease()) return HandedOver{KeyEvent{0, *owed}, false};
     if (inFlight_.empty()) releaseTargetHeld_ = false;
     if (!events_.empty()) {
         const KeyEvent front = events_.front();
         events_.pop_front();
-        return HandedOver{front, true, dequeued_++};
+        return HandedOver{front, true};
     }
     if (heldKeys_.empty()) return std::nullopt;
-    return HandedOver{KeyEvent{1, heldKeys_.back()}, false, 0};
+    return HandedOver{KeyEvent{1, heldKeys_.back()}, false};
 }
 
 void KeyEventQueue::NoteTaken(std::uint64_t codesTaken) {
@@ -93,27 +102,57 @@ void KeyEventQueue::NoteTaken(std::uint64_t codesTaken) {
 
 void KeyEventQueue::LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost) {
     NoteTaken(codesTaken);
-    while (!inFlight_.empty()) {
-        Dropped(inFlight_.front());
-        inFlight_.pop_front();
+    for (auto h = inFlight_.rbegin(); h != inFlight_.rend(); ++h) {
+        if (h->queued) events_.push_front(h->event);
     }
+    inFlight_.clear();
+    ResumeAfterOwedReleases();
     if (lastMayBeLost && lastTaken_ && !lastTaken_->pressed) {
         const Fm77avKey key = lastTaken_->key;
         if (std::find(targetHeld_.begin(), targetHeld_.end(), key) == targetHeld_.end())
             targetHeld_.push_back(key);
     }
     lastTaken_.reset();
+    releaseTargetHeld_ = !targetHeld_.empty();
+}
+
+// Each key the target holds gets its release first at the next link. The
+// queued events then need it down again when they release it only after
+// pressing another key (it is that key's modifier), or never (it is held
+// still); a release of theirs before any other press is the owed one itself.
+// Presses of keys the target holds do not count, so a second call finds
+// nothing more to do.
+void KeyEventQueue::ResumeAfterOwedReleases() {
+    const auto targetHolds = [&](Fm77avKey key) {
+        return std::find(targetHeld_.begin(), targetHeld_.end(), key) != targetHeld_.end();
+    };
+    std::vector<Fm77avKey> again;
+    for (Fm77avKey key : targetHeld_) {
+        if (key == fmkey::KANA || key == fmkey::CAPS) continue;  // a press switches the lock
+        bool otherPressed = false;
+        auto event = events_.begin();
+        for (; event != events_.end() && event->key != key; ++event) {
+            otherPressed = otherPressed || (event->pressed != 0 && !targetHolds(event->key));
+        }
+        if (event == events_.end()) {
+            if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) again.push_back(key);
+        } else if (event->pressed == 0) {
+            if (otherPressed) {
+                again.push_back(key);
+            } else {
+                events_.erase(event);
+            }
+        }
+    }
+    for (auto key = again.rbegin(); key != again.rend(); ++key) events_.push_front(KeyEvent{1, *key});
 }
 
 void KeyEventQueue::Taken(const HandedOver& h) {
     const KeyEvent& event = h.event;
     lastTaken_ = event;
-    if (h.queued) {
-        takenEnd_ = h.number + 1;
-        if (event.pressed && event.key == fmkey::KANA) {
-            --pendingKanaPresses_;
-            takenKanaLock_ = !takenKanaLock_;
-        }
+    if (h.queued && event.pressed && event.key == fmkey::KANA) {
+        --pendingKanaPresses_;
+        takenKanaLock_ = !takenKanaLock_;
     }
     const auto at = std::find(targetHeld_.begin(), targetHeld_.end(), event.key);
     if (event.pressed && at == targetHeld_.end()) targetHeld_.push_back(event.key);

@@ -17,13 +17,16 @@ namespace ombrix {
 // down, and its kana lock. Hands at most one event to the link per call of
 // TransmitNext. An event handed over counts as sent only once the device has
 // taken it (the link's CodesTaken); one the link drops (a failure, a
-// reconnection) never does: a release stays owed, a press never held, a KANA
-// press never switched the lock.
+// reconnection) never does: it is queued again in its place, a release stays
+// owed, a press never held, a KANA press never switched the lock.
 class KeyEventQueue {
 public:
     // Minimum gaps between hand-overs: queued events, and repeats of a held key.
     static constexpr std::int64_t kEventIntervalMs = 10;
     static constexpr std::int64_t kRepeatIntervalMs = 18;
+    // Presses (and strokes) beyond this many queued events are refused; the
+    // releases of held keys are always queued, so no key is stranded.
+    static constexpr std::size_t kMaxEvents = 4096;
 
     // Empties the events and the held keys. Keys the target still holds
     // (their last event taken was a press) get their releases first from the
@@ -49,9 +52,13 @@ public:
     // Counts the codes the link reports taken since the last look.
     void NoteTaken(std::uint64_t codesTaken);
     // The link's life ended (it failed, or is reset or connected again): what
-    // it had not taken never will be. `lastMayBeLost`: the last code taken may
-    // not have reached the target either (no "C" yet, or the port failed just
-    // after); a release among them counts as not sent.
+    // it had not taken never will be. Queued events it had not taken go back
+    // to the front, in order. `lastMayBeLost`: the last code taken may not
+    // have reached the target either (no "C" yet, or the port failed just
+    // after); a release among them counts as not sent. The keys the target
+    // holds get their releases first at the next link; those the queued
+    // events are typed with (a stroke's modifiers) or that are held still are
+    // pressed again after them, lock keys never (a press switches the lock).
     void LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost);
 
     // The FM77AV toggles its kana lock on each KANA press: the lock once
@@ -69,17 +76,14 @@ public:
     bool OwesReleases() const { return OwedRelease().has_value(); }
     // Events handed over that the device has not taken yet.
     std::size_t InFlight() const { return inFlight_.size(); }
-    // Queued events are numbered in order from 0 as they are queued: the
-    // number the next one gets, and one past the last one the device took.
-    std::uint64_t NextEventNumber() const { return dequeued_ + events_.size(); }
-    std::uint64_t TakenEventsEnd() const { return takenEnd_; }
+    // Presses, releases and strokes refused so far because kMaxEvents were queued.
+    std::uint64_t Refused() const { return refused_; }
     ClockTicks LastSendTime() const { return lastSendTime_; }
 
 private:
     struct HandedOver {
         KeyEvent event;
-        bool queued;           // from the events (not a repeat or an owed release)
-        std::uint64_t number;  // of a queued event
+        bool queued;  // from the events (not a repeat or an owed release)
     };
 
     // The release owed to the target, else the front event, else the repeat
@@ -88,6 +92,8 @@ private:
     std::optional<Fm77avKey> OwedRelease() const;
     void Taken(const HandedOver& h);
     void Dropped(const HandedOver& h);
+    bool HasRoom(std::size_t events);
+    void ResumeAfterOwedReleases();
 
     ClockTicks lastSendTime_ = 0;
     std::deque<KeyEvent> events_;
@@ -99,8 +105,7 @@ private:
     std::deque<HandedOver> inFlight_;
     std::uint64_t codesSeen_ = 0;  // the link's CodesTaken at the last look
     std::optional<KeyEvent> lastTaken_;
-    std::uint64_t dequeued_ = 0;
-    std::uint64_t takenEnd_ = 0;
+    std::uint64_t refused_ = 0;
 };
 
 template <typename Link>

@@ -1,6 +1,9 @@
 #include "keyboard/keyboard_controller.h"
 
 #include <cstdio>
+#include <string>
+
+#include "base/user_message.h"
 
 namespace ombrix {
 
@@ -17,6 +20,14 @@ KeyboardController::~KeyboardController() {
 }
 
 void KeyboardController::ResetController() {
+    ResetOptions();
+    heldKeys_.Reset();
+    EndLinkLife(link_.GetState() == AwaitingCompletion);
+    queue_.Clear();  // keys the target still holds are released first
+    link_.ResetLink();
+}
+
+void KeyboardController::ResetOptions() {
     inputMode_ = kModeTranslation;
     autoStop_ = false;
     autoFire_ = false;
@@ -26,18 +37,19 @@ void KeyboardController::ResetController() {
     if (hostKeyMap_.TargetFor(hostkey::UP) == fmkey::NONE) hostKeyMap_.SetArrowsToCursor();
     paused_ = false;
     heartbeatTime_ = ClockNow();
-    heldKeys_.Reset();
     romaji_.Clear();
     closeRequested_ = false;
     closeStarted_ = false;
-    EndLinkLife(link_.GetState() == AwaitingCompletion);
-    queue_.Clear();  // keys the target still holds are released first
-    link_.ResetLink();
 }
 
+// Every transmitter points at the same FM77AV: what was typed for it and not
+// yet taken stays queued, and the keys held on the host stay held (their
+// releases follow them up), whichever port the new link uses.
 bool KeyboardController::Connect(std::int32_t port) {
     link_.Disconnect();
-    ResetController();
+    ResetOptions();
+    EndLinkLife(link_.GetState() == AwaitingCompletion);
+    link_.ResetLink();
     const bool connected = link_.Connect(port);
     if (!connected) inputMode_ = kModeNone;
     return connected;
@@ -60,11 +72,34 @@ void KeyboardController::Step() {
     if (link_.GetState() == DeviceIoError && before != DeviceIoError) {
         EndLinkLife(handedOver || before == Transmitting || before == AwaitingCompletion);
     }
+    ReportRefusals();
     const ClockTicks now = ClockNow();
     if (ElapsedMilliseconds(heartbeatTime_, now) > kHeartbeatMs) {
         heartbeatTime_ = now;
         std::printf(".\n");
     }
+}
+
+// Once when the queue starts refusing keys, and once with the count when it
+// has room again.
+void KeyboardController::ReportRefusals() {
+    const std::uint64_t refused = queue_.Refused();
+    if (refused != refusalsSeen_ && !refusing_) {
+        refusing_ = true;
+        refusalsBefore_ = refusalsSeen_;
+        std::printf(
+            "The key queue is full (%zu events): keys typed now are dropped until the transmitter "
+            "takes the queued ones.\n",
+            KeyEventQueue::kMaxEvents);
+        TellUser(
+            "The key queue is full: keys typed now are dropped until the transmitter takes the queued ones.");
+    } else if (refusing_ && queue_.Events().size() <= KeyEventQueue::kMaxEvents / 2) {
+        refusing_ = false;
+        const auto dropped = static_cast<unsigned long long>(refused - refusalsBefore_);
+        std::printf("%llu typed keys were dropped while the key queue was full.\n", dropped);
+        TellUser(std::to_string(dropped) + " typed keys were dropped while the key queue was full.");
+    }
+    refusalsSeen_ = refused;
 }
 
 void KeyboardController::EndLinkLife(bool lastMayBeLost) {
@@ -84,6 +119,8 @@ void KeyboardController::CloseConnection() {
     }
     closeRequested_ = true;
     StopAutoType();
+    if (!queue_.Events().empty())
+        std::printf("Leaving: %zu queued key events are not sent.\n", queue_.Events().size());
     queue_.Clear();
 }
 

@@ -38,7 +38,11 @@ public:
     KeyboardController(const KeyboardController&) = delete;
     KeyboardController& operator=(const KeyboardController&) = delete;
 
+    // Start-up's state: the options reset, nothing queued or held.
     void ResetController();
+    // A new link on `port`. The options are reset as at start-up; events the
+    // device never took stay queued and go out once the link is Ready, after
+    // the releases owed to the FM77AV.
     bool Connect(std::int32_t port);
     // One main-loop turn: an auto-type tick, at most one hand-over, one link step.
     void Step();
@@ -124,9 +128,11 @@ protected:
     InfraredLink& Link() { return link_; }
 
 private:
+    void ResetOptions();
     bool StepClose();  // true when it handed a release over
-    // The link failed or is reset: what it had not taken never will be, and
-    // auto-typing waits to go on from the first stroke not taken.
+    void ReportRefusals();
+    // The link failed or is reset: what it had not taken never will be (it
+    // stays queued), and auto-typing waits.
     void EndLinkLife(bool lastMayBeLost);
     bool IsHeld(HostKey key) const { return keyState_ && keyState_(key); }
     void TypeCharacter(char32_t c);
@@ -146,6 +152,9 @@ private:
     KeyStateQuery keyState_;
     bool closeRequested_ = false;
     bool closeStarted_ = false;
+    std::uint64_t refusalsSeen_ = 0;
+    std::uint64_t refusalsBefore_ = 0;
+    bool refusing_ = false;
 };
 
 }  // namespace ombrix

@@ -752,7 +752,8 @@ TEST_F(WithDevices, ACodeWhoseWriteMeetsTheHangUpCountsAsNotSent) {
         AddDevice(31, options);
         Start();
         ASSERT_TRUE(UntilReady());
-        // KANA, its frame lost: the lock stays off, so the next kana taps it again.
+        // KANA, its frame lost: the press stays queued (the lock is on once it
+        // goes out), and the whole kana is sent once after the reconnect.
         constexpr std::int32_t kKanaA = 0x30A2;  // ア
         const CharacterKeys a = KeysForCharacter(kKanaA);
         ASSERT_EQ(a.count, 1);
@@ -762,10 +763,11 @@ TEST_F(WithDevices, ACodeWhoseWriteMeetsTheHangUpCountsAsNotSent) {
         host.chars.push_back(kKanaA);
         Turn();  // the KANA press is written into the hung-up line
         EXPECT_EQ(app->GetLinkState(), DeviceIoError);
-        EXPECT_FALSE(app->IsKanaLockOn());
+        EXPECT_EQ(Access().queue().Events().front(), Down(fmkey::KANA));
+        EXPECT_TRUE(app->IsKanaLockOn());
         ASSERT_TRUE(UntilReady()) << console;
-        host.chars.push_back(kKanaA);
         ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= kanaA.size(); }, 2000));
+        Turns(100);
         EXPECT_EQ(Received(31), kanaA);
         EXPECT_TRUE(app->IsKanaLockOn());
 

@@ -1064,12 +1064,15 @@ def unplug_and_return(s, helper, port, personality):
     held = strokes(helper, "p")[-1]  # the release of P, the key held when it went
     s.focus(s.win)
     s.xdo("type", "--delay", "40", "back")
-    expected = [held] + strokes(helper, "back")
-    s.wait_sim(port, mark + len(expected), 15)
+    # The keys typed while the device was away follow, then the new typing.
+    expected = typed_keys(strokes(helper, "unplugged while typing" + "back"))
+    wait_for(lambda: len(typed_keys(s.sim_lines(port))) >= len(expected), 15)
     time.sleep(0.3)
     got = s.sim_lines(port)[mark:]
-    check(got == expected, "the held key's release first, then typing reaches the device again",
-          "expected %s, got %s\n%s\n%s" % (expected, got, console_tail(s, 25), s.sim_notes(port)[-1500:]))
+    check(got[:1] == [held] and typed_keys(s.sim_lines(port)) == expected and whole_strokes(got),
+          "the held key's release first, then every key typed, once and in order",
+          "expected %s first and %s, got %s\n%s\n%s" % (held, expected, s.sim_lines(port), console_tail(s, 25),
+                                                        s.sim_notes(port)[-1500:]))
     s.xdo("key", "shift+Escape")
     code = s.exit_code(15)
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
@@ -1178,14 +1181,16 @@ def case_power_cycle(s, helper):
 
 def case_replug_cycles(s, helper):
     # Four unplug/replug cycles in 12 s while typing: each plug-in is a new
-    # simulator behind the same entry. Ready at the end, typing delivered,
-    # nothing left held at the FM77AV.
+    # simulator behind the same entry. Ready at the end, every typed key
+    # delivered once and in order (the keys typed while the link was down
+    # included), nothing left held at the FM77AV.
     s.start_sim(31)
     s.start_program()
     if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
-    typing = subprocess.Popen(["xdotool", "type", "--delay", "60", "the quick brown fox jumps " * 9],
-                              env=s.env)
+    text = "the quick brown fox jumps " * 9
+    typed = typed_keys(strokes(helper, text))
+    typing = subprocess.Popen(["xdotool", "type", "--delay", "60", text], env=s.env)
     s.helpers.append(typing)
     lines = []
     for _ in range(4):
@@ -1198,26 +1203,37 @@ def case_replug_cycles(s, helper):
         check(proc.returncode == 0 and not seen, "ombrix-irsim saw no violation before its unplug", "; ".join(seen))
         time.sleep(1.5)
         s.start_sim(31)
+    returned_at = s.sims[31][5]
     typing.wait(60)
     check(s.proc.poll() is None, "the program still runs", "exit status %s" % s.proc.poll())
     ready_at = s.status_seen_at(GREEN, 15)
     if not check(ready_at is not None, "Ready after the last replug", console_tail(s)):
         return
+    wait_for(lambda: len(typed_keys(lines + s.sim_lines(31))) >= len(typed), 60)
+    time.sleep(0.5)
+    keys = [r for r in sim_log(s, 31) if "key" in r]
+    drained_at = keys[-1]["mono"] if keys else ready_at
+    before_done = lines + s.sim_lines(31)
+    got = typed_keys(before_done)
+    missing = sum(1 for k in typed if k not in got)
+    check(got == typed, "every typed key reached the devices once, in order",
+          "%d of %d; first difference at %s" % (len(got), len(typed),
+                                                next((i for i, (a, b) in enumerate(zip(got, typed)) if a != b),
+                                                     min(len(got), len(typed)))))
+    print("measured: %d of %d typed keys reached the devices across 4 replugs (%d missing); Ready %.2f s after "
+          "the last return, the keys kept meanwhile all sent %.2f s after Ready" %
+          (len(got), len(typed), missing, ready_at - returned_at, drained_at - ready_at), flush=True)
     mark = len(s.sim_lines(31))
     s.focus(s.win)
     s.xdo("type", "--delay", "40", "done")
     s.wait_sim(31, mark + len(strokes(helper, "done")), 15)
     time.sleep(0.5)
-    lines += s.sim_lines(31)
-    check(s.sim_lines(31)[-len(strokes(helper, "done")):] == strokes(helper, "done"), "typing after the last replug")
+    check(s.sim_lines(31)[mark:] == strokes(helper, "done"), "typing after the last replug")
     held = {}
-    for l in lines:
+    for l in lines + s.sim_lines(31):
         kind, key = l.split(" ", 1)
         held[key] = kind == "press"
     check(not any(held.values()), "no key left held at the FM77AV", str([k for k, v in held.items() if v]))
-    typed = typed_keys(strokes(helper, "the quick brown fox jumps " * 9))
-    print("measured: %d of %d typed keys reached the devices across 4 replugs" % (len(typed_keys(lines)) - 4, len(typed)),
-          flush=True)
 
 
 def paste_across(s, helper, switches, what):

@@ -152,9 +152,11 @@ TEST_P(LinkedController, HeldKeyIsRepeatedEveryEighteenMs) {
     }
 }
 
-// SHIFT held at the FM77AV when the device goes away: after it returns and
-// the link is Ready again, its release goes out before anything new.
-TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstAfterItReturns) {
+// SHIFT held at the FM77AV when the device goes away and still held on the
+// host when it returns: once the link is Ready again its release goes out
+// first, then its press (it is held still), and its release once let go,
+// before what is typed after.
+TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstThenHeldAgainUntilLetGo) {
     SimOptions options = Personality(GetParam());
     options.returnAfterMs = 500;
     Attach(options);
@@ -171,12 +173,20 @@ TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstAfterItReturns) 
 
     ASSERT_TRUE(c_.Connect(kPort));
     ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == Ready; }, 10000));
+    TurnFor(100);
+    c_.Let(hostkey::LEFT_SHIFT);
+    c_.ProcessHeldKeys();
     c_.ProcessTypedCharacter('a');
-    const Events expected = Concat({{Up(fmkey::LEFT_SHIFT)}, StrokeEvents(fmkey::A)});
-    ASSERT_TRUE(TurnUntil([&] { return Received().size() >= before + expected.size(); }, 2000));
+    const Events expected = Concat(
+        {{Up(fmkey::LEFT_SHIFT), Down(fmkey::LEFT_SHIFT), Up(fmkey::LEFT_SHIFT)}, StrokeEvents(fmkey::A)});
+    ASSERT_TRUE(TurnUntil([&] { return !Received().empty() && Received().back() == Up(fmkey::A); }, 2000));
     TurnFor(50);
     const Events received = Received();
-    EXPECT_EQ(Events(received.begin() + static_cast<std::ptrdiff_t>(before), received.end()), expected);
+    Events after;  // the repeats of the held key as one press
+    for (auto e = received.begin() + static_cast<std::ptrdiff_t>(before); e != received.end(); ++e) {
+        if (after.empty() || !(after.back() == *e && e->pressed)) after.push_back(*e);
+    }
+    EXPECT_EQ(after, expected);
 }
 
 // EXIT while a key is held and a stroke is cut short: the releases of what

@@ -60,17 +60,23 @@ TEST_F(Controller, ResetClearsModesAndQueueButKeepsKeyMapAndAutoType) {
     EXPECT_TRUE(c_.Queued().empty());
 }
 
-TEST_F(Controller, FailedConnectLeavesModeNoneAndAnEmptyQueue) {
+// What was typed waits for a link that works; a key held on the host still
+// goes up with it.
+TEST_F(Controller, FailedConnectLeavesModeNoneAndKeepsWhatWasTyped) {
     c_.TapKey(fmkey::A, false, false, false);
     c_.Hold(hostkey::ESC);
     c_.ProcessHeldKeys();
     EXPECT_FALSE(c_.Connect(0));  // there is no COM0
     EXPECT_EQ(c_.GetInputMode(), kModeNone);
-    EXPECT_TRUE(c_.Queued().empty());
-    EXPECT_TRUE(c_.Queue().HeldKeys().empty());
+    const std::vector<KeyEvent> typed =
+        testing::Concat({StrokeEvents(fmkey::A), {testing::Down(fmkey::BREAK)}});
+    EXPECT_EQ(c_.Queued(), typed);
     EXPECT_EQ(c_.GetLinkState(), Disconnected);
     c_.ProcessTypedCharacter('a');
-    EXPECT_TRUE(c_.Queued().empty());
+    EXPECT_EQ(c_.Queued(), typed);
+    c_.Let(hostkey::ESC);
+    c_.ProcessHeldKeys();
+    EXPECT_EQ(c_.Queued(), testing::Concat({typed, {testing::Up(fmkey::BREAK)}}));
     // Both disconnects (the controller's and the link's own) are logged.
     std::vector<std::uint8_t> log{1, 2, 3};
     c_.CopyTrafficLog(log);
