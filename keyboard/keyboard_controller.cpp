@@ -95,9 +95,11 @@ void KeyboardController::ReportRefusals() {
             "The key queue is full: keys typed now are dropped until the transmitter takes the queued ones.");
     } else if (refusing_ && queue_.Events().size() <= KeyEventQueue::kMaxEvents / 2) {
         refusing_ = false;
-        const auto dropped = static_cast<unsigned long long>(refused - refusalsBefore_);
-        std::printf("%llu typed keys were dropped while the key queue was full.\n", dropped);
-        TellUser(std::to_string(dropped) + " typed keys were dropped while the key queue was full.");
+        const std::string line = std::to_string(refused - refusalsBefore_) +
+                                 (refused - refusalsBefore_ == 1 ? " typed key was" : " typed keys were") +
+                                 " dropped while the key queue was full.";
+        std::printf("%s\n", line.c_str());
+        TellUser(line);
     }
     refusalsSeen_ = refused;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "controller_test_support.h"
 
 namespace ombrix {
@@ -172,6 +175,99 @@ TEST(KeyEventQueue, KeysTheTargetHoldsAreReleasedFirstAfterClear) {
     EXPECT_EQ(queue.TargetHeldKeys(), (std::vector<Fm77avKey>{fmkey::C}));
     queue.Clear();
     EXPECT_TRUE(queue.OwesReleases());
+}
+
+std::vector<std::string> Patterns(const std::vector<KeyEvent>& events) {
+    std::vector<std::string> patterns;
+    for (const KeyEvent& e : events) patterns.push_back(PatternForEvent(e));
+    return patterns;
+}
+
+// Hands the queue's events to a link that takes the first `taken` and holds
+// the rest in flight, then ends that link's life.
+void EndLinkAfter(KeyEventQueue& queue, std::size_t taken, bool lastMayBeLost = false) {
+    FakeLink link;
+    link.holds = true;
+    while (!queue.Events().empty()) queue.TransmitNext(link);
+    link.taken = std::min<std::uint64_t>(taken, link.written.size());
+    queue.LinkEnded(link.CodesTaken(), lastMayBeLost);
+}
+
+// What the next link is handed: everything queued and owed, and `repeats`
+// more hand-overs (the repeats of held keys).
+std::vector<std::string> NextLinkGets(KeyEventQueue& queue, int repeats = 0) {
+    FakeLink link;
+    while (!queue.Events().empty() || queue.OwesReleases()) queue.TransmitNext(link);
+    for (int i = 0; i < repeats; ++i) queue.TransmitNext(link);
+    return link.written;
+}
+
+// A shifted stroke cut at every point by the end of a link: the next link
+// gets the owed releases first, then the rest, re-pressing SHIFT where the
+// key still needs it; the FM77AV types one shifted A in every case.
+TEST(KeyEventQueue, WhatALinkDidNotTakeGoesOutOnTheNextWithTheModifiersItNeeds) {
+    const KeyEvent s{1, fmkey::LEFT_SHIFT}, a{1, fmkey::A}, aUp{0, fmkey::A}, sUp{0, fmkey::LEFT_SHIFT};
+    const std::vector<KeyEvent> next[] = {
+        {s, a, aUp, sUp},       // nothing taken
+        {sUp, s, a, aUp, sUp},  // SHIFT taken: released, then pressed again for A
+        {sUp, aUp},             // both presses taken: A was typed, the releases are owed
+        {sUp},                  // only SHIFT's release left
+        {},                     // all taken
+    };
+    for (std::size_t taken = 0; taken < std::size(next); ++taken) {
+        SCOPED_TRACE(taken);
+        ScopedManualClock clock;
+        KeyEventQueue queue;
+        queue.Stroke(fmkey::A, true, false, false);
+        EndLinkAfter(queue, taken);
+        EndLinkAfter(queue, 0);  // a second end with nothing taken changes nothing
+        EXPECT_EQ(NextLinkGets(queue), Patterns(next[taken]));
+        EXPECT_TRUE(queue.TargetHeldKeys().empty());
+    }
+}
+
+// A key held on through the end of a link is pressed again after its owed
+// release and repeated; a lock key is never pressed again (that would switch
+// the lock), and the lock follows the KANA press the device took.
+TEST(KeyEventQueue, HeldKeysAreHeldAgainLockKeysAreNot) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Press(fmkey::KANA);
+    queue.Press(fmkey::Z);
+    EndLinkAfter(queue, 2);
+    EXPECT_TRUE(queue.KanaLockOn());
+    EXPECT_EQ(NextLinkGets(queue, 2),
+              Patterns({Up(fmkey::KANA), Up(fmkey::Z), Down(fmkey::Z), Down(fmkey::Z), Down(fmkey::Z)}));
+    EXPECT_TRUE(queue.KanaLockOn());
+    // A KANA press the device never took goes out again, and only then counts.
+    queue.Release(fmkey::KANA);
+    queue.Release(fmkey::Z);
+    queue.Stroke(fmkey::KANA, false, false, false);
+    EndLinkAfter(queue, 2);
+    EXPECT_FALSE(queue.KanaLockOn());  // once the queued KANA press is out
+    EXPECT_EQ(NextLinkGets(queue), Patterns({Down(fmkey::KANA), Up(fmkey::KANA)}));
+    EXPECT_FALSE(queue.KanaLockOn());
+}
+
+// The queue is bounded: a stroke that does not fit is refused whole, a
+// release of a held key always fits, and each refusal is counted.
+TEST(KeyEventQueue, RefusesWholeStrokesBeyondItsLimitNeverAHeldKeysRelease) {
+    ScopedManualClock clock;
+    KeyEventQueue queue;
+    queue.Press(fmkey::Z);
+    while (queue.Events().size() + 3 <= KeyEventQueue::kMaxEvents)
+        queue.Stroke(fmkey::A, false, false, false);
+    EXPECT_EQ(queue.Refused(), 0u);
+    ASSERT_EQ(queue.Events().size(), KeyEventQueue::kMaxEvents - 1);
+    queue.Stroke(fmkey::A, true, false, false);  // four events: refused
+    queue.Press(fmkey::B);                       // one still fits
+    queue.Press(fmkey::C);
+    queue.Release(fmkey::C);  // not held: refused
+    EXPECT_EQ(queue.Refused(), 3u);
+    queue.Release(fmkey::Z);
+    EXPECT_EQ(queue.Events().size(), KeyEventQueue::kMaxEvents + 1);
+    EXPECT_EQ(queue.Events().back(), Up(fmkey::Z));
+    EXPECT_EQ(queue.HeldKeys(), std::vector<Fm77avKey>{fmkey::B});
 }
 
 TEST(KeyEventQueue, RepeatsTheMostRecentlyPressedHeldKey) {

@@ -189,6 +189,32 @@ TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstThenHeldAgainUnt
     EXPECT_EQ(after, expected);
 }
 
+// A shifted stroke cut by the hang-up after its SHIFT, then keys typed while
+// the device is away: after it returns, SHIFT's release, then the stroke
+// whole and every key typed, once and in order.
+TEST_P(LinkedController, KeysTypedWhileTheDeviceIsAwayGoOutOnceInOrderAfterItReturns) {
+    SimOptions options = Personality(GetParam());
+    options.returnAfterMs = 500;
+    Attach(options);
+    const std::string text = "Hi, you!";
+    c_.ProcessTypedCharacter(text[0]);
+    ASSERT_TRUE(TurnUntil([&] { return !Received().empty(); }, 200));
+    sim_->Hangup();
+    ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == DeviceIoError; }, 50));
+    for (char ch : text.substr(1)) c_.ProcessTypedCharacter(ch);
+    ASSERT_TRUE(TurnUntil([&] { return sim_->IsPresent(); }, 2000));
+    ASSERT_TRUE(c_.Connect(kPort));
+    Events expected = {Down(fmkey::LEFT_SHIFT), Up(fmkey::LEFT_SHIFT)};
+    for (char ch : text) {
+        const KeyStroke stroke = CharToKey(static_cast<std::uint8_t>(ch));
+        const Events events = StrokeEvents(stroke.key, stroke.shift);
+        expected.insert(expected.end(), events.begin(), events.end());
+    }
+    ASSERT_TRUE(TurnUntil([&] { return Received().size() >= expected.size(); }, 12000));
+    TurnFor(100);
+    EXPECT_EQ(Received(), expected);
+}
+
 // EXIT while a key is held and a stroke is cut short: the releases of what
 // the FM77AV holds go out, then the closing exchange; queued events do not.
 TEST_P(LinkedController, LeavingReleasesHeldKeysBeforeTheClosingExchange) {

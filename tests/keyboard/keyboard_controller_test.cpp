@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/user_message.h"
 #include "controller_test_support.h"
 #include "tests/support/captured_stdout.h"
 
@@ -92,6 +93,32 @@ TEST_F(Controller, EventsWaitInOrderWhileTheLinkIsNotReady) {
     }
     EXPECT_EQ(c_.Queued(), testing::Concat({StrokeEvents(fmkey::A), StrokeEvents(fmkey::B)}));
     EXPECT_EQ(c_.Queue().LastSendTime(), 1000);
+}
+
+// A long outage fills the queue: the user is told once when keys start being
+// dropped, and how many were once there is room again.
+TEST_F(Controller, AFullQueueSaysSoAndCountsTheKeysItDropped) {
+    CapturedStdout captured;
+    ClearUserMessage();
+    while (c_.Queued().size() + 2 <= KeyEventQueue::kMaxEvents) c_.TapKey(fmkey::A, false, false, false);
+    c_.Step();
+    EXPECT_EQ(captured.Take().find("key queue"), std::string::npos);
+    captured.Begin();
+    c_.TapKey(fmkey::B, false, false, false);
+    c_.TapKey(fmkey::B, false, false, false);
+    c_.Step();
+    c_.TapKey(fmkey::B, false, false, false);
+    c_.Step();
+    EXPECT_EQ(
+        captured.Take(),
+        "The key queue is full (4096 events): keys typed now are dropped until the transmitter takes the "
+        "queued ones.\n");
+    EXPECT_NE(LatestUserMessage().text.find("The key queue is full"), std::string::npos);
+    captured.Begin();
+    c_.Drain();
+    c_.Step();
+    EXPECT_EQ(captured.Take(), "3 typed keys were dropped while the key queue was full.\n");
+    EXPECT_EQ(LatestUserMessage().text, "3 typed keys were dropped while the key queue was full.");
 }
 
 TEST_F(Controller, ForwardsDeviceNotFoundAndClose) {
