@@ -38,7 +38,11 @@ struct AppServices {
     std::function<std::vector<std::int32_t>()> enumeratePorts;
     // The same without console lines, for the look about once a second; the
     // ports known from the last look are only checked for being still there.
-    std::function<std::vector<std::int32_t>(const std::vector<std::int32_t>& known)> findPortsQuietly;
+    // `identities`: what each port found is, by number ("" where nothing
+    // tells; see SerialDevice::Identity).
+    std::function<std::vector<std::int32_t>(const std::vector<std::int32_t>& known,
+                                            std::vector<std::string>* identities)>
+        findPortsQuietly;
     // Attaches the demo transmitter (it is then the only port) and gives its
     // port number; null where the program has none.
     std::function<std::int32_t()> startDemo;

@@ -40,7 +40,8 @@ void Application::UseDemo() {
 
 bool Application::NoTransmitterAnswers() const {
     const LinkCondition condition = GetLinkCondition();
-    return !portChooser.IsSearching() && !demoRunning && GetLinkState() == DeviceIoError &&
+    return !portChooser.IsSearching() && !demoRunning && !portChooser.AnyPortAnswered() &&
+           GetLinkState() == DeviceIoError &&
            (condition == DeviceNotFound || condition == InitializationTimeOut);
 }
 

@@ -81,7 +81,8 @@ private:
     friend struct ApplicationTestAccess;
 
     void RequestExit();
-    // The search is over and no device answered (none found, or silent).
+    // The search is over and no device answered (none found, or silent),
+    // nor has any in this run.
     bool NoTransmitterAnswers() const;
     void StartDemo();
     void HandleClick(ZizidODO::Widget* clicked);

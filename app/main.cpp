@@ -81,8 +81,9 @@ ombrix::AppServices WindowServices() {
     services.enumeratePorts = [reasons] {
         return ombrix::SerialPort::FindOpenablePorts(true, reasons.get());
     };
-    services.findPortsQuietly = [reasons](const std::vector<std::int32_t>& known) {
-        return ombrix::SerialPort::LookForPorts(known, reasons.get());
+    services.findPortsQuietly = [reasons](const std::vector<std::int32_t>& known,
+                                          std::vector<std::string>* identities) {
+        return ombrix::SerialPort::LookForPorts(known, reasons.get(), identities);
     };
     services.startDemo = StartDemoTransmitter;
     return services;

@@ -35,6 +35,9 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
     if (onlyPort_ && !controller_.IsLinkPortOpen()) knownPorts_.clear();
     lastScan_ = ClockNow();
     untriedPorts_.clear();
+    identities_.clear();
+    retry_.Stop();
+    failureSeen_ = false;
 }
 
 // The walk-down after the remembered port failed: the top port, then down.
@@ -54,38 +57,92 @@ void PortChooser::TryNextPort() {
 
 void PortChooser::Choose(std::size_t index) {
     searching_ = false;
+    retry_.Stop();
     ConnectTo(ports_[index]);
 }
 
 void PortChooser::ConnectTo(std::int32_t port) {
     controller_.Connect(port);
     current_ = port;
+    failureSeen_ = false;
 }
 
-// One rule: a port whose device went away and came back, or that appeared
-// while the link was busy with another port, is tried once no link works.
-// A port whose device hung up or failed counts as gone from then on, so that
-// it is new again when a look finds it (it may be back before the next one).
+bool PortChooser::AnyPortAnswered() const {
+    return !answered_.empty();
+}
+
+// A link that ended is looked at once, as it ends. A port whose device hung up
+// counts as gone from then on, so that it is new again when a look finds it
+// (it may be back before the next one). A port whose transmitter answered
+// before and then timed out is tried again at the retry's pace.
+void PortChooser::NoteLinkEnd(ClockTicks now) {
+    failureSeen_ = true;
+    if (controller_.LinkPortFailed()) {
+        knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
+    } else if (controller_.GetLinkCondition() != DeviceNotFound &&
+               std::find(answered_.begin(), answered_.end(), current_) != answered_.end()) {
+        if (retry_.TimedOut(current_, now)) {
+            const std::string line =
+                "COM" + std::to_string(current_) + " does not answer; trying it again every few seconds.";
+            std::printf("%s\n", line.c_str());
+            TellUser(line);
+        }
+    }
+}
+
+// One rule: a port whose device went away and came back (seen gone, or seen
+// as another device under the same name), or that appeared while the link
+// was busy with another port, is tried at a look once no link works;
+// failing that, the transmitter that timed out is tried again when due.
 void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) {
     const LinkState state = controller_.GetLinkState();
+    const ClockTicks now = ClockNow();
     if (controller_.IsLinkPortOpen()) {
         untriedPorts_.erase(std::remove(untriedPorts_.begin(), untriedPorts_.end(), current_),
                             untriedPorts_.end());
-    } else if (state == DeviceIoError && controller_.LinkPortFailed()) {
-        knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
+        if (state == Ready) {
+            if (std::find(answered_.begin(), answered_.end(), current_) == answered_.end())
+                answered_.push_back(current_);
+            retry_.Stop();
+        }
+    } else if (state == DeviceIoError && current_ >= 0 && !failureSeen_) {
+        NoteLinkEnd(now);
     }
-    const ClockTicks now = ClockNow();
-    if (!mayScan || ElapsedMilliseconds(lastScan_, now) < kScanMs) return;
-    lastScan_ = now;
+    if (!mayScan) return;
+    const bool working = state != DeviceIoError && state != Disconnected && state != Closed;
+    if (ElapsedMilliseconds(lastScan_, now) >= kScanMs) {
+        lastScan_ = now;
+        ScanPorts(portsChanged);
+        // Other ports that were there already and failed get no bytes again.
+        if (!working && !untriedPorts_.empty()) {
+            const std::int32_t port = untriedPorts_.back();
+            untriedPorts_.pop_back();
+            std::printf("COM%d appeared; connecting.\n", static_cast<int>(port));
+            TellUser("COM" + std::to_string(port) + " appeared; connecting.");
+            searching_ = false;
+            ConnectTo(port);
+            return;
+        }
+    }
+    const std::int32_t again = retry_.Due(now);
+    if (working || again < 0 || std::find(knownPorts_.begin(), knownPorts_.end(), again) == knownPorts_.end())
+        return;
+    searching_ = false;
+    ConnectTo(again);
+}
 
+void PortChooser::ScanPorts(const std::function<void()>& portsChanged) {
+    std::vector<std::string> identities;
     std::vector<std::int32_t> found =
-        services_.findPortsQuietly ? services_.findPortsQuietly(knownPorts_) : ports_;
+        services_.findPortsQuietly ? services_.findPortsQuietly(knownPorts_, &identities) : ports_;
     if (onlyPort_)
         found.erase(
             std::remove_if(found.begin(), found.end(), [&](std::int32_t p) { return p != *onlyPort_; }),
             found.end());
-    const PortScan scan = ComparePorts(knownPorts_, found, controller_.IsLinkPortOpen() ? current_ : -1);
+    const PortScan scan = ComparePorts(knownPorts_, found, controller_.IsLinkPortOpen() ? current_ : -1,
+                                       identities_, identities);
     knownPorts_ = scan.ports;
+    identities_ = std::move(identities);
     untriedPorts_.insert(untriedPorts_.end(), scan.appeared.begin(), scan.appeared.end());
     // A port gone again before it was tried waits for its next return.
     untriedPorts_.erase(std::remove_if(untriedPorts_.begin(), untriedPorts_.end(),
@@ -99,15 +156,6 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
         ports_ = scan.ports;
         portsChanged();
     }
-    // Ports that were there already and failed get no bytes again.
-    const bool working = state != DeviceIoError && state != Disconnected && state != Closed;
-    if (working || untriedPorts_.empty()) return;
-    const std::int32_t port = untriedPorts_.back();
-    untriedPorts_.pop_back();
-    std::printf("COM%d appeared; connecting.\n", static_cast<int>(port));
-    TellUser("COM" + std::to_string(port) + " appeared; connecting.");
-    searching_ = false;
-    ConnectTo(port);
 }
 
 }  // namespace ombrix

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/port_retry.h"
 #include "base/clock.h"
 #include "keyboard/keyboard_controller.h"
 
@@ -41,11 +44,15 @@ public:
     void Choose(std::size_t index);
     // The look: the ports found again every kScanMs while `mayScan`;
     // `portsChanged` runs when the list changed. Without a working link a
-    // port that appeared is connected to.
+    // port that appeared (or came back) is connected to, else a transmitter
+    // that timed out is tried again when its retry is due.
     void Look(bool mayScan, const std::function<void()>& portsChanged);
-    ClockTicks NextLook() const { return WhenAtLeast(lastScan_, kScanMs); }
+    // The next look, or the next retry when that comes first.
+    ClockTicks NextLook() const { return std::min(WhenAtLeast(lastScan_, kScanMs), retry_.NextTry()); }
 
     const std::vector<std::int32_t>& Ports() const { return ports_; }
+    // Whether a link on any port has reached Ready in this run.
+    bool AnyPortAnswered() const;
     // The port connected to last; -1 when none.
     std::int32_t Current() const { return current_; }
 
@@ -53,6 +60,8 @@ private:
     friend struct ApplicationTestAccess;
 
     void ConnectTo(std::int32_t port);
+    void NoteLinkEnd(ClockTicks now);
+    void ScanPorts(const std::function<void()>& portsChanged);
 
     KeyboardController& controller_;
     const AppServices& services_;
@@ -69,6 +78,13 @@ private:
     std::vector<std::int32_t> knownPorts_;
     ClockTicks lastScan_ = 0;
     std::vector<std::int32_t> untriedPorts_;
+    // What each port was at the last look (SerialPort::PortIdentities).
+    std::vector<std::string> identities_;
+    // Ports whose link reached Ready: our transmitters, which a retry may wake.
+    std::vector<std::int32_t> answered_;
+    PortRetry retry_;
+    // The end of the current link has been noted.
+    bool failureSeen_ = false;
 };
 
 }  // namespace ombrix

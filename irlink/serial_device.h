@@ -63,13 +63,18 @@ public:
     // the system's reason and any help line for the user, when it does not open.
     static std::unique_ptr<SerialDevice> Open(std::int32_t port, bool polling, std::string* reason,
                                               std::string* help);
-    // Whether COMn, found before, is still there. On Linux it is looked at
-    // without opening it: an open raises DTR and RTS, which resets some
-    // devices (a microcontroller board on the port would restart each look).
-    // Windows reads its list of present serial ports; under Wine, whose list
-    // names every configured port whether a device is there or not, the
-    // port is opened.
-    static bool StillThere(std::int32_t port);
+    // What tells the device now behind COMn, found before, from one that went
+    // away and came back under the same name; empty when COMn is not there.
+    // Read without opening where the platform allows: an open raises DTR and
+    // RTS, which resets some devices (a microcontroller board on the port
+    // would restart each look). Linux: the entry's and the device node's
+    // inodes and change times (a replugged adapter gets a new node, a
+    // recreated link a new entry). Windows: the device name its list of present serial ports
+    // gives, which a replug may keep. Wine lists every configured port whether
+    // a device is there or not, so there the port is opened and the path
+    // behind its links tells (a device node of the same name made anew, as
+    // a replugged adapter's, does not show there).
+    static std::string Identity(std::int32_t port);
     // The port as the "Testing" line names it: "COM3 (com3 -> /dev/ttyUSB0)".
     static std::string Describe(std::int32_t port);
 

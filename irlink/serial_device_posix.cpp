@@ -270,10 +270,26 @@ private:
 
 }  // namespace
 
-bool SerialDevice::StillThere(std::int32_t port) {
+namespace {
+
+std::string InodeOf(const struct stat& st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "@" +
+           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
+// Inode numbers are given again once freed (a link made anew often gets the
+// old one, a pty the same index and so the same node), so each inode counts
+// with its change time: a new link or node has its own.
+std::string SerialDevice::Identity(std::int32_t port) {
     const std::string path = PortDevicePath(port);
-    struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+    struct stat entry {};
+    struct stat node {};
+    if (path.empty() || lstat(path.c_str(), &entry) != 0 || stat(path.c_str(), &node) != 0 ||
+        !S_ISCHR(node.st_mode))
+        return {};
+    return InodeOf(entry) + " " + InodeOf(node) + " " + std::to_string(node.st_rdev);
 }
 
 std::string SerialDevice::Describe(std::int32_t port) {

@@ -141,6 +141,8 @@ public:
     Win32SerialDevice(const Win32SerialDevice&) = delete;
     Win32SerialDevice& operator=(const Win32SerialDevice&) = delete;
 
+    HANDLE Handle() const { return handle_; }
+
     bool ReadDefaults(LineDefaults* out) override {
         if (!GetCommState(handle_, &dcb_)) return false;
         out->byteSize = dcb_.ByteSize;
@@ -226,15 +228,17 @@ std::string SerialDevice::Describe(std::int32_t port) {
 namespace {
 
 // Windows lists the serial ports present under this key (a USB adapter's
-// value goes when it is unplugged), so a look needs to open nothing.
-bool ListedAsSerialPort(std::int32_t port) {
+// value goes when it is unplugged), so a look needs to open nothing. The
+// value's name is the device ("\Device\Serial0"); empty when COMn is not
+// listed.
+std::string ListedSerialDevice(std::int32_t port) {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
-        return false;
+        return {};
     const std::string wanted = "COM" + std::to_string(port);
-    bool listed = false;
-    for (DWORD i = 0; !listed; ++i) {
+    std::string device;
+    for (DWORD i = 0; device.empty(); ++i) {
         char name[256];
         DWORD nameLength = sizeof name;
         BYTE data[64];
@@ -244,10 +248,10 @@ bool ListedAsSerialPort(std::int32_t port) {
             break;
         if (type != REG_SZ) continue;
         data[dataLength] = 0;
-        listed = wanted == reinterpret_cast<const char*>(data);
+        if (wanted == reinterpret_cast<const char*>(data)) device.assign(name, nameLength);
     }
     RegCloseKey(key);
-    return listed;
+    return device;
 }
 
 // Wine fills that key once at start from its configuration, present device
@@ -257,14 +261,24 @@ bool RunningUnderWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+// The file an open handle reaches, as Wine tells it: the path behind the
+// links (a device on a pty comes back under another name). "opened" where
+// it is not told.
+std::string FileIdentity(HANDLE h) {
+    char path[1024];
+    const DWORD length = GetFinalPathNameByHandleA(h, path, sizeof path, FILE_NAME_NORMALIZED);
+    return length > 0 && length < sizeof path ? std::string(path, length) : std::string("opened");
+}
+
 }  // namespace
 
 // Under Wine the port is opened, as no list there shows an unplug.
-bool SerialDevice::StillThere(std::int32_t port) {
+std::string SerialDevice::Identity(std::int32_t port) {
     static const bool underWine = RunningUnderWine();
-    if (!underWine) return ListedAsSerialPort(port);
+    if (!underWine) return ListedSerialDevice(port);
     std::string reason, help;
-    return Open(port, false, &reason, &help) != nullptr;
+    const std::unique_ptr<SerialDevice> device = Open(port, false, &reason, &help);
+    return device ? FileIdentity(static_cast<const Win32SerialDevice&>(*device).Handle()) : std::string();
 }
 
 std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool polling, std::string* reason,

@@ -83,9 +83,9 @@ std::unique_ptr<SerialDevice> OpenDevice(std::int32_t port, bool polling, std::s
     return SerialDevice::Open(port, polling, reason, help);
 }
 
-bool DeviceStillThere(std::int32_t port) {
-    if (const InProcessPort* own = AttachedInProcessPort()) return port == own->port;
-    return SerialDevice::StillThere(port);
+std::string DeviceIdentity(std::int32_t port) {
+    if (const InProcessPort* own = AttachedInProcessPort()) return port == own->port ? "in-process" : "";
+    return SerialDevice::Identity(port);
 }
 
 std::string DescribeDevice(std::int32_t port) {
@@ -141,14 +141,22 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons
 }
 
 std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_t>& known,
-                                                   OpenReasons* reasons) {
+                                                   OpenReasons* reasons, PortIdentities* identities) {
     std::vector<std::int32_t> ports;
+    if (identities) identities->assign(static_cast<std::size_t>(kLastPort) + 1, std::string());
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
-        std::string reason, help;
+        std::string reason, help, identity;
         const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
-        if (wasThere ? DeviceStillThere(n) : OpenDevice(n, false, &reason, &help) != nullptr) {
-            ports.push_back(n);
+        bool there = false;
+        if (wasThere) {
+            identity = DeviceIdentity(n);
+            there = !identity.empty();
+        } else {
+            there = OpenDevice(n, false, &reason, &help) != nullptr;
+            if (there && identities) identity = DeviceIdentity(n);
         }
+        if (there) ports.push_back(n);
+        if (identities) (*identities)[static_cast<std::size_t>(n)] = identity;
         if (!reasons || wasThere) continue;
         if (NoteReason(*reasons, n, reason) && !reason.empty()) {
             std::printf("%s does not open: %s\n", DescribeDevice(n).c_str(), reason.c_str());

@@ -30,12 +30,17 @@ public:
     // when it does not open, and a "Found Port" line for each that does.
     // `reasons`, when given, keeps the reasons for later looks.
     static std::vector<std::int32_t> FindOpenablePorts(bool report, OpenReasons* reasons = nullptr);
+    // What each port found is (SerialDevice::Identity), indexed by number;
+    // "" for a port not found or where nothing tells.
+    using PortIdentities = std::vector<std::string>;
     // The look while the program runs: the ports of `known` (found by an
-    // earlier look) count while StillThere, any other port when it opens.
-    // With `reasons`, a port that does not open for a reason other than the
-    // one last told is reported once ("COM3 (...) does not open: ...").
+    // earlier look) count while they have an identity, any other port when
+    // it opens. With `reasons`, a port that does not open for a reason other
+    // than the one last told is reported once ("COM3 (...) does not open: ...").
+    // With `identities`, what each found port is now.
     static std::vector<std::int32_t> LookForPorts(const std::vector<std::int32_t>& known,
-                                                  OpenReasons* reasons = nullptr);
+                                                  OpenReasons* reasons = nullptr,
+                                                  PortIdentities* identities = nullptr);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
     bool Open(std::int32_t port);

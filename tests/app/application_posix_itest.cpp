@@ -88,6 +88,12 @@ std::vector<Fm77avKey> LeftHeld(const Events& events) {
     return held;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 class WithDevices : public ::testing::Test {
 protected:
     // One simulator per port; the ports folder names them.
@@ -110,10 +116,12 @@ protected:
     void Start(const std::function<void(Application&)>& options = nullptr) {
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;
-        services.findPortsQuietly = [](const std::vector<std::int32_t>& known) {
-            return SerialPort::LookForPorts(known);
+        services.findPortsQuietly = [this](const std::vector<std::int32_t>& known,
+                                           std::vector<std::string>* identities) {
+            return SerialPort::LookForPorts(known, nullptr, identitiesTell ? identities : nullptr);
         };
         services.comLogPath = config.Root() + "/comlog.bin";
+        services.startDemo = startDemo;
         ClearUserMessage();  // a program starts without one
         app = std::make_unique<Application>(services);
         if (options) options(*app);
@@ -190,6 +198,9 @@ protected:
     std::unique_ptr<Application> app;
     std::vector<std::int32_t> portsSeen;
     std::string console;
+    // Whether the look is told what each port is (false: as where nothing tells).
+    bool identitiesTell = true;
+    std::function<std::int32_t()> startDemo;
 };
 
 SimOptions Silent() {
@@ -397,8 +408,9 @@ TEST_F(WithDevices, PortsThatAppearAreConnectedFailedOnesLeftAlone) {
 
 // While a link works, a new port only joins the PORT row. Once no link
 // works, a port that appeared meanwhile is tried, once; a replugged device
-// that stays silent is tried once and not again, and a good one replugged
-// after it is used.
+// that stays silent on the transmitter's port is tried again only at the
+// retry's pace (the other port, never answered, not at all), and a good one
+// replugged after it is used.
 TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
     AddDevice(31);
     Start();
@@ -425,9 +437,13 @@ TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
     AddDevice(31, Silent());  // back, but silent now
     ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("wake-up"); }, 2000)) << console;
     ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
-    Turns(4000);
-    EXPECT_EQ(sims[31]->CountSteps("wake-up"), 1);
+    // One retry 2 s after the time-out, the next 4 s after that one's.
+    ASSERT_TRUE(TurnUntil([&] { return sims[31]->CountSteps("wake-up") == 2; }, 3100)) << console;
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    Turns(3000);
+    EXPECT_EQ(sims[31]->CountSteps("wake-up"), 2);
     EXPECT_EQ(sims[4]->CountSteps("wake-up"), 1);
+    EXPECT_EQ(CountOf(console, "COM31 does not answer; trying it again every few seconds."), 1u) << console;
     EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:INITIALIZATION TIME OUT");
 
     // Unplugged again; a good device comes back on the name.
@@ -489,6 +505,100 @@ TEST_F(WithDevices, DeviceThatStoppedAnsweringIsConnectedAgainAfterAPowerCycle) 
                                     : Events{Down(fmkey::B), Up(fmkey::B)};
         EXPECT_EQ(after, expected);
     }
+}
+
+// A hung transmitter switched off and on within 200 ms, between two looks,
+// so that no look sees its port gone. Where the look tells one device from
+// another behind the name, the new one counts as come back; where nothing
+// tells, the transmitter that timed out is tried again at the retry's pace.
+TEST_F(WithDevices, AHungTransmitterPowerCycledBetweenTwoLooksIsConnectedAgain) {
+    struct Case {
+        const char* name;
+        bool sampler;
+        bool muted;  // answers nothing after its first frame, else no "C"
+        bool identitiesTell;
+        std::int64_t gapMs;
+    };
+    for (const Case& c : {Case{"no C, the device tells", false, false, true, 200},
+                          Case{"muted, the device tells", false, true, true, 100},
+                          Case{"no C, nothing tells: the retry", false, false, false, 200},
+                          Case{"muted, nothing tells: the retry", false, true, false, 300}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        sims.clear();
+        console.clear();
+        identitiesTell = c.identitiesTell;
+        SimOptions options;
+        options.sampler = c.sampler;
+        if (c.muted) {
+            options.muteAfterFrames = 1;
+        } else {
+            options.silentFrom = Stage::Frames;
+        }
+        options.powerCycleAfterMs = 1300;  // 0.3 s after the 1 s time-out
+        options.returnAfterMs = c.gapMs;
+        AddDevice(31, options);
+        Start();
+        ASSERT_TRUE(UntilReady()) << console;
+        host.chars.push_back('a');
+        if (c.muted) host.chars.push_back('b');  // the first frame is answered, the next not
+        bool seenGone = false;
+        const auto watched = [&](const std::function<bool()>& done, int limitMs) {
+            return TurnUntil(
+                [&] {
+                    const std::vector<std::int32_t>& ports = Access().ports();
+                    seenGone = seenGone || std::find(ports.begin(), ports.end(), 31) == ports.end();
+                    return done();
+                },
+                limitMs);
+        };
+        ASSERT_TRUE(watched([&] { return app->GetLinkState() == DeviceIoError; }, 6000)) << console;
+        ASSERT_TRUE(watched([&] { return sims[31]->HasStep("switched off and on"); }, 3000));
+        ASSERT_TRUE(watched([&] { return sims[31]->IsPresent(); }, 1000));
+        const ClockTicks back = ClockNow();
+        ASSERT_TRUE(watched([&] { return app->GetLinkState() == Ready; }, 10000)) << console;
+        const std::int64_t readyMs = ElapsedMilliseconds(back, ClockNow());
+        std::fprintf(stderr, "%s: Ready %lld ms after the return\n", c.name, static_cast<long long>(readyMs));
+        EXPECT_FALSE(seenGone) << "a look saw the port gone: the case does not test what it says";
+        EXPECT_LE(readyMs, 5000);
+        EXPECT_EQ(console.find("COM31 appeared; connecting.") != std::string::npos, c.identitiesTell)
+            << console;
+        EXPECT_EQ(CountOf(console, "COM31 does not answer; trying it again every few seconds."), 1u);
+        EXPECT_EQ(sims[31]->CountSteps("wake-up"), 2) << "one dialogue before the hang, one after";
+        const std::size_t before = Received(31).size();
+        host.chars.push_back('c');
+        ASSERT_TRUE(
+            TurnUntil([&] { return !Received(31).empty() && Received(31).back() == Up(fmkey::C); }, 2000));
+        const Events all = Received(31);
+        const Events after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        EXPECT_EQ(LeftHeld(after), std::vector<Fm77avKey>{});
+        EXPECT_EQ(after.back(), Up(fmkey::C));
+    }
+    identitiesTell = true;
+}
+
+// With the demo as fallback: a transmitter that answered and then hung is
+// tried again, and its silence then is no reason to give its keys to the demo.
+TEST_F(WithDevices, AHungTransmitterIsNotGivenUpForTheDemo) {
+    SimOptions options;
+    options.muteAfterFrames = 1;
+    AddDevice(31, options);
+    int demos = 0;
+    startDemo = [&] {
+        ++demos;
+        return 1;
+    };
+    Start([](Application& a) { a.FallBackToDemo(); });
+    ASSERT_TRUE(UntilReady()) << console;
+    host.chars.push_back('a');
+    host.chars.push_back('b');
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() != DeviceIoError; }, 3000)) << "tried again";
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    Turns(100);
+    EXPECT_EQ(app->GetLinkCondition(), InitializationTimeOut);
+    EXPECT_EQ(demos, 0) << console;
+    EXPECT_TRUE(Find("DEMO")->hidden);
 }
 
 // The transmitter goes away; while it is away another port appears, is

@@ -124,7 +124,9 @@ struct FakeHost {
             return clipboard;
         };
         s.enumeratePorts = [this] { return portsFound; };
-        s.findPortsQuietly = [this](const std::vector<std::int32_t>&) { return portsFound; };
+        s.findPortsQuietly = [this](const std::vector<std::int32_t>&, std::vector<std::string>*) {
+            return portsFound;
+        };
         s.comLogPath = comLogPath;
         s.saveSettings = saveSettings;
         return s;

@@ -45,5 +45,34 @@ TEST(PortSearch, ComparesTheFoundPortsWithTheLastLook) {
     }
 }
 
+// A port found at both looks whose device is another than at the last one
+// (it went away and came back between them) counts as appeared, unless the
+// link holds it; where either look tells nothing, presence alone counts.
+TEST(PortSearch, APortWhoseDeviceChangedBetweenTwoLooksCountsAsAppeared) {
+    using Ports = std::vector<std::int32_t>;
+    using Ids = std::vector<std::string>;
+    const Ids before{"", "", "", "a3", "", "a5"};
+    const struct {
+        const char* name;
+        Ids now;
+        std::int32_t held;
+        Ports appeared;
+    } rows[] = {
+        {"both the same", {"", "", "", "a3", "", "a5"}, -1, {}},
+        {"5 made anew", {"", "", "", "a3", "", "b5"}, -1, {5}},
+        {"both made anew", {"", "", "", "b3", "", "b5"}, -1, {3, 5}},
+        {"5 made anew, but held", {"", "", "", "a3", "", "b5"}, 5, {}},
+        {"5 tells nothing now", {"", "", "", "a3", "", ""}, -1, {}},
+        {"nothing tells at all", {}, -1, {}},
+    };
+    for (const auto& row : rows) {
+        const PortScan scan = ComparePorts({3, 5}, {3, 5}, row.held, before, row.now);
+        EXPECT_EQ(scan.ports, (Ports{3, 5})) << row.name;
+        EXPECT_EQ(scan.appeared, row.appeared) << row.name;
+    }
+    EXPECT_EQ(ComparePorts({3}, {3, 5}, -1, {}, {"", "", "", "a3", "", "a5"}).appeared, Ports{5})
+        << "a port new to the list appears whatever it tells";
+}
+
 }  // namespace
 }  // namespace ombrix

@@ -13,6 +13,7 @@
 
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
+#include "irlink/serial_port.h"
 #include "irlink/transmit_encoding.h"
 #include "keyboard/fm77av_key.h"
 #include "tests/support/captured_stdout.h"
@@ -167,6 +168,44 @@ TEST_F(WineLink, ReturnedDeviceReachesReadyOnTheSamePort) {
     EXPECT_TRUE(gone) << out;
     EXPECT_TRUE(connected) << out;
     EXPECT_TRUE(ready) << out;
+}
+
+// A hung device switched off and on within a fraction of a second: what the
+// look tells of the port changes, whether or not a look saw it gone, and the
+// device behind it reaches Ready.
+TEST_F(WineLink, AQuickPowerCycleShowsAsAnotherDevice) {
+    ConnectToReady();
+    CapturedStdout captured;
+    link.LoadPackedCode(PressPattern(fmkey::A));
+    link.SendPackedCode();
+    const bool failed = RunUntilState(DeviceIoError, 2000);
+    EXPECT_FALSE(link.IsPortOpen());
+    auto identity = [&] {
+        SerialPort::PortIdentities identities;
+        SerialPort::LookForPorts({port_}, nullptr, &identities);
+        return identities[static_cast<std::size_t>(port_)];
+    };
+    const std::string before = identity();
+    std::string after;
+    bool seenGone = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        const std::string now = identity();
+        seenGone = seenGone || now.empty();
+        if (!now.empty() && now != before) {
+            after = now;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool ready = link.Connect(port_) && RunUntilState(Ready);
+    const std::string out = captured.Take();
+    EXPECT_TRUE(failed) << out;
+    EXPECT_FALSE(before.empty());
+    EXPECT_FALSE(after.empty()) << "the same identity throughout: " << before;
+    EXPECT_TRUE(ready) << out;
+    std::printf("identity %s, then %s%s\n", before.c_str(), after.c_str(),
+                seenGone ? " (a look saw the port gone)" : "");
 }
 
 TEST_F(WineLink, SplitRepliesAfterGarbageStillReachReady) {

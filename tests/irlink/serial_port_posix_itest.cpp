@@ -220,6 +220,48 @@ TEST_F(SerialPortOnPty, TheLookOpensOnlyPortsItDidNotKnow) {
     EXPECT_EQ(SerialPort::LookForPorts({3, 6}), (std::vector<std::int32_t>{3}));
 }
 
+// Points the symlink at `path` to `target` in one step, as udev and the
+// simulator do.
+void Relink(const std::string& path, const std::string& target) {
+    const std::string fresh = path + ".new";
+    std::filesystem::create_symlink(target, fresh);
+    std::filesystem::rename(fresh, path);
+}
+
+// What a look tells of each port it found: the same while the device stays,
+// another once the name leads to a device made anew (a link made again, a
+// new pty behind it), though the system may give freed inode numbers again;
+// nothing for a port not found.
+TEST_F(SerialPortOnPty, TheLookTellsADeviceMadeAnewUnderTheSameName) {
+    SerialPort::PortIdentities first, again, relinked, replaced, gone;
+    EXPECT_EQ(SerialPort::LookForPorts({}, nullptr, &first), (std::vector<std::int32_t>{3}));
+    ASSERT_FALSE(first[3].empty());
+    EXPECT_EQ(first[5], "");
+    SerialPort::LookForPorts({3}, nullptr, &again);
+    EXPECT_EQ(again[3], first[3]) << "a look changes nothing";
+    SerialPort holder;
+    ASSERT_TRUE(OpenQuietly(holder, 3));
+    holder.Write(3, Pattern(3).data());
+    pty.Receive(3);
+    SerialPort::LookForPorts({3}, nullptr, &again);
+    EXPECT_EQ(again[3], first[3]) << "nor does traffic";
+    holder.Close();
+
+    Relink(folder.Entry(3), pty.Device());
+    SerialPort::LookForPorts({3}, nullptr, &relinked);
+    EXPECT_NE(relinked[3], first[3]);
+    pty.Close();  // its index is free for the next pty
+    Pty fresh;
+    Relink(folder.Entry(3), fresh.Device());
+    EXPECT_EQ(SerialPort::LookForPorts({3}, nullptr, &replaced), (std::vector<std::int32_t>{3}));
+    EXPECT_NE(replaced[3], relinked[3]);
+    EXPECT_NE(replaced[3], first[3]);
+
+    Relink(folder.Entry(3), "/nowhere");
+    EXPECT_EQ(SerialPort::LookForPorts({3}, nullptr, &gone), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(gone[3], "");
+}
+
 // Runs the enumeration in a child process as an unprivileged user (the tests
 // may run as root, who opens any device) and returns what it printed.
 std::string EnumerateAsUnprivilegedUser() {

@@ -66,6 +66,8 @@ run_case vanish 'WineLink.DeviceThatVanishesInReadyIsSeenWithoutAWrite' 'press A
 run_case replug 'WineLink.ReturnedDeviceReachesReadyOnTheSamePort' 'press A' --vanish-after 1 --return-after 1
 run_case power-cycle 'WineLink.ReturnedDeviceReachesReadyOnTheSamePort' 'press A' --silent-from frames \
   --power-cycle-after 1.5 --return-after 1
+run_case quick-power-cycle 'WineLink.AQuickPowerCycleShowsAsAnotherDevice' 'press A' --silent-from frames \
+  --power-cycle-after 2.5 --return-after 0.2
 run_case split 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --garbage 2
 run_case split-after-two 'WineLink.SplitRepliesAfterGarbageStillReachReady' '' --split-replies --split-after 2
 run_case silent 'WineLink.SilentHandshakeTimesOut' '' --silent-from handshake

@@ -73,8 +73,8 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool, std::s
     return std::make_unique<FakeDevice>();
 }
 
-bool SerialDevice::StillThere(std::int32_t port) {
-    return fuzz::Wire().openable && port >= 1 && port <= 31;
+std::string SerialDevice::Identity(std::int32_t port) {
+    return fuzz::Wire().openable && port >= 1 && port <= 31 ? "fake" : "";
 }
 
 std::string SerialDevice::Describe(std::int32_t port) {

@@ -71,6 +71,7 @@ VirtualTransmitter::~VirtualTransmitter() {
     Stop();
     RemoveLinks();
     if (slaveHold_ >= 0) close(slaveHold_);
+    if (formerSlave_ >= 0) close(formerSlave_);
     if (master_ >= 0) close(master_);
 }
 
@@ -270,7 +271,13 @@ void VirtualTransmitter::HangupLocked() {
             if (!RepointLink(link.path, VanishedTarget())) Violation("cannot re-point " + link.path);
         }
     }
-    if (slaveHold_ >= 0) close(slaveHold_);
+    // The gone pty's name stays taken until the device is back, so that it
+    // comes back as a new node under a new name, as a replugged adapter's
+    // node is new.
+    if (slaveHold_ >= 0) {
+        if (formerSlave_ >= 0) close(formerSlave_);
+        formerSlave_ = slaveHold_;
+    }
     if (master_ >= 0) close(master_);
     slaveHold_ = master_ = -1;
     output_.clear();
@@ -298,6 +305,8 @@ bool VirtualTransmitter::ReturnLocked(std::string* error) {
         HangupLocked();
         return false;
     }
+    if (formerSlave_ >= 0) close(formerSlave_);
+    formerSlave_ = -1;
     dialogue_.PowerOn();
     lastEmptyRead_ = now();
     for (const OwnLink& own : links_) {

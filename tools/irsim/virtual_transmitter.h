@@ -122,7 +122,8 @@ private:
     SimOptions options_;
     DeviceDialogue dialogue_;
     int master_ = -1;
-    int slaveHold_ = -1;  // keeps the pty up while the host has it closed
+    int slaveHold_ = -1;    // keeps the pty up while the host has it closed
+    int formerSlave_ = -1;  // the gone device's end, while it is away
     std::string devicePath_;
     struct OwnLink {
         std::string path;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -368,6 +369,52 @@ TEST(VirtualTransmitter, VanishedDeviceReturnsIdleBehindTheSameLink) {
               std::string::npos)
         << "the returned device starts idle";
     EXPECT_TRUE(sim.IsPresent()) << "it vanishes once";
+    sim.RemoveLinks();
+    rmdir(folder);
+}
+
+// Switched off and on with a gap shorter than a host's look at its ports:
+// the link dangles for the gap alone, then leads to a new node under a new
+// name (as a replugged adapter's node is new), and the device starts afresh.
+TEST(VirtualTransmitter, APowerCycleWithAShortGapComesBackUnderTheSameLink) {
+    SimOptions options;
+    options.silentFrom = Stage::Frames;
+    options.powerCycleAfterMs = 0;
+    options.returnAfterMs = 150;
+    VirtualTransmitter sim(options);
+    std::string error;
+    ASSERT_TRUE(sim.Open(&error)) << error;
+    char folder[] = "/tmp/irsim-cycle-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string link = std::string(folder) + "/com5";
+    ASSERT_TRUE(sim.CreateLink(link, &error)) << error;
+    const std::string before = sim.DevicePath();
+    const int old = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(old, 0);
+    const std::string setup = std::string(5, '\0') + "R" + "V" + "S" + std::string("\x05\x00$%", 4);
+    ASSERT_EQ(write(old, setup.data(), setup.size()), static_cast<ssize_t>(setup.size()));
+    for (int i = 0; i < 20; ++i) sim.Poll(1000);
+    const std::string frame("\x81\x00\x00\x00\x00", 5);
+    ASSERT_EQ(write(old, frame.data(), frame.size()), 5);  // its "C" is withheld
+    for (int i = 0; i < 20 && sim.IsPresent(); ++i) sim.Poll(1000);
+    close(old);
+    ASSERT_FALSE(sim.IsPresent());
+    const auto off = std::chrono::steady_clock::now();
+    EXPECT_LT(open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK), 0) << "the link must dangle meanwhile";
+    for (int i = 0; i < 100 && !sim.IsPresent(); ++i) sim.Poll(10000);
+    ASSERT_TRUE(sim.IsPresent());
+    const auto gapMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - off).count();
+    EXPECT_GE(gapMs, 140);
+    EXPECT_LT(gapMs, 1000);
+    EXPECT_NE(sim.DevicePath(), before);
+    EXPECT_TRUE(sim.HasStep("switched off and on"));
+
+    RawHost host(sim);  // through the new node
+    host.Send(frame);
+    EXPECT_NE(Notes(sim.Violations()).find("packed code before the wake-up: not transmitted"),
+              std::string::npos)
+        << "the device starts idle";
     sim.RemoveLinks();
     rmdir(folder);
 }
