@@ -13,8 +13,9 @@ in the middle of a paste, input dropped while the chooser runs, the panel
 redrawn after being covered; on Linux a paste with LF line ends), unplug and
 unplug-sampler (the device vanishes while typing and returns: red, Ready
 again, the held key released first), slow-completion (an exit while a late
-"C" is awaited), no-completion (a device that stops sending "C"), power-cycle (a
-device that stops sending "C" is switched off and on), replug-cycles (four
+"C" is awaited), no-completion (a device that stops sending "C"), power-cycle and
+power-cycle-quick (a device that stops sending "C" is switched off and on,
+for 1.5 s or for 0.2 s, between two looks at the ports), replug-cycles (four
 unplug/replug cycles while typing), paste-replug, paste-replug-sampler and
 paste-hang (a paste across a replug or a hang arrives whole), late-exit (an
 exit while "C" is 1.5 s late), port-click (a PORT click while a release waits
@@ -1149,10 +1150,16 @@ def typed_keys(lines):
     return typed
 
 
-def case_power_cycle(s, helper):
+# Power cycles of a device that stopped sending "C", as (seconds after the
+# withheld "C", seconds switched off): a long gap, which the once-a-second look
+# sees, and one of 0.2 s, 0.3 s after the time-out, which it most likely does not.
+POWER_CYCLES = {"power-cycle": ("2", "1.5"), "power-cycle-quick": ("1.3", "0.2")}
+
+
+def case_power_cycle(s, helper, after, off):
     # A packed-code device that stops sending "C" (red, its port let go) and
     # is switched off and on: Ready again, the release owed first.
-    s.start_sim(31, "--silent-from", "frames", "--power-cycle-after", "2", "--return-after", "1.5")
+    s.start_sim(31, "--silent-from", "frames", "--power-cycle-after", after, "--return-after", off)
     s.start_program()
     if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
@@ -1177,6 +1184,8 @@ def case_power_cycle(s, helper):
     s.xdo("key", "shift+Escape")
     check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
     check("No \"C\" from the device within 1000 ms." in s.console(), "the console named the time-out")
+    print("measured: %s" % ("seen as come back" if "COM31 appeared; connecting." in s.console() else
+                            "tried again as the transmitter that timed out"), flush=True)
 
 
 def case_replug_cycles(s, helper):
@@ -1401,10 +1410,12 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
          "no-completion": case_no_completion, "installed": case_installed, "demo": case_demo,
-         "demo-button": case_demo_button, "power-cycle": case_power_cycle, "replug-cycles": case_replug_cycles,
+         "demo-button": case_demo_button, "replug-cycles": case_replug_cycles,
          "paste-replug": case_paste_replug, "paste-replug-sampler": case_paste_replug_sampler,
          "paste-hang": case_paste_hang, "late-exit": case_late_exit, "port-click": case_port_click,
          "run-sh": case_run_sh}
+CASES.update({name: (lambda s, helper, row=row: case_power_cycle(s, helper, *row))
+              for name, row in POWER_CYCLES.items()})
 
 
 def add_program_arguments(p):
