@@ -15,8 +15,9 @@ unplug-sampler (the device vanishes while typing and returns: red, Ready
 again, the held key released first), slow-completion (an exit while a late
 "C" is awaited), no-completion (a device that stops sending "C"), power-cycle and
 power-cycle-quick (a device that stops sending "C" is switched off and on,
-for 1.5 s or for 0.2 s, between two looks at the ports), replug-cycles (four
-unplug/replug cycles while typing), paste-replug, paste-replug-sampler and
+for 1.5 s or for 0.2 s, between two looks at the ports), replug-cycles and
+replug-cycles-sampler (four unplug/replug cycles while typing: every key
+typed arrives once, in order), paste-replug, paste-replug-sampler and
 paste-hang (a paste across a replug or a hang arrives whole), late-exit (an
 exit while "C" is 1.5 s late), port-click (a PORT click while a release waits
 for a late "C"), demo (--demo: the
@@ -1188,12 +1189,12 @@ def case_power_cycle(s, helper, after, off):
                             "tried again as the transmitter that timed out"), flush=True)
 
 
-def case_replug_cycles(s, helper):
-    # Four unplug/replug cycles in 12 s while typing: each plug-in is a new
-    # simulator behind the same entry. Ready at the end, every typed key
-    # delivered once and in order (the keys typed while the link was down
-    # included), nothing left held at the FM77AV.
-    s.start_sim(31)
+def replug_cycles(s, helper, personality):
+    """Four unplug/replug cycles in 12 s while typing: each plug-in is a new
+    simulator behind the same entry. Ready at the end, every typed key
+    delivered once and in order (the keys typed while the link was down
+    included), nothing left held at the FM77AV."""
+    s.start_sim(31, *personality)
     s.start_program()
     if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
@@ -1211,7 +1212,7 @@ def case_replug_cycles(s, helper):
         seen = [l for l in s.sim_notes(31).splitlines() if "violation:" in l]
         check(proc.returncode == 0 and not seen, "ombrix-irsim saw no violation before its unplug", "; ".join(seen))
         time.sleep(1.5)
-        s.start_sim(31)
+        s.start_sim(31, *personality)
     returned_at = s.sims[31][5]
     typing.wait(60)
     check(s.proc.poll() is None, "the program still runs", "exit status %s" % s.proc.poll())
@@ -1225,10 +1226,10 @@ def case_replug_cycles(s, helper):
     before_done = lines + s.sim_lines(31)
     got = typed_keys(before_done)
     missing = sum(1 for k in typed if k not in got)
+    at = next((i for i, (a, b) in enumerate(zip(got, typed)) if a != b), min(len(got), len(typed)))
     check(got == typed, "every typed key reached the devices once, in order",
-          "%d of %d; first difference at %s" % (len(got), len(typed),
-                                                next((i for i, (a, b) in enumerate(zip(got, typed)) if a != b),
-                                                     min(len(got), len(typed)))))
+          "%d of %d; first difference at %d: typed %s, got %s" % (len(got), len(typed), at, typed[at - 3:at + 4],
+                                                                  got[at - 3:at + 4]))
     print("measured: %d of %d typed keys reached the devices across 4 replugs (%d missing); Ready %.2f s after "
           "the last return, the keys kept meanwhile all sent %.2f s after Ready" %
           (len(got), len(typed), missing, ready_at - returned_at, drained_at - ready_at), flush=True)
@@ -1243,6 +1244,14 @@ def case_replug_cycles(s, helper):
         kind, key = l.split(" ", 1)
         held[key] = kind == "press"
     check(not any(held.values()), "no key left held at the FM77AV", str([k for k, v in held.items() if v]))
+
+
+def case_replug_cycles(s, helper):
+    replug_cycles(s, helper, [])
+
+
+def case_replug_cycles_sampler(s, helper):
+    replug_cycles(s, helper, ["--sampler"])
 
 
 def paste_across(s, helper, switches, what):
@@ -1411,6 +1420,7 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
          "no-completion": case_no_completion, "installed": case_installed, "demo": case_demo,
          "demo-button": case_demo_button, "replug-cycles": case_replug_cycles,
+         "replug-cycles-sampler": case_replug_cycles_sampler,
          "paste-replug": case_paste_replug, "paste-replug-sampler": case_paste_replug_sampler,
          "paste-hang": case_paste_hang, "late-exit": case_late_exit, "port-click": case_port_click,
          "run-sh": case_run_sh}
