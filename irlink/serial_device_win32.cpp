@@ -248,7 +248,8 @@ std::string ListedSerialDevice(std::int32_t port) {
             break;
         if (type != REG_SZ) continue;
         data[dataLength] = 0;
-        if (wanted == reinterpret_cast<const char*>(data)) device.assign(name, nameLength);
+        if (wanted == reinterpret_cast<const char*>(data))
+            device = nameLength > 0 ? std::string(name, nameLength) : std::string("listed");
     }
     RegCloseKey(key);
     return device;
