@@ -67,9 +67,9 @@ public:
     // away and came back under the same name; empty when COMn is not there.
     // Read without opening where the platform allows: an open raises DTR and
     // RTS, which resets some devices (a microcontroller board on the port
-    // would restart each look). Linux: the entry's and the device node's
-    // inodes and change times (a replugged adapter gets a new node, a
-    // recreated link a new entry). Windows: the device name its list of present serial ports
+    // would restart each look). Linux: the device node's inode, and the
+    // entry's with its change time when a link (a replugged adapter gets a
+    // new node, a recreated link a new entry). Windows: the device name its list of present serial ports
     // gives, which a replug may keep. Wine lists every configured port whether
     // a device is there or not, so there the port is opened and the path
     // behind its links tells (a device node of the same name made anew, as

@@ -273,15 +273,15 @@ private:
 namespace {
 
 std::string InodeOf(const struct stat& st) {
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "@" +
-           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 }  // namespace
 
-// Inode numbers are given again once freed (a link made anew often gets the
-// old one, a pty the same index and so the same node), so each inode counts
-// with its change time: a new link or node has its own.
+// A replugged adapter's device node is made anew, under a new inode. A link
+// made again (udev's, a simulator's) may get a freed inode number back, so
+// the entry, when a link, counts with its change time too; a node's does not,
+// as permissions set again (udev re-applying its rules) change it.
 std::string SerialDevice::Identity(std::int32_t port) {
     const std::string path = PortDevicePath(port);
     struct stat entry {};
@@ -289,7 +289,14 @@ std::string SerialDevice::Identity(std::int32_t port) {
     if (path.empty() || lstat(path.c_str(), &entry) != 0 || stat(path.c_str(), &node) != 0 ||
         !S_ISCHR(node.st_mode))
         return {};
-    return InodeOf(entry) + " " + InodeOf(node) + " " + std::to_string(node.st_rdev);
+    std::string identity = InodeOf(node);
+    identity.append(":").append(std::to_string(node.st_rdev));
+    if (S_ISLNK(entry.st_mode)) {
+        identity.append(" ").append(InodeOf(entry)).append("@");
+        identity.append(std::to_string(entry.st_ctim.tv_sec)).append(".");
+        identity.append(std::to_string(entry.st_ctim.tv_nsec));
+    }
+    return identity;
 }
 
 std::string SerialDevice::Describe(std::int32_t port) {

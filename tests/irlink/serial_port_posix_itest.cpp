@@ -246,6 +246,11 @@ TEST_F(SerialPortOnPty, TheLookTellsADeviceMadeAnewUnderTheSameName) {
     SerialPort::LookForPorts({3}, nullptr, &again);
     EXPECT_EQ(again[3], first[3]) << "nor does traffic";
     holder.Close();
+    struct stat st {};
+    ASSERT_EQ(stat(pty.Device().c_str(), &st), 0);
+    ASSERT_EQ(chmod(pty.Device().c_str(), st.st_mode & 07777), 0);
+    SerialPort::LookForPorts({3}, nullptr, &again);
+    EXPECT_EQ(again[3], first[3]) << "nor permissions set again (udev applying its rules)";
 
     Relink(folder.Entry(3), pty.Device());
     SerialPort::LookForPorts({3}, nullptr, &relinked);
