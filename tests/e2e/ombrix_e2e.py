@@ -1231,8 +1231,8 @@ def replug_cycles(s, helper, personality):
           "%d of %d; first difference at %d: typed %s, got %s" % (len(got), len(typed), at, typed[at - 3:at + 4],
                                                                   got[at - 3:at + 4]))
     print("measured: %d of %d typed keys reached the devices across 4 replugs (%d missing); Ready %.2f s after "
-          "the last return, the keys kept meanwhile all sent %.2f s after Ready" %
-          (len(got), len(typed), missing, ready_at - returned_at, drained_at - ready_at), flush=True)
+          "the last return, the %d key events kept meanwhile all sent %.2f s after Ready" %
+          (len(got), len(typed), missing, ready_at - returned_at, len(keys), drained_at - ready_at), flush=True)
     mark = len(s.sim_lines(31))
     s.focus(s.win)
     s.xdo("type", "--delay", "40", "done")

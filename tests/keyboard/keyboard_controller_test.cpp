@@ -121,6 +121,15 @@ TEST_F(Controller, AFullQueueSaysSoAndCountsTheKeysItDropped) {
     EXPECT_EQ(LatestUserMessage().text, "3 typed keys were dropped while the key queue was full.");
 }
 
+// An exit gives up what still waits for the link, and says so.
+TEST_F(Controller, LeavingSaysHowManyQueuedEventsAreNotSent) {
+    CapturedStdout captured;
+    c_.TapKey(fmkey::A, true, false, false);
+    c_.CloseConnection();
+    EXPECT_TRUE(c_.Queued().empty());
+    EXPECT_EQ(captured.Take(), "Leaving: 4 queued key events are not sent.\n");
+}
+
 TEST_F(Controller, ForwardsDeviceNotFoundAndClose) {
     c_.MarkDeviceNotFound();
     EXPECT_EQ(c_.GetLinkState(), DeviceIoError);
