@@ -32,6 +32,7 @@ import argparse
 import array
 import ctypes
 import ctypes.util
+import difflib
 import functools
 import grp
 import json
@@ -1225,14 +1226,15 @@ def replug_cycles(s, helper, personality):
     drained_at = keys[-1]["mono"] if keys else ready_at
     before_done = lines + s.sim_lines(31)
     got = typed_keys(before_done)
-    missing = sum(1 for k in typed if k not in got)
+    matched = sum(block.size for block in difflib.SequenceMatcher(None, typed, got, autojunk=False).get_matching_blocks())
     at = next((i for i, (a, b) in enumerate(zip(got, typed)) if a != b), min(len(got), len(typed)))
     check(got == typed, "every typed key reached the devices once, in order",
           "%d of %d; first difference at %d: typed %s, got %s" % (len(got), len(typed), at, typed[at - 3:at + 4],
                                                                   got[at - 3:at + 4]))
-    print("measured: %d of %d typed keys reached the devices across 4 replugs (%d missing); Ready %.2f s after "
-          "the last return, the %d key events kept meanwhile all sent %.2f s after Ready" %
-          (len(got), len(typed), missing, ready_at - returned_at, len(keys), drained_at - ready_at), flush=True)
+    print("measured: %d of %d typed keys reached the devices in order across 4 replugs (%d lost, %d extra); Ready "
+          "%.2f s after the last return, the %d key events kept meanwhile all sent %.2f s after Ready" %
+          (matched, len(typed), len(typed) - matched, len(got) - matched, ready_at - returned_at, len(keys),
+           drained_at - ready_at), flush=True)
     mark = len(s.sim_lines(31))
     s.focus(s.win)
     s.xdo("type", "--delay", "40", "done")
