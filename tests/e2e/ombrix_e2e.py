@@ -12,7 +12,7 @@ walkdown (ports 3, 5, 7 silent on 7 and 5), around (a dropped file, STOP
 in the middle of a paste, input dropped while the chooser runs, the panel
 redrawn after being covered; on Linux a paste with LF line ends), unplug and
 unplug-sampler (the device vanishes while typing and returns: red, Ready
-again, the held key released first), slow-completion (an exit while a late
+again, the held key released first, then every key typed, once and in order), slow-completion (an exit while a late
 "C" is awaited), no-completion (a device that stops sending "C"), power-cycle and
 power-cycle-quick (a device that stops sending "C" is switched off and on,
 for 1.5 s or for 0.2 s, between two looks at the ports), replug-cycles and
