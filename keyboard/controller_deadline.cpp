@@ -7,16 +7,18 @@
 namespace ombrix {
 
 ClockTicks KeyboardController::NextDeadline() const {
-    ClockTicks next = std::min(queue_.NextHandOver(), link_.NextDeadline());
+    ClockTicks next = link_.NextDeadline();
+    // A hand-over waits for a link that can take it: until then the link's
+    // own deadline, its reply or the port look wakes the loop.
+    if (link_.CanTakeCode()) next = std::min(next, queue_.NextHandOver());
     if (IsAutoTyping()) next = std::min(next, autoTyper_.NextTick());
     return std::min(next, WhenMoreThan(heartbeatTime_, kHeartbeatMs));
 }
 
 bool KeyboardController::IsActive() const {
     const bool codeInLink = link_.GetState() == AwaitingCompletion && link_.PendingCodeBytes() > 0;
-    // Queued events and auto-typing need no pace: the next hand-over and the
-    // auto-type tick are deadlines, and a hand-over that is due while the link
-    // cannot take it yet is retried every millisecond by the wait itself.
+    // Queued events and auto-typing need no pace: the next hand-over (once
+    // the link can take a code) and the auto-type tick are deadlines.
     return link_.InDialogue() || codeInLink || !queue_.HeldKeys().empty() || heldKeys_.HoldsAny();
 }
 

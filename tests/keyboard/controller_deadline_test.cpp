@@ -29,6 +29,12 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
         {"nothing to do: the heartbeat", [](TestController&, ManualClock&) {}, 1001, false},
         {"a stroke waits: asleep until its 10 ms pace",
          [](TestController& c, ManualClock&) { c.Queue().Stroke(fmkey::A, false, false, false); }, 10, false},
+        {"a stroke waits for a link that failed: the heartbeat, not a turn every millisecond",
+         [](TestController& c, ManualClock&) {
+             InfraredLinkTestAccess::ChangeState(c.Link(), DeviceIoError);
+             c.Queue().Stroke(fmkey::A, false, false, false);
+         },
+         1001, false},
         {"a target key pressed: held, so the pace",
          [](TestController& c, ManualClock&) { c.Queue().Press(fmkey::A); }, 10, true},
         {"a release owed after the queue was cleared: its 10 ms pace, not the heartbeat",
@@ -87,6 +93,7 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
         SCOPED_TRACE(c.name);
         ScopedManualClock clock(kStart);
         TestController controller;
+        InfraredLinkTestAccess::ChangeState(controller.Link(), Ready);
         c.setUp(controller, *clock);
         EXPECT_EQ(controller.NextDeadline(), kStart + c.dueMs * kTicksPerMillisecond);
         EXPECT_EQ(controller.IsActive(), c.active);
