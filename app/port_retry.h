@@ -24,7 +24,6 @@ public:
     void Stop() { port_ = -1; }
     // The port to try now; -1 when none is due.
     std::int32_t Due(ClockTicks now) const { return port_ >= 0 && now >= due_ ? port_ : -1; }
-    std::int32_t Port() const { return port_; }
     // When the next try is due; kNever when none is planned.
     ClockTicks NextTry() const { return port_ >= 0 ? due_ : kNever; }
 

@@ -84,9 +84,8 @@ void KeyboardController::Step() {
 // has room again.
 void KeyboardController::ReportRefusals() {
     const std::uint64_t refused = queue_.Refused();
-    if (refused != refusalsSeen_ && !refusing_) {
+    if (!refusing_ && refused != refusalsReported_) {
         refusing_ = true;
-        refusalsBefore_ = refusalsSeen_;
         std::printf(
             "The key queue is full (%zu events): keys typed now are dropped until the transmitter "
             "takes the queued ones.\n",
@@ -95,13 +94,14 @@ void KeyboardController::ReportRefusals() {
             "The key queue is full: keys typed now are dropped until the transmitter takes the queued ones.");
     } else if (refusing_ && queue_.Events().size() <= KeyEventQueue::kMaxEvents / 2) {
         refusing_ = false;
-        const std::string line = std::to_string(refused - refusalsBefore_) +
-                                 (refused - refusalsBefore_ == 1 ? " typed key was" : " typed keys were") +
+        const std::uint64_t dropped = refused - refusalsReported_;
+        refusalsReported_ = refused;
+        const std::string line = std::to_string(dropped) +
+                                 (dropped == 1 ? " typed key was" : " typed keys were") +
                                  " dropped while the key queue was full.";
         std::printf("%s\n", line.c_str());
         TellUser(line);
     }
-    refusalsSeen_ = refused;
 }
 
 void KeyboardController::EndLinkLife(bool lastMayBeLost) {

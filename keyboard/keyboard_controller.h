@@ -152,8 +152,7 @@ private:
     KeyStateQuery keyState_;
     bool closeRequested_ = false;
     bool closeStarted_ = false;
-    std::uint64_t refusalsSeen_ = 0;
-    std::uint64_t refusalsBefore_ = 0;
+    std::uint64_t refusalsReported_ = 0;  // the queue's Refused() when the last report ended
     bool refusing_ = false;
 };
 
