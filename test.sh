@@ -14,7 +14,7 @@ done
 
 ctest --preset linux -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset linux-asan -j "$jobs"
-# Each fuzz target briefly, one after the other (a long campaign: README).
+# Each fuzz target briefly, one after the other (a long campaign: docs/DEVELOPING.md).
 scripts/fuzz.sh --time 20 --total 150
 
 # Under Wine a test process now and then fails to start at all (no output, exit

@@ -110,7 +110,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME ombrix)
 set(CPACK_PACKAGE_VENDOR "The Ombrix developers")
-# A placeholder address until the project has a real one (README: packaging notes).
+# A placeholder address until the project has a real one (docs/DEVELOPING.md: packaging notes).
 set(CPACK_PACKAGE_CONTACT "The Ombrix developers <ombrix-devel@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC as the wireless keyboard of an FM77AV")

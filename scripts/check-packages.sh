@@ -126,7 +126,7 @@ case "$top" in "ombrix ($version-1) "*) ;; *) fail "packaging/debian/changelog s
 check_version ombrix "$work/deb/usr/bin/ombrix"
 check_version ombrix-irsim "$work/deb/usr/bin/ombrix-irsim"
 # Every lintian tag, the informational and pedantic ones too, except those the
-# README's packaging notes explain (the project cannot mend them).
+# packaging notes of docs/DEVELOPING.md explain (the project cannot mend them).
 explained=("W: ombrix: initial-upload-closes-no-bugs [usr/share/doc/ombrix/changelog.Debian.gz:1]"
            "I: ombrix: spelling-error-in-binary anothe another [usr/bin/ombrix]")
 lintian --pedantic --display-info "$deb" >"$work/lintian.txt" 2>&1 || true

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the plain-text user's guide of a README: the sections before the
-line "<!-- end of the user's guide -->", wrapped to 78 columns (a wide
+line "<!-- end of the user's guide -->" less the lines between
+"<!-- source tree only -->" and "<!-- end source tree only -->", wrapped to 78 columns (a wide
 character counts two), tables as indented entries, links as their text, code
 blocks kept as they are. UTF-8 with LF line ends; the ZIP's Windows form
 (BOM, CR LF) is made from it afterwards.
@@ -12,6 +13,8 @@ import unicodedata
 
 WIDTH = 78
 END_MARK = "<!-- end of the user's guide -->"
+# What only a source tree has (building, the tests) is not in the guide.
+TREE_ONLY = re.compile(r"^<!-- source tree only -->$.*?^<!-- end source tree only -->$\n?", re.M | re.S)
 # No line starts with these, none ends with the openers (Japanese line breaking).
 NO_START = set("、。，．・：；？！）」』】〕｝〉》ー゛゜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ")
 NO_END = set("（「『【〔｛〈《")
@@ -130,7 +133,7 @@ def convert(markdown):
     end = re.search("^" + re.escape(END_MARK) + "$", text, re.M)
     if not end:
         raise SystemExit("readme-text: no line %r in the README" % END_MARK)
-    lines = text[:end.start()].split("\n")
+    lines = TREE_ONLY.sub("", text[:end.start()]).split("\n")
     out = []
     para = []  # the lines of a paragraph
     item = []  # the lines of a list item

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """scripts/readme-text.py: a small README with each kind of block gives the
 plain text expected, and the two real READMEs give user's guides that keep
-within 78 columns, with no table, link syntax or link to a file the ZIP lacks."""
+within 78 columns, with no table, link syntax, link to a file the ZIP lacks,
+reference to a section the guide lacks, or command of the source tree."""
+import importlib.util
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,6 +21,10 @@ English | [日本語](README.ja.md)
 A paragraph with `code spanning
 two lines`, **bold**, a [link inside](#usage), a [link to the other
 README](README.ja.md) and a [web link](https://example.org/x).
+
+<!-- source tree only -->
+    ./build.sh   # only in a source tree
+<!-- end source tree only -->
 
 ![The panel](docs/panel.png)
 
@@ -103,6 +110,20 @@ def convert(markdown):
             return f.read()
 
 
+def guide_markdown(markdown):
+    """The README's part that the guide is made from, as Markdown."""
+    spec = importlib.util.spec_from_file_location("readme_text", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.TREE_ONLY.sub("", markdown.split(module.END_MARK)[0])
+
+
+def anchor(title):
+    """The anchor a Markdown renderer gives a heading."""
+    title = re.sub(r"[`*]", "", title).strip().lower()
+    return re.sub(r"[^\w\- ]", "", title).replace(" ", "-")
+
+
 def main():
     failures = []
     got = convert(SAMPLE)
@@ -116,7 +137,16 @@ def main():
                                  ["パッケージを自分で作る"])}
     for name, (wanted, unwanted) in sections.items():
         with open(os.path.join(ROOT, name), encoding="utf-8") as f:
-            text = convert(f.read())
+            markdown = f.read()
+        text = convert(markdown)
+        guide = guide_markdown(markdown)
+        anchors = {anchor(h) for h in re.findall(r"^#+ (.*)$", guide, re.M)}
+        for target in re.findall(r"\]\(#([^)]*)\)", guide):
+            if target not in anchors:
+                failures.append("%s: the guide points to a section it lacks: #%s" % (name, target))
+        for command in ("./run.sh", "./test.sh", "cmake "):
+            if command in text:
+                failures.append("%s: the guide tells the user to run %s" % (name, command))
         headings = text.splitlines()
         for title in wanted:
             if title not in headings:
