@@ -29,13 +29,32 @@ struct CharRange {
 };
 
 // Characters that show nothing in the text: they are dropped, not typed as
-// spaces (a variation selector after a symbol, joiners, a BOM inside the text).
+// spaces. Every format character (general category Cf, Unicode 15.1: soft
+// hyphen, zero-width spaces and joiners, direction controls, an inner BOM,
+// tags), and the variation selectors, which follow a symbol.
 constexpr CharRange kInvisible[] = {
     {0x00AD, 0x00AD},    // soft hyphen
+    {0x0600, 0x0605},    // Arabic number signs
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x06DD, 0x06DD},    // Arabic end of ayah
+    {0x070F, 0x070F},    // Syriac abbreviation mark
+    {0x0890, 0x0891},    // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
+    {0x180E, 0x180E},    // Mongolian vowel separator
     {0x200B, 0x200F},    // zero-width space, non-joiner, joiner; direction marks
+    {0x202A, 0x202E},    // direction embeddings and overrides
     {0x2060, 0x2064},    // word joiner and invisible operators
+    {0x2066, 0x206F},    // direction isolates; deprecated format characters
     {0xFE00, 0xFE0F},    // variation selectors
     {0xFEFF, 0xFEFF},    // zero-width no-break space (BOM)
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x110BD, 0x110BD},  // Kaithi number sign
+    {0x110CD, 0x110CD},  // Kaithi number sign above
+    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3},  // shorthand format controls
+    {0x1D173, 0x1D17A},  // musical symbol beams, ties, slurs, phrases
+    {0xE0001, 0xE0001},  // language tag
+    {0xE0020, 0xE007F},  // tag characters
     {0xE0100, 0xE01EF},  // variation selectors supplement
 };
 

@@ -19,8 +19,9 @@ struct CharacterKeys {
 // space as a space. Nothing for other characters, raw bytes included.
 CharacterKeys KeysForCharacter(char32_t c);
 
-// A character that shows nothing (variation selectors, zero-width joiners and
-// spaces, a BOM inside the text): typing drops it.
+// A character that shows nothing (every format character, general category
+// Cf: zero-width spaces and joiners, direction controls, the soft hyphen, a
+// BOM inside the text; and the variation selectors): typing drops it.
 bool IsInvisible(char32_t c);
 
 // A character that the typing names on the console when it has no key:

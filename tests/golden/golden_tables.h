@@ -36,5 +36,9 @@ inline std::vector<std::string> CharTableRows() {
 inline std::vector<std::string> RomajiRows() {
     return Lines(kGolden_romaji_table);
 }
+// "FIRST LAST NAME": the runs of format characters (hexadecimal code points).
+inline std::vector<std::string> FormatCharacterRuns() {
+    return Lines(kGolden_format_characters);
+}
 
 }  // namespace ombrix::golden

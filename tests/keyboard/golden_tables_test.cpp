@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "keyboard/fm77av_key.h"
+#include "keyboard/text_typing.h"
 #include "keyboard/translation.h"
 #include "tests/support/captured_stdout.h"
 
@@ -77,6 +78,30 @@ TEST(GoldenTables, RomajiTable) {
     std::sort(program.begin(), program.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(golden::Joined(program), golden::Joined(expected));
+}
+
+// Every code point is asked: the characters typing drops are the format
+// characters and the variation selectors (which are marks), no more.
+TEST(GoldenTables, DroppedCharactersAreTheFormatCharacters) {
+    std::vector<std::pair<char32_t, char32_t>> expected;
+    for (const std::string& row : golden::FormatCharacterRuns()) {
+        const std::size_t space = row.find(' ');
+        expected.emplace_back(static_cast<char32_t>(std::stoul(row.substr(0, space), nullptr, 16)),
+                              static_cast<char32_t>(std::stoul(row.substr(space + 1), nullptr, 16)));
+    }
+    expected.emplace_back(0xFE00, 0xFE0F);
+    expected.emplace_back(0xE0100, 0xE01EF);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::pair<char32_t, char32_t>> program;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (!IsInvisible(c)) continue;
+        if (!program.empty() && program.back().second + 1 == c) {
+            program.back().second = c;
+        } else {
+            program.emplace_back(c, c);
+        }
+    }
+    EXPECT_EQ(program, expected);
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST_F(KanaTyping, WholeTextsWithTheLock) {
          Concat({kKana, K(K0), K(AT), K(K0, true), K(AT), kKana})},
         {"invisible characters are dropped, not spaces", "\u26AB\uFE0Ea\u200Bb\u200D\uFEFFc\U000E0100", false,
          Concat({K(MID_SPACE), K(A), K(B), K(C)})},
+        {"direction controls, soft hyphen, word joiner and tags are dropped too",
+         "\u202Aa\u202E\u2066b\u2069\u00ADc\u2060\U000E0041", false, Concat({K(A), K(B), K(C)})},
     };
     for (const LockCase& lc : cases) {
         SetLock(lc.lockBefore);
