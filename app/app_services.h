@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
+#include "irlink/serial_device.h"
 
 // What the application takes from the window framework, the desktop and the
 // serial port enumeration. main.cpp wires the real functions; tests give fakes.
@@ -27,6 +29,13 @@ struct HostInput {
     std::function<bool(std::vector<std::string>* paths)> nextDrop;
 };
 
+// A serial device the process serves itself at COMn (the demo transmitter).
+struct OwnPort {
+    std::int32_t port = 0;
+    // The device for one connection.
+    std::function<std::unique_ptr<SerialDevice>()> open;
+};
+
 struct AppServices {
     HostInput input;
     // Chosen file's path, empty when cancelled; the chooser starts in the
@@ -43,9 +52,9 @@ struct AppServices {
     std::function<std::vector<std::int32_t>(const std::vector<std::int32_t>& known,
                                             std::vector<std::string>* identities)>
         findPortsQuietly;
-    // Attaches the demo transmitter (it is then the only port) and gives its
-    // port number; null where the program has none.
-    std::function<std::int32_t()> startDemo;
+    // Starts the demo transmitter (it is then the only port) and gives its
+    // port; null where the program has none.
+    std::function<OwnPort()> startDemo;
     // Keeps the settings for the next run; null: nothing is kept (--no-settings, tests).
     std::function<void(const Settings&)> saveSettings;
     // Where the serial traffic is saved (relative: the working directory).

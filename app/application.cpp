@@ -31,8 +31,9 @@ void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs) 
 
 void Application::UseDemo() {
     if (!services.startDemo) return;
-    const std::int32_t port = services.startDemo();
-    portChooser.UseOnly(port);
+    const OwnPort demo = services.startDemo();
+    const std::int32_t port = demo.port;
+    portChooser.UseOnly(port, demo.open);
     demoRunning = true;
     std::printf("Demo transmitter on COM%d: every FM77AV key it receives is shown here.\n",
                 static_cast<int>(port));

@@ -23,11 +23,11 @@
 #include "base/user_message.h"
 #include "base/version.h"
 #include "gui/widget_draw.h"
+#include "irdevice/in_process_transmitter.h"
 #include "irlink/port_names.h"
 #include "irlink/serial_port.h"
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
-#include "tools/irsim/in_process_transmitter.h"
 #include "window/tavn.h"
 
 namespace {
@@ -48,7 +48,7 @@ std::unique_ptr<ombrix::irsim::InProcessTransmitter> g_demo;
 
 // The demo transmitter, made when first asked for; its keys and any
 // violation go to the console and the message line.
-std::int32_t StartDemoTransmitter() {
+ombrix::OwnPort StartDemoTransmitter() {
     if (!g_demo) {
         g_demo = std::make_unique<ombrix::irsim::InProcessTransmitter>();
         g_demo->onKey = [](const std::string& line) {
@@ -61,9 +61,17 @@ std::int32_t StartDemoTransmitter() {
             std::printf("%s\n", line.c_str());
             ombrix::TellUser(line);
         };
-        g_demo->Attach(kDemoPort);
     }
-    return kDemoPort;
+    return {kDemoPort, [] { return g_demo->OpenDevice(); }};
+}
+
+// While the demo runs its port is the only one there is.
+std::vector<std::int32_t> DemoPortOnly(std::vector<std::string>* identities) {
+    if (identities) {
+        identities->assign(static_cast<std::size_t>(ombrix::kLastPort) + 1, std::string());
+        (*identities)[kDemoPort] = "in-process";
+    }
+    return {kDemoPort};
 }
 
 ombrix::AppServices WindowServices() {
@@ -79,10 +87,12 @@ ombrix::AppServices WindowServices() {
     // Why ports did not open, as last told: the look says it again only when it changes.
     auto reasons = std::make_shared<ombrix::SerialPort::OpenReasons>();
     services.enumeratePorts = [reasons] {
+        if (g_demo) return DemoPortOnly(nullptr);
         return ombrix::SerialPort::FindOpenablePorts(true, reasons.get());
     };
     services.findPortsQuietly = [reasons](const std::vector<std::int32_t>& known,
                                           std::vector<std::string>* identities) {
+        if (g_demo) return DemoPortOnly(identities);
         return ombrix::SerialPort::LookForPorts(known, reasons.get(), identities);
     };
     services.startDemo = StartDemoTransmitter;

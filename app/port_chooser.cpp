@@ -28,7 +28,7 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
     if (ports_.empty()) {
         controller_.MarkDeviceNotFound();
     } else {
-        controller_.Connect(current_);
+        controller_.Connect(current_, ownDevice_ ? ownDevice_() : nullptr);
     }
     knownPorts_ = ports_;
     // A port named on the command line that did not open counts as absent.
@@ -62,7 +62,7 @@ void PortChooser::Choose(std::size_t index) {
 }
 
 void PortChooser::ConnectTo(std::int32_t port) {
-    controller_.Connect(port);
+    controller_.Connect(port, ownDevice_ ? ownDevice_() : nullptr);
     current_ = port;
     failureSeen_ = false;
 }

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_services.h"
@@ -28,8 +30,12 @@ public:
     PortChooser(const PortChooser&) = delete;
     PortChooser& operator=(const PortChooser&) = delete;
 
-    // One port only, with no search and no port listing.
-    void UseOnly(std::int32_t port) { onlyPort_ = port; }
+    // One port only, with no search and no port listing; with `own`, the
+    // device the process serves itself there in place of the system's.
+    void UseOnly(std::int32_t port, std::function<std::unique_ptr<SerialDevice>()> own = {}) {
+        onlyPort_ = port;
+        ownDevice_ = std::move(own);
+    }
 
     // The ports and the first connection: to `remembered` when it is listed
     // and not the top port (the search then starts at the top and passes
@@ -66,6 +72,7 @@ private:
     KeyboardController& controller_;
     const AppServices& services_;
     std::optional<std::int32_t> onlyPort_;
+    std::function<std::unique_ptr<SerialDevice>()> ownDevice_;
     std::vector<std::int32_t> ports_;
     std::int32_t current_ = -1;
     bool searching_ = true;

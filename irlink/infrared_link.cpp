@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "irlink/transmit_encoding.h"
 
@@ -175,11 +176,11 @@ void InfraredLink::LookForOk(const std::vector<std::uint8_t>& chunk, LinkState n
     KeepTail(replyBuffer_, 1);
 }
 
-bool InfraredLink::Connect(std::int32_t port) {
+bool InfraredLink::Connect(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     Disconnect();
     ResetLink();
     port_.SetBaudRate(kLinkBitRate);
-    if (!port_.Open(port)) return false;
+    if (!port_.Open(port, std::move(device))) return false;
     trafficLog_.Append(TrafficLog::kTagPort, static_cast<std::uint8_t>(port));
     ChangeState(Initializing);
     const std::vector<std::uint8_t> stale = port_.Read();

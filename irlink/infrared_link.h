@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +84,8 @@ public:
     std::optional<std::intptr_t> ReplyWaitHandle() const;
 
     // Commands
-    bool Connect(std::int32_t port);
+    // COMn, or `device` in its place (SerialPort::Open).
+    bool Connect(std::int32_t port, std::unique_ptr<SerialDevice> device = nullptr);
     void Disconnect();
     void ResetLink();
     void Step();

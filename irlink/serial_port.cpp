@@ -6,7 +6,6 @@
 
 #include "base/clock.h"
 #include "base/user_message.h"
-#include "irlink/in_process_port.h"
 #include "irlink/port_names.h"
 
 namespace ombrix {
@@ -72,30 +71,6 @@ void TellUserOpenFailure(std::int32_t port, const std::string& reason, const std
     TellUser("COM" + std::to_string(port) + " does not open: " + reason + (help.empty() ? "." : ". " + help));
 }
 
-// The system's devices, or the in-process one alone while it is attached.
-std::unique_ptr<SerialDevice> OpenDevice(std::int32_t port, bool polling, std::string* reason,
-                                         std::string* help) {
-    if (const InProcessPort* own = AttachedInProcessPort()) {
-        if (port == own->port) return own->open();
-        reason->clear();
-        return nullptr;
-    }
-    return SerialDevice::Open(port, polling, reason, help);
-}
-
-std::string DeviceIdentity(std::int32_t port) {
-    if (const InProcessPort* own = AttachedInProcessPort()) return port == own->port ? "in-process" : "";
-    return SerialDevice::Identity(port);
-}
-
-std::string DescribeDevice(std::int32_t port) {
-    if (const InProcessPort* own = AttachedInProcessPort()) {
-        const std::string name = "COM" + std::to_string(port);
-        return port == own->port ? name + " (" + own->description + ")" : name;
-    }
-    return SerialDevice::Describe(port);
-}
-
 // Keeps the reason a port did not open; true when it differs from the last.
 bool NoteReason(SerialPort::OpenReasons& reasons, std::int32_t port, const std::string& reason) {
     if (reasons.size() <= static_cast<std::size_t>(port)) reasons.resize(static_cast<std::size_t>(port) + 1);
@@ -122,8 +97,8 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         std::string reason, help;
-        const bool opens = OpenDevice(n, false, &reason, &help) != nullptr;
-        const std::string name = DescribeDevice(n);
+        const bool opens = SerialDevice::Open(n, false, &reason, &help) != nullptr;
+        const std::string name = SerialDevice::Describe(n);
         if (opens || reason.empty()) {
             std::printf("Testing %s\n", name.c_str());
         } else {
@@ -149,17 +124,17 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
         const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
         bool there = false;
         if (wasThere) {
-            identity = DeviceIdentity(n);
+            identity = SerialDevice::Identity(n);
             there = !identity.empty();
         } else {
-            there = OpenDevice(n, false, &reason, &help) != nullptr;
-            if (there && identities) identity = DeviceIdentity(n);
+            there = SerialDevice::Open(n, false, &reason, &help) != nullptr;
+            if (there && identities) identity = SerialDevice::Identity(n);
         }
         if (there) ports.push_back(n);
         if (identities) (*identities)[static_cast<std::size_t>(n)] = identity;
         if (!reasons || wasThere) continue;
         if (NoteReason(*reasons, n, reason) && !reason.empty()) {
-            std::printf("%s does not open: %s\n", DescribeDevice(n).c_str(), reason.c_str());
+            std::printf("%s does not open: %s\n", SerialDevice::Describe(n).c_str(), reason.c_str());
             PrintHelp(help);
             TellUserOpenFailure(n, reason, help);
         }
@@ -167,13 +142,15 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
     return ports;
 }
 
-bool SerialPort::Open(std::int32_t port) {
+bool SerialPort::Open(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     Close();
     std::string help;
-    device_ = OpenDevice(port, true, &openFailureText_, &help);
+    const bool own = device != nullptr;
+    device_ = own ? std::move(device) : SerialDevice::Open(port, true, &openFailureText_, &help);
+    const auto describe = [&] { return own ? "COM" + std::to_string(port) : SerialDevice::Describe(port); };
     if (!device_) {
         if (!openFailureText_.empty()) {
-            std::printf("Cannot open %s: %s\n", DescribeDevice(port).c_str(), openFailureText_.c_str());
+            std::printf("Cannot open %s: %s\n", describe().c_str(), openFailureText_.c_str());
             PrintHelp(help);
             TellUserOpenFailure(port, openFailureText_, help);
         }
@@ -186,7 +163,7 @@ bool SerialPort::Open(std::int32_t port) {
     LineDefaults defaults;
     if (!device_->ReadDefaults(&defaults)) {
         openFailureText_ = "its settings cannot be read";
-        std::printf("Cannot open %s: %s\n", DescribeDevice(port).c_str(), openFailureText_.c_str());
+        std::printf("Cannot open %s: %s\n", describe().c_str(), openFailureText_.c_str());
         TellUserOpenFailure(port, openFailureText_, {});
         Close();
         return false;

@@ -43,7 +43,9 @@ public:
                                                   PortIdentities* identities = nullptr);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
-    bool Open(std::int32_t port);
+    // COMn of the system, or `device` in its place (a device the process
+    // serves itself); the same open sequence runs over either.
+    bool Open(std::int32_t port, std::unique_ptr<SerialDevice> device = nullptr);
     void Close();
     bool IsOpen() const;
     std::int32_t PortNumber() const { return portNumber_; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "base/user_message.h"
 
@@ -45,12 +46,12 @@ void KeyboardController::ResetOptions() {
 // Every transmitter points at the same FM77AV: what was typed for it and not
 // yet taken stays queued, and the keys held on the host stay held (their
 // releases follow them up), whichever port the new link uses.
-bool KeyboardController::Connect(std::int32_t port) {
+bool KeyboardController::Connect(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     link_.Disconnect();
     ResetOptions();
     EndLinkLife(link_.GetState() == AwaitingCompletion);
     link_.ResetLink();
-    const bool connected = link_.Connect(port);
+    const bool connected = link_.Connect(port, std::move(device));
     if (!connected) inputMode_ = kModeNone;
     return connected;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +43,9 @@ public:
     void ResetController();
     // A new link on `port`. The options are reset as at start-up; events the
     // device never took stay queued and go out once the link is Ready, after
-    // the releases owed to the FM77AV.
-    bool Connect(std::int32_t port);
+    // the releases owed to the FM77AV. `device`: one in place of the
+    // system's COMn (SerialPort::Open).
+    bool Connect(std::int32_t port, std::unique_ptr<SerialDevice> device = nullptr);
     // One main-loop turn: an auto-type tick, at most one hand-over, one link step.
     void Step();
     // The first reading at which Step has timed work: the next hand-over, the

@@ -9,9 +9,9 @@
 
 #include "app/application.h"
 #include "base/clock.h"
+#include "irdevice/in_process_transmitter.h"
 #include "tests/app/application_test_support.h"
 #include "tests/support/captured_stdout.h"
-#include "tools/irsim/in_process_transmitter.h"
 #include "window/host_key.h"
 
 namespace ombrix {
@@ -27,8 +27,7 @@ protected:
             demo = std::make_unique<irsim::InProcessTransmitter>();
             demo->onKey = [this](const std::string& line) { keys.push_back(line); };
             demo->onViolation = [this](const std::string& text) { violations += text + "\n"; };
-            demo->Attach(1);
-            return 1;
+            return OwnPort{1, [this] { return demo->OpenDevice(); }};
         };
         app = std::make_unique<Application>(services);
         if (fallback) app->FallBackToDemo();

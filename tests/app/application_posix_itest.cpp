@@ -200,7 +200,7 @@ protected:
     std::string console;
     // Whether the look is told what each port is (false: as where nothing tells).
     bool identitiesTell = true;
-    std::function<std::int32_t()> startDemo;
+    std::function<OwnPort()> startDemo;
 };
 
 SimOptions Silent() {
@@ -586,7 +586,7 @@ TEST_F(WithDevices, AHungTransmitterIsNotGivenUpForTheDemo) {
     int demos = 0;
     startDemo = [&] {
         ++demos;
-        return 1;
+        return OwnPort{1, {}};
     };
     Start([](Application& a) { a.FallBackToDemo(); });
     ASSERT_TRUE(UntilReady()) << console;

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/panel_layout.h"
+#include "irdevice/frame_decoder.h"
 #include "keyboard/fm77av_key.h"
 #include "keyboard/translation.h"
-#include "tools/irsim/frame_decoder.h"
 
 namespace {
 

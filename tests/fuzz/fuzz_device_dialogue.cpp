@@ -3,8 +3,8 @@
 // order, and every key it reports is one of the FM77AV's.
 #include <string>
 
+#include "irdevice/device_dialogue.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/irsim/device_dialogue.h"
 
 using namespace ombrix;
 

@@ -1,8 +1,8 @@
 // The simulator's frame decoder on arbitrary frames: what it accepts is
 // exactly the encoding of the key it reports.
+#include "irdevice/frame_decoder.h"
+#include "irdevice/key_patterns.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/irsim/frame_decoder.h"
-#include "tools/irsim/key_patterns.h"
 
 using namespace ombrix;
 

@@ -2,10 +2,10 @@
 // buffers; the sampled encoding is compared with the simulator's own.
 #include <string>
 
+#include "irdevice/frame_decoder.h"
 #include "irlink/transmit_encoding.h"
 #include "keyboard/translation.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/irsim/frame_decoder.h"
 
 using namespace ombrix;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "tools/irsim/frame_decoder.h"
+#include "irdevice/frame_decoder.h"
 
 namespace ombrix::fuzz {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/version.h"
+#include "irdevice/key_patterns.h"
 #include "tools/irsim/irsim_options.h"
 #include "tools/irsim/json_lines.h"
-#include "tools/irsim/key_patterns.h"
 #include "tools/irsim/virtual_transmitter.h"
 
 namespace {

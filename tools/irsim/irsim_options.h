@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/irsim/sim_options.h"
+#include "irdevice/sim_options.h"
 
 namespace ombrix::irsim {
 

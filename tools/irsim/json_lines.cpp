@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/irsim/key_patterns.h"
+#include "irdevice/key_patterns.h"
 
 namespace ombrix::irsim {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "irdevice/device_dialogue.h"
+#include "irdevice/sim_options.h"
 #include "keyboard/fm77av_key.h"
-#include "tools/irsim/device_dialogue.h"
-#include "tools/irsim/sim_options.h"
 
 // The device dialogue (DeviceDialogue) on a pseudo-terminal: the host opens
 // the pty's other end (directly, through a ports-folder entry or any

@@ -1,4 +1,4 @@
-#include "tools/irsim/key_patterns.h"
+#include "irdevice/key_patterns.h"
 
 namespace ombrix::irsim {
 

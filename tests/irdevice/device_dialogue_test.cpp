@@ -1,6 +1,6 @@
 // The device dialogue without a port: bytes in with their arrival times,
 // replies out with the times they fall due.
-#include "tools/irsim/device_dialogue.h"
+#include "irdevice/device_dialogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/irsim/frame_decoder.h"
+#include "irdevice/frame_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "tools/irsim/frame_decoder.h"
+#include "irdevice/frame_decoder.h"
 
 #include <cstdio>
 
-#include "tools/irsim/key_patterns.h"
+#include "irdevice/key_patterns.h"
 
 namespace ombrix::irsim {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "irdevice/sim_options.h"
+#include "irdevice/sim_profiles.h"
 #include "keyboard/fm77av_key.h"
-#include "tools/irsim/sim_options.h"
-#include "tools/irsim/sim_profiles.h"
 
 // The device's side of the transmitter dialogue as a function of the bytes
 // it receives and when they arrived: its replies with the times they are due,

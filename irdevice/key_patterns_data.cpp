@@ -1,7 +1,7 @@
 // The FM77AV press patterns as the transmitter knows them: a copy of its own,
 // kept apart from the program's key table so that a decoded round trip
 // cannot hide a wrong row there.
-#include "tools/irsim/key_patterns.h"
+#include "irdevice/key_patterns.h"
 
 namespace ombrix::irsim {
 

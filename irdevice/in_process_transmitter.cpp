@@ -1,11 +1,10 @@
-#include "tools/irsim/in_process_transmitter.h"
+#include "irdevice/in_process_transmitter.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "base/clock.h"
-#include "irlink/in_process_port.h"
-#include "tools/irsim/key_patterns.h"
+#include "irdevice/key_patterns.h"
 
 namespace ombrix::irsim {
 
@@ -61,15 +60,8 @@ InProcessTransmitter::InProcessTransmitter(const SimOptions& options) : dialogue
     };
 }
 
-InProcessTransmitter::~InProcessTransmitter() {
-    if (attached_) DetachInProcessPort();
-}
-
-void InProcessTransmitter::Attach(std::int32_t port) {
-    AttachInProcessPort({port, "demo transmitter", [this]() -> std::unique_ptr<SerialDevice> {
-                             return std::make_unique<Device>(dialogue_);
-                         }});
-    attached_ = true;
+std::unique_ptr<SerialDevice> InProcessTransmitter::OpenDevice() {
+    return std::make_unique<Device>(dialogue_);
 }
 
 }  // namespace ombrix::irsim

@@ -1,4 +1,4 @@
-#include "tools/irsim/sim_options.h"
+#include "irdevice/sim_options.h"
 
 namespace ombrix::irsim {
 namespace {

@@ -1,10 +1,10 @@
-#include "tools/irsim/device_dialogue.h"
+#include "irdevice/device_dialogue.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "tools/irsim/frame_decoder.h"
+#include "irdevice/frame_decoder.h"
 
 namespace ombrix::irsim {
 namespace {

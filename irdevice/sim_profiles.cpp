@@ -1,4 +1,4 @@
-#include "tools/irsim/sim_profiles.h"
+#include "irdevice/sim_profiles.h"
 
 namespace ombrix::irsim {
 namespace {

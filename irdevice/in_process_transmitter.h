@@ -6,24 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "irdevice/device_dialogue.h"
 #include "irlink/serial_device.h"
-#include "tools/irsim/device_dialogue.h"
 
 // The device dialogue behind irlink's SerialDevice, in the program's own
-// process (ombrix --demo): the same model as ombrix-irsim's, reached as COMn.
-// It runs on the caller's thread, inside the port's reads and writes.
+// process (ombrix --demo): the same model as ombrix-irsim's, opened in place
+// of a system port (SerialPort::Open). It runs on the caller's thread, inside
+// the port's reads and writes, and must outlive the devices it opened.
 namespace ombrix::irsim {
 
 class InProcessTransmitter {
 public:
     explicit InProcessTransmitter(const SimOptions& options = {});
-    ~InProcessTransmitter();
     InProcessTransmitter(const InProcessTransmitter&) = delete;
     InProcessTransmitter& operator=(const InProcessTransmitter&) = delete;
 
-    // Makes it the only port there is, at COMn (irlink/in_process_port.h),
-    // until destroyed.
-    void Attach(std::int32_t port);
+    // One open of the port: a device over the one dialogue.
+    std::unique_ptr<SerialDevice> OpenDevice();
 
     // Each key it decodes ("press A", "release LEFT_SHIFT"), and each step
     // the host takes out of order or too soon.
@@ -38,7 +37,6 @@ private:
 
     DeviceDialogue dialogue_;
     std::int64_t violations_ = 0;
-    bool attached_ = false;
 };
 
 }  // namespace ombrix::irsim

@@ -1,6 +1,6 @@
-// The device model behind the program's own SerialPort: the only port there
-// is while attached, as strict as on a pty.
-#include "tools/irsim/in_process_transmitter.h"
+// The device model behind the program's own SerialPort, opened in place of a
+// system port: as strict as on a pty.
+#include "irdevice/in_process_transmitter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ void Write(SerialPort& port, const std::string& bytes) {
     port.Write(static_cast<std::int32_t>(bytes.size()), reinterpret_cast<const std::uint8_t*>(bytes.data()));
 }
 
-TEST(InProcessTransmitter, IsTheOnlyPortAndJudgesTheHostAsOnAPty) {
+TEST(InProcessTransmitter, JudgesTheHostAsOnAPty) {
     ScopedManualClock clock;
     CapturedStdout console;
     InProcessTransmitter device;
@@ -30,12 +30,9 @@ TEST(InProcessTransmitter, IsTheOnlyPortAndJudgesTheHostAsOnAPty) {
     std::string violations;
     device.onKey = [&](const std::string& line) { keys.push_back(line); };
     device.onViolation = [&](const std::string& text) { violations += text + "\n"; };
-    device.Attach(4);
-    EXPECT_EQ(SerialPort::LookForPorts({}), (std::vector<std::int32_t>{4}));
-
     SerialPort port;
-    ASSERT_TRUE(port.Open(4));
-    EXPECT_FALSE(SerialPort().Open(3)) << "no other port opens";
+    ASSERT_TRUE(port.Open(4, device.OpenDevice()));
+    EXPECT_EQ(port.PortNumber(), 4);
     Write(port, std::string(5, '\0'));
     clock->AdvanceMilliseconds(301);
     Write(port, "R");

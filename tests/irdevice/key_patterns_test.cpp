@@ -1,6 +1,6 @@
 // The simulator's own key table against the golden copy, whole, and its
 // release rule on the worked example.
-#include "tools/irsim/key_patterns.h"
+#include "irdevice/key_patterns.h"
 
 #include <gtest/gtest.h>
 
