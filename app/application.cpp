@@ -104,7 +104,7 @@ void Application::StepController() {
     } else if (state == Ready) {
         // What went wrong on the way is over: the message line empties.
         if (!wasReady) {
-            TellUser({});
+            EmptyMessageLine();
             NoteReadyPort();
         }
         portChooser.EndSearch();

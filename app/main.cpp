@@ -52,14 +52,10 @@ ombrix::OwnPort StartDemoTransmitter() {
     if (!g_demo) {
         g_demo = std::make_unique<ombrix::irsim::InProcessTransmitter>();
         g_demo->onKey = [](const std::string& line) {
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);  // at once, also into a pipe or a file
-            ombrix::TellUser(line);
+            ombrix::Report(ombrix::MessageId::DemoKey, {{"line", line}});
         };
         g_demo->onViolation = [](const std::string& text) {
-            const std::string line = "Demo transmitter: violation: " + text;
-            std::printf("%s\n", line.c_str());
-            ombrix::TellUser(line);
+            ombrix::Report(ombrix::MessageId::DemoViolation, {{"text", text}});
         };
     }
     return {kDemoPort, [] { return g_demo->OpenDevice(); }};
@@ -184,11 +180,12 @@ ombrix::Settings LoadSettings(const std::string& path) {
     for (const std::string& problem : load.problems) {
         std::printf("Settings file %s: %s\n", path.c_str(), problem.c_str());
     }
-    const std::string kept = load.keptAs.empty() ? "" : " It is kept as " + load.keptAs + ".";
-    const std::string text = "The settings file is damaged (" + load.problems.front() +
-                             "); defaults are used for what it lacks." + kept;
-    std::printf("%s\n", text.c_str());
-    ombrix::TellUser(text);
+    if (load.keptAs.empty()) {
+        ombrix::Report(ombrix::MessageId::SettingsDamaged, {{"problem", load.problems.front()}});
+    } else {
+        ombrix::Report(ombrix::MessageId::SettingsDamagedAndKept,
+                       {{"problem", load.problems.front()}, {"kept", load.keptAs}});
+    }
     return load.settings;
 }
 
@@ -203,9 +200,7 @@ void SaveSettings(const std::string& path, const std::string& folder, const ombr
     }
     if (failedBefore) return;
     failedBefore = true;
-    const std::string text = "Cannot save the settings to " + path + ": " + reason + ".";
-    std::printf("%s\n", text.c_str());
-    ombrix::TellUser(text);
+    ombrix::Report(ombrix::MessageId::SettingsNotSaved, {{"path", path}, {"reason", reason}});
 }
 
 // The whole panel, at the remembered place when a screen still shows it
@@ -227,16 +222,11 @@ ombrix::WindowPlace FirstWindowPlace(const ombrix::Settings& kept) {
 // the program goes on without one, and says so once.
 void StartLog(ombrix::LogFile& log, const std::string& folder) {
     std::string reason = "no folder for it";
-    std::string text;
     if (folder.empty() || !ombrix::EnsureFolder(folder) || !log.Open(&reason)) {
-        text = "Cannot write the log " + log.Path() + ": " + reason + "; going on without it.";
+        ombrix::Report(ombrix::MessageId::LogNotWritten, {{"path", log.Path()}, {"reason", reason}});
     } else if (!ombrix::StartConsoleTee(log, &reason)) {
-        text =
-            "Cannot copy the console into the log " + log.Path() + ": " + reason + "; going on without it.";
+        ombrix::Report(ombrix::MessageId::LogNotCopied, {{"path", log.Path()}, {"reason", reason}});
     }
-    if (text.empty()) return;
-    std::printf("%s\n", text.c_str());
-    ombrix::TellUser(text);
 }
 
 }  // namespace

@@ -233,10 +233,8 @@ void Application::SaveComLog() {
     std::error_code failed;
     const std::filesystem::path full = std::filesystem::absolute(services.comLogPath, failed);
     const std::string where = failed ? services.comLogPath : full.string();
-    const std::string message =
-        result == kComLogSaved ? result + " as " + where : result + " (" + where + ")";
-    std::printf("%s\n", message.c_str());
-    TellUser(message);
+    Report(result == kComLogSaved ? MessageId::ComLogSaved : MessageId::ComLogNotSaved,
+           {{"result", result}, {"where", where}});
 }
 
 }  // namespace ombrix

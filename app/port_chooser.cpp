@@ -81,12 +81,8 @@ void PortChooser::NoteLinkEnd(ClockTicks now) {
         knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
     } else if (controller_.GetLinkCondition() != DeviceNotFound &&
                std::find(answered_.begin(), answered_.end(), current_) != answered_.end()) {
-        if (retry_.TimedOut(current_, now)) {
-            const std::string line =
-                "COM" + std::to_string(current_) + " does not answer; trying it again every few seconds.";
-            std::printf("%s\n", line.c_str());
-            TellUser(line);
-        }
+        if (retry_.TimedOut(current_, now))
+            Report(MessageId::PortDoesNotAnswer, {{"port", std::to_string(current_)}});
     }
 }
 
@@ -117,8 +113,7 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
         if (!working && !untriedPorts_.empty()) {
             const std::int32_t port = untriedPorts_.back();
             untriedPorts_.pop_back();
-            std::printf("COM%d appeared; connecting.\n", static_cast<int>(port));
-            TellUser("COM" + std::to_string(port) + " appeared; connecting.");
+            Report(MessageId::PortAppeared, {{"port", std::to_string(port)}});
             searching_ = false;
             ConnectTo(port);
             return;

@@ -1,5 +1,6 @@
 #include "base/user_message.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace ombrix {
@@ -10,12 +11,28 @@ UserMessage& Latest() {
     return latest;
 }
 
-}  // namespace
-
-void TellUser(std::string text) {
+void Show(std::string text) {
     UserMessage& latest = Latest();
     latest.text = std::move(text);
     ++latest.serial;
+}
+
+}  // namespace
+
+// Flushed: the line is in a pipe or the log at once, in its place among the others.
+void Report(MessageId id, MessageArgs args) {
+    const std::string_view english = MessageEntryOf(id).english;
+    std::printf("%s\n", FormatMessage(english, args).c_str());
+    std::fflush(stdout);
+    Show(FormatMessage(english, args, true));
+}
+
+void ReportOnPanel(MessageId id, MessageArgs args) {
+    Show(FormatMessage(MessageEntryOf(id).english, args, true));
+}
+
+void EmptyMessageLine() {
+    Show({});
 }
 
 UserMessage LatestUserMessage() {

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
-// The latest message a user must act on (a port that would not open and why,
-// a text refused, where a file was saved), for the panel's message line. The
-// layers that find such a thing post it here beside their console line; the
-// panel shows whatever came last.
+#include "base/message_table.h"
+
+// The one sink of the messages of message_table.h. Report says a message
+// once: a line on the console (which the log copies) and the panel's message
+// line, which shows whatever came last.
 namespace ombrix {
 
 struct UserMessage {
@@ -14,7 +15,13 @@ struct UserMessage {
     std::uint64_t serial = 0;  // grows with every message; 0: none yet
 };
 
-void TellUser(std::string text);
+void Report(MessageId id, MessageArgs args = {});
+// The message line alone, where the console has already said the same in
+// its own trace (a port scan's "Testing" lines).
+void ReportOnPanel(MessageId id, MessageArgs args = {});
+// Empties the message line: what went wrong is over.
+void EmptyMessageLine();
+
 UserMessage LatestUserMessage();
 // Forgets the message, as at start-up (for tests).
 void ClearUserMessage();

@@ -66,9 +66,18 @@ void PrintHelp(const std::string& help) {
     if (!help.empty()) std::printf("%s\n", help.c_str());
 }
 
-// A port that would not open, on the message line: the reason and what to do.
-void TellUserOpenFailure(std::int32_t port, const std::string& reason, const std::string& help) {
-    TellUser("COM" + std::to_string(port) + " does not open: " + reason + (help.empty() ? "." : ". " + help));
+// A port that would not open: the reason and what to do. The message line
+// names the port alone; the console, its device as well.
+void ReportOpenFailure(std::int32_t port, const std::string& device, const std::string& reason,
+                       const std::string& help, bool onPanelOnly) {
+    const MessageArgs args = {
+        {"port", device, "COM" + std::to_string(port)}, {"reason", reason}, {"help", help}};
+    const MessageId id = help.empty() ? MessageId::PortDoesNotOpen : MessageId::PortDoesNotOpenHelp;
+    if (onPanelOnly) {
+        ReportOnPanel(id, args);
+    } else {
+        Report(id, args);
+    }
 }
 
 // Keeps the reason a port did not open; true when it differs from the last.
@@ -104,7 +113,7 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons
         } else {
             std::printf("Testing %s: %s\n", name.c_str(), reason.c_str());
             PrintHelp(help);
-            TellUserOpenFailure(n, reason, help);
+            ReportOpenFailure(n, name, reason, help, true);
         }
         if (reasons) NoteReason(*reasons, n, reason);
         if (opens) {
@@ -134,9 +143,7 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
         if (identities) (*identities)[static_cast<std::size_t>(n)] = identity;
         if (!reasons || wasThere) continue;
         if (NoteReason(*reasons, n, reason) && !reason.empty()) {
-            std::printf("%s does not open: %s\n", SerialDevice::Describe(n).c_str(), reason.c_str());
-            PrintHelp(help);
-            TellUserOpenFailure(n, reason, help);
+            ReportOpenFailure(n, SerialDevice::Describe(n), reason, help, false);
         }
     }
     return ports;
@@ -150,9 +157,7 @@ bool SerialPort::Open(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     const auto describe = [&] { return own ? "COM" + std::to_string(port) : SerialDevice::Describe(port); };
     if (!device_) {
         if (!openFailureText_.empty()) {
-            std::printf("Cannot open %s: %s\n", describe().c_str(), openFailureText_.c_str());
-            PrintHelp(help);
-            TellUserOpenFailure(port, openFailureText_, help);
+            ReportOpenFailure(port, describe(), openFailureText_, help, false);
         }
         return false;
     }
@@ -163,8 +168,7 @@ bool SerialPort::Open(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     LineDefaults defaults;
     if (!device_->ReadDefaults(&defaults)) {
         openFailureText_ = "its settings cannot be read";
-        std::printf("Cannot open %s: %s\n", describe().c_str(), openFailureText_.c_str());
-        TellUserOpenFailure(port, openFailureText_, {});
+        ReportOpenFailure(port, describe(), openFailureText_, {}, false);
         Close();
         return false;
     }
@@ -200,8 +204,7 @@ bool SerialPort::IsOpen() const {
 void SerialPort::NoteFault(const IoResult& result) {
     if (!result.fault || HasFailed()) return;
     faultText_ = result.faultText.empty() ? "device error" : result.faultText;
-    std::printf("COM%d failed: %s\n", static_cast<int>(portNumber_), faultText_.c_str());
-    TellUser("COM" + std::to_string(portNumber_) + " failed: " + faultText_);
+    Report(MessageId::PortFailed, {{"port", std::to_string(portNumber_)}, {"reason", faultText_}});
 }
 
 std::vector<std::uint8_t> SerialPort::Read() {

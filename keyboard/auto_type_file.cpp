@@ -9,32 +9,20 @@
 #include "base/user_message.h"
 
 namespace ombrix {
-namespace {
-
-// A refusal goes to the console and the message line.
-void Refuse(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    TellUser(text);
-}
-
-std::string Quoted(const std::string& fileName) {
-    return "\"" + fileName + "\"";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t maxBytes) {
     // Folders, pipes and devices have no size to type (and a pipe would block).
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(fileName, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        Refuse(Quoted(fileName) + " is not a file; not auto-typing it.");
+        Report(MessageId::FileIsNotAFile, {{"file", fileName}});
         return {};
     }
     std::ifstream file(fileName, std::ios::binary);
     if (!file.is_open()) {
         const bool missing = !std::filesystem::exists(status);
-        Refuse("Cannot open " + Quoted(fileName) + " for auto-type" + (missing ? ": no such file." : "."));
+        Report(missing ? MessageId::FileIsMissing : MessageId::FileDoesNotOpen, {{"file", fileName}});
         return {};
     }
     // The stream's offsets are 64-bit on every platform, so a large file
@@ -43,13 +31,13 @@ AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t max
     const std::streamoff end = file.tellg();
     file.seekg(0, std::ios::beg);
     if (end < 0 || !file) {
-        Refuse("Cannot read " + Quoted(fileName) + "; not auto-typing it.");
+        Report(MessageId::FileDoesNotRead, {{"file", fileName}});
         return {};
     }
     const auto size = static_cast<std::uint64_t>(end);
     if (size > maxBytes) {
-        Refuse(Quoted(fileName) + " is too large to auto-type (" + std::to_string(size) + " bytes, at most " +
-               std::to_string(maxBytes) + ").");
+        Report(MessageId::FileTooLarge,
+               {{"file", fileName}, {"size", std::to_string(size)}, {"limit", std::to_string(maxBytes)}});
         AutoTypeFileRead refused;
         refused.tooLarge = true;
         return refused;
@@ -58,12 +46,12 @@ AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t max
     try {
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
-        Refuse("Not enough memory to auto-type " + Quoted(fileName) + ".");
+        Report(MessageId::FileNeedsTooMuchMemory, {{"file", fileName}});
         return {};
     }
     if (size > 0) file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     if (static_cast<std::uint64_t>(file.gcount()) != size || (size > 0 && !file)) {
-        Refuse("Cannot read all of " + Quoted(fileName) + "; not auto-typing it.");
+        Report(MessageId::FileReadShort, {{"file", fileName}});
         return {};
     }
     AutoTypeFileRead read;

@@ -71,16 +71,8 @@ void ReportNoKey(const TextSurvey& survey) {
     const auto line = static_cast<unsigned long long>(survey.firstNoKeyLine);
     char codePoint[16];
     std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(survey.firstNoKey));
-    TellUser(std::to_string(count) + (count == 1 ? " character has" : " characters have") +
-             " no FM77AV key (first: " + codePoint + ", line " + std::to_string(line) + ")" +
-             (count == 1 ? "; typed as a space" : "; typed as spaces"));
-    if (survey.noKeyCount == 1) {
-        std::printf("1 character has no FM77AV key (first: %s, line %llu); typed as a space\n", first.c_str(),
-                    line);
-    } else {
-        std::printf("%llu characters have no FM77AV key (first: %s, line %llu); typed as spaces\n", count,
-                    first.c_str(), line);
-    }
+    Report(count == 1 ? MessageId::CharacterHasNoKey : MessageId::CharactersHaveNoKey,
+           {{"count", std::to_string(count)}, {"first", first, codePoint}, {"line", std::to_string(line)}});
 }
 
 // Flushed: the lines concern the text that starts now, whatever the console buffers.
@@ -117,11 +109,8 @@ void AutoTyper::Start(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs)
     if (IsTyping()) Stop();
     const std::uint64_t length = bytes.size() - (!bytes.empty() && bytes.back() == 0 ? 1 : 0);
     if (length > kMaxAutoTypeBytes) {
-        std::printf("The text is too large to auto-type (%llu bytes, at most %llu).\n",
-                    static_cast<unsigned long long>(length),
-                    static_cast<unsigned long long>(kMaxAutoTypeBytes));
-        TellUser("The text is too large to auto-type (" + std::to_string(length) + " bytes, at most " +
-                 std::to_string(kMaxAutoTypeBytes) + ").");
+        Report(MessageId::TextTooLarge,
+               {{"length", std::to_string(length)}, {"limit", std::to_string(kMaxAutoTypeBytes)}});
         ++refusals_;
         return;
     }

@@ -87,21 +87,13 @@ void KeyboardController::ReportRefusals() {
     const std::uint64_t refused = queue_.Refused();
     if (!refusing_ && refused != refusalsReported_) {
         refusing_ = true;
-        std::printf(
-            "The key queue is full (%zu events): keys typed now are dropped until the transmitter "
-            "takes the queued ones.\n",
-            KeyEventQueue::kMaxEvents);
-        TellUser(
-            "The key queue is full: keys typed now are dropped until the transmitter takes the queued ones.");
+        Report(MessageId::KeyQueueFull, {{"events", std::to_string(KeyEventQueue::kMaxEvents)}});
     } else if (refusing_ && queue_.Events().size() <= KeyEventQueue::kMaxEvents / 2) {
         refusing_ = false;
         const std::uint64_t dropped = refused - refusalsReported_;
         refusalsReported_ = refused;
-        const std::string line = std::to_string(dropped) +
-                                 (dropped == 1 ? " typed key was" : " typed keys were") +
-                                 " dropped while the key queue was full.";
-        std::printf("%s\n", line.c_str());
-        TellUser(line);
+        Report(dropped == 1 ? MessageId::KeyDroppedWhileFull : MessageId::KeysDroppedWhileFull,
+               {{"count", std::to_string(dropped)}});
     }
 }
 

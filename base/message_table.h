@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Every message the program says to its user, one entry each: an identifier
+// and its English text, in the table of message_table.cpp, whose rows follow
+// this enum. Arguments are named in the text ("{port}"), so another language
+// may put them in its own order.
+//
+// To add a message: a name in MessageId (before Count), a row at the same
+// place in the table with its text, and Report(MessageId::Name, {{"arg",
+// value}}) where it is said (user_message.h). One sentence, one entry: a
+// singular and a plural are two entries.
+namespace ombrix {
+
+enum class MessageId {
+    PortDoesNotOpen,
+    PortDoesNotOpenHelp,
+    PortFailed,
+    PortDoesNotAnswer,
+    PortAppeared,
+    KeyQueueFull,
+    KeyDroppedWhileFull,
+    KeysDroppedWhileFull,
+    CharacterHasNoKey,
+    CharactersHaveNoKey,
+    TextTooLarge,
+    FileIsNotAFile,
+    FileIsMissing,
+    FileDoesNotOpen,
+    FileDoesNotRead,
+    FileTooLarge,
+    FileNeedsTooMuchMemory,
+    FileReadShort,
+    ComLogSaved,
+    ComLogNotSaved,
+    SettingsDamaged,
+    SettingsDamagedAndKept,
+    SettingsNotSaved,
+    LogNotWritten,
+    LogNotCopied,
+    DemoKey,
+    DemoViolation,
+    Count
+};
+
+// One value for a "{name}" of the text; `panel` (when not empty) stands in
+// for it on the message line, whose font has only ASCII.
+struct MessageArg {
+    MessageArg(std::string_view n, std::string v, std::string p = {})
+        : name(n), value(std::move(v)), panel(std::move(p)) {}
+
+    std::string_view name;
+    std::string value;
+    std::string panel;
+};
+using MessageArgs = std::initializer_list<MessageArg>;
+
+struct MessageEntry {
+    MessageId id;
+    std::string_view name;     // the identifier as written in the log and tests
+    std::string_view english;  // the text, with "{name}" for each argument
+};
+
+const MessageEntry& MessageEntryOf(MessageId id);
+
+// The text with its arguments in place; a "{name}" no argument has stays as
+// written. `forPanel` takes each argument's panel form where it has one.
+std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel = false);
+
+}  // namespace ombrix
