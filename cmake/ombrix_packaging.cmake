@@ -13,6 +13,7 @@ if(WIN32)
   # The user's guides: the READMEs' user sections as plain text (needs Python).
   find_package(Python3 COMPONENTS Interpreter)
   set(pairs "LICENSE=LICENSE.txt" "render/glyphs_font_license.txt=LICENSE-font.txt"
+            "render/wide_glyphs_font_license.txt=LICENSE-font-ja.txt"
             "packaging/windows/runtime_licenses.txt=LICENSE-runtime.txt")
   if(Python3_Interpreter_FOUND)
     foreach(readme README README.ja)
@@ -105,6 +106,8 @@ else()
                 ${CMAKE_BINARY_DIR}/packaging/README.md.gz ${CMAKE_BINARY_DIR}/packaging/README.ja.md.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES render/glyphs_font_license.txt DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE-font.txt)
+  install(FILES render/wide_glyphs_font_license.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME LICENSE-font-ja.txt)
   install(FILES docs/panel.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the READMEs' picture
 endif()
 

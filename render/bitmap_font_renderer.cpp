@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "render/font_atlas.h"
 #include "render/glyph_set.h"
+#include "render/text_cells.h"
 #include "render/vek_program.h"
 
 namespace {
@@ -115,12 +117,10 @@ void DrawBatch(BitmapFontRenderer* r, int glyphs) {
     ++r->batchesDrawn;
 }
 
-// One triangle twice the cell in each direction, so that it covers the cell;
-// the range test discards the rest.
-void AppendGlyph(BitmapFontRenderer* r, int slot, int c, int x, int y, int px, int py) {
-    const int w = r->cellWidth, h = r->cellHeight;
-    int gx = 0, gy = 0;
-    VekAtlasCellOrigin(c, w, h, &gx, &gy);
+// One triangle twice the glyph's w x h cell (at atlas texel gx, gy) in each
+// direction, so that it covers the cell; the range test discards the rest.
+void AppendGlyph(BitmapFontRenderer* r, int slot, int gx, int gy, int w, int x, int y, int px, int py) {
+    const int h = r->cellHeight;
     const float W = static_cast<float>(r->atlasWidth), H = static_cast<float>(r->atlasHeight);
     const float s0 = static_cast<float>(gx) / W, s1 = static_cast<float>(gx + w) / W,
                 s2 = static_cast<float>(gx + 2 * w) / W;
@@ -237,7 +237,7 @@ void VekFontSelectHeight(BitmapFontRenderer* r, int height) {
     const VekGlyphSet& set = VekGlyphSetForHeight(height);
     if (set.cellWidth == r->cellWidth && set.cellHeight == r->cellHeight) return;
 
-    const VekAtlasLayout layout = VekAtlasLayoutFor(set.cellWidth, set.cellHeight);
+    const VekAtlasLayout layout = VekAtlasLayoutFor(set.cellWidth, set.cellHeight, VekWideGlyphCount());
     const std::vector<std::uint8_t> image = VekBuildAtlasImage(set);
     r->atlasWidth = layout.width;
     r->atlasHeight = layout.height;
@@ -311,25 +311,34 @@ void VekFontDrawString(BitmapFontRenderer* r, int x, int y, const char* text) {
                           r->texCoordRanges);
 
     const int w = r->cellWidth, h = r->cellHeight;
-    const std::size_t length = std::strlen(text);
+    const std::string_view line(text);
     int px = 0, py = 0, batched = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    for (std::size_t at = 0; at < line.size();) {
+        const char32_t c = VekNextCharacter(line, at);
+        int gx = -1, gy = 0, gw = w;
         if (c == '\n') {
             py -= h;
             px = 0;
-        } else if (c == '\t') {
+            continue;
+        }
+        if (c == '\t') {
             px += kTabCells * w;
-        } else if (c >= '!' && c <= '~') {
-            AppendGlyph(r, batched++, c, x, y, px, py);
+            continue;
+        }
+        if (c >= '!' && c <= '~') {
+            VekAtlasCellOrigin(static_cast<int>(c), w, h, &gx, &gy);
+        } else if (const int index = VekWideGlyphIndex(c); index >= 0) {
+            VekAtlasWideOrigin(index, w, h, &gx, &gy);
+            gw = 2 * w;
+        }
+        if (gx >= 0) {
+            AppendGlyph(r, batched++, gx, gy, gw, x, y, px, py);
             if (batched == kVekFontBatchGlyphs) {
                 DrawBatch(r, batched);
                 batched = 0;
             }
-            px += w;
-        } else {
-            px += w;
         }
+        px += VekCharacterCells(c) * w;
     }
     if (batched > 0) DrawBatch(r, batched);
 }

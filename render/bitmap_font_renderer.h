@@ -1,7 +1,7 @@
 #pragma once
 
-// ASCII text in window pixel coordinates from the built-in glyph sets: the
-// printable glyphs live in one texture (the atlas) and each character is one
+// UTF-8 text in window pixel coordinates from the built-in glyph sets: the
+// printable ASCII glyphs and the double-width ones live in one texture (the atlas) and each character is one
 // triangle whose fragments outside its cell are discarded. Calling order for
 // a label: activate, set colour, draw strings, deactivate. Drawing, the
 // viewport size, activation and deactivation accept a null renderer and then
@@ -71,7 +71,8 @@ void VekFontSetViewportSize(BitmapFontRenderer* renderer, int width, int height)
 
 // Draws text with the bottom-left corner of the first cell at window pixel
 // (x, y), y growing downward; a newline starts a new line one cell lower at
-// x, a tab advances four cells, other characters without a glyph one cell.
+// x, a tab advances four cells; a character beyond ASCII takes two cells
+// (drawn when it has a double-width glyph), any other one cell.
 void VekFontDrawString(BitmapFontRenderer* renderer, int x, int y, const char* text);
 
 int VekFontCellWidth(const BitmapFontRenderer* renderer);

@@ -46,7 +46,7 @@ cmake --install "$linux" --prefix "$prefix" >/dev/null
 for f in bin/ombrix bin/ombrix-irsim share/applications/ombrix.desktop share/icons/hicolor/48x48/apps/ombrix.png \
          share/icons/hicolor/256x256/apps/ombrix.png share/icons/hicolor/scalable/apps/ombrix.svg \
          share/metainfo/org.example.ombrix.metainfo.xml share/doc/ombrix/README.md.gz \
-         share/doc/ombrix/README.ja.md.gz share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/copyright \
+         share/doc/ombrix/README.ja.md.gz share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/LICENSE-font-ja.txt share/doc/ombrix/copyright \
          share/doc/ombrix/changelog.Debian.gz share/man/man1/ombrix.1.gz share/man/man1/ombrix-irsim.1.gz \
          share/man/ja/man1/ombrix.1.gz; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
@@ -173,7 +173,7 @@ fi
 # 3. The Windows ZIP, unpacked; its ombrix.exe under Wine.
 unzip -q "$zip" -d "$work/zip"
 dir=$work/zip/ombrix-$version-windows-x64
-for f in ombrix.exe README.txt README.ja.txt LICENSE.txt LICENSE-font.txt LICENSE-runtime.txt; do
+for f in ombrix.exe README.txt README.ja.txt LICENSE.txt LICENSE-font.txt LICENSE-font-ja.txt LICENSE-runtime.txt; do
   [ -s "$dir/$f" ] || fail "the ZIP lacks $f"
 done
 # The user's guides: Windows text (BOM, CR LF), plain (no Markdown heading or

@@ -7,7 +7,7 @@ run_pkgs=(cmake ninja-build g++ libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mes
 build_pkgs=("${run_pkgs[@]}" libgtest-dev googletest g++-mingw-w64-x86-64-posix wine wine64
             xvfb xauth xdotool x11-utils imagemagick xclip libfreetype-dev python3 clang-format-14
             dpkg-dev lintian appstream man-db clang-14 libclang-rt-14-dev
-            xkb-data x11-xkb-utils)
+            xkb-data x11-xkb-utils fonts-ipafont-gothic)
 if [ "$what" = run ]; then pkgs=("${run_pkgs[@]}"); else pkgs=("${build_pkgs[@]}"); fi
 
 missing=()

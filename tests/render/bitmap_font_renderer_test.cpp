@@ -4,12 +4,21 @@
 
 #include <string>
 
+#include "render/font_atlas.h"
+#include "render/glyph_set.h"
 #include "tests/render/fake_gl.h"
 #include "tests/support/captured_stdout.h"
 
 using ombrix::CapturedStdout;
 
 namespace {
+
+std::string Utf8(char32_t c) {
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
 
 class BitmapFontRendererTest : public testing::Test {
 protected:
@@ -53,8 +62,9 @@ TEST_F(BitmapFontRendererTest, CreationReportsBuildAndLocationsAndSelects12x16) 
     EXPECT_EQ(g_fakeGl.sources.rbegin()->second.rfind("uniform float viewportWid;\n", 0), 0u);
     EXPECT_EQ(VekFontCellWidth(font), 12);
     EXPECT_EQ(VekFontCellHeight(font), 16);
-    EXPECT_EQ(font->atlasWidth, 128);
-    EXPECT_EQ(font->atlasHeight, 256);
+    const VekAtlasLayout layout = VekAtlasLayoutFor(12, 16, VekWideGlyphCount());
+    EXPECT_EQ(font->atlasWidth, layout.width);
+    EXPECT_EQ(font->atlasHeight, layout.height);
     EXPECT_EQ(font->atlasBuilds, 1);
     EXPECT_EQ(font->windowCoordMode, 1);
 }
@@ -66,8 +76,9 @@ TEST_F(BitmapFontRendererTest, HeightsOfOneSetShareTheAtlas) {
     EXPECT_EQ(font->atlasBuilds, 2);
     EXPECT_EQ(VekFontCellWidth(font), 16);
     EXPECT_EQ(VekFontCellHeight(font), 20);
-    EXPECT_EQ(font->atlasWidth, 256);
-    EXPECT_EQ(font->atlasHeight, 256);
+    const VekAtlasLayout layout = VekAtlasLayoutFor(16, 20, VekWideGlyphCount());
+    EXPECT_EQ(font->atlasWidth, layout.width);
+    EXPECT_EQ(font->atlasHeight, layout.height);
     VekFontSelectHeight(font, 15);
     EXPECT_EQ(font->atlasBuilds, 3);
 }
@@ -105,9 +116,10 @@ TEST_F(BitmapFontRendererTest, PenMovesByCellsForNewlineTabAndSpace) {
 TEST_F(BitmapFontRendererTest, GlyphTexCoordsSpanItsCellWithTwiceTheCellForTheTriangle) {
     VekFontSelectHeight(font, 20);
     VekFontDrawString(font, 0, 0, "~");
-    // '~': column 3, row 9 of 16 x 20 cells in 256 x 256.
-    const float s0 = 48 / 256.0f, s1 = 64 / 256.0f, s2 = 80 / 256.0f;
-    const float t0 = 180 / 256.0f, t1 = 200 / 256.0f, t2 = 220 / 256.0f;
+    // '~': column 3, row 9 of 16 x 20 cells.
+    const float W = static_cast<float>(font->atlasWidth), H = static_cast<float>(font->atlasHeight);
+    const float s0 = 48 / W, s1 = 64 / W, s2 = 80 / W;
+    const float t0 = 180 / H, t1 = 200 / H, t2 = 220 / H;
     const float* tc = font->texCoords;
     EXPECT_EQ(tc[0], s0);
     EXPECT_EQ(tc[1], t0);
@@ -122,6 +134,34 @@ TEST_F(BitmapFontRendererTest, GlyphTexCoordsSpanItsCellWithTwiceTheCellForTheTr
         EXPECT_EQ(range[2], t0);
         EXPECT_EQ(range[3], t1);
     }
+}
+
+TEST_F(BitmapFontRendererTest, WideCharactersTakeTwoCellsAndTheirGlyphsTwoCellsOfTheAtlas) {
+    ASSERT_GT(VekWideGlyphCount(), 1);
+    VekFontSelectHeight(font, 20);
+    const int last = VekWideGlyphCount() - 1;
+    std::string text = "A";
+    text += Utf8(VekWideGlyphCode(last));
+    text += "B";
+    text += Utf8(0x4E00 - 1);
+    text += "C";
+    VekFontDrawString(font, 0, 0, text.c_str());
+    // A, the wide glyph two cells on, B, a character without a glyph (two
+    // blank cells), C.
+    EXPECT_EQ(Offset(0, 0), (std::pair<float, float>{0, 0}));
+    EXPECT_EQ(Offset(1, 0), (std::pair<float, float>{16, 0}));
+    EXPECT_EQ(Offset(2, 0), (std::pair<float, float>{48, 0}));
+    EXPECT_EQ(Offset(3, 0), (std::pair<float, float>{48 + 16 + 32, 0}));
+    EXPECT_EQ(Offset(1, 1), (std::pair<float, float>{16 + 64, 0}));
+    int gx = 0, gy = 0;
+    VekAtlasWideOrigin(last, 16, 20, &gx, &gy);
+    const float W = static_cast<float>(font->atlasWidth), H = static_cast<float>(font->atlasHeight);
+    const float* range = &font->texCoordRanges[4 * 3];
+    EXPECT_EQ(range[0], gx / W);
+    EXPECT_EQ(range[1], (gx + 32) / W);
+    EXPECT_EQ(range[2], gy / H);
+    EXPECT_EQ(range[3], (gy + 20) / H);
+    EXPECT_LE(gy + 20, font->atlasHeight);
 }
 
 TEST_F(BitmapFontRendererTest, ActivatingTwiceWarnsOnce) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "render/font_atlas.h"
 
@@ -29,7 +30,7 @@ TEST(GlyphSet, RequestedHeightSelectsTheSetAndItsAtlasSize) {
         const VekGlyphSet& set = VekGlyphSetForHeight(c.height);
         EXPECT_EQ(set.cellWidth, c.w) << c.height;
         EXPECT_EQ(set.cellHeight, c.h) << c.height;
-        const VekAtlasLayout layout = VekAtlasLayoutFor(set.cellWidth, set.cellHeight);
+        const VekAtlasLayout layout = VekAtlasLayoutFor(set.cellWidth, set.cellHeight, 0);
         EXPECT_EQ(layout.width, c.atlasW) << c.height;
         EXPECT_EQ(layout.height, c.atlasH) << c.height;
     }
@@ -93,10 +94,21 @@ TEST(FontAtlas, CellOfTildeInThe16x20Set) {
     EXPECT_EQ(y, 0);
 }
 
+int LitWidePixels(const VekGlyphSet& set, int index) {
+    int lit = 0;
+    const unsigned char* glyph = VekWideGlyph(set, index);
+    const int rowBytes = VekGlyphRowBytes(2 * set.cellWidth);
+    for (int row = 0; row < set.cellHeight; ++row)
+        for (int col = 0; col < 2 * set.cellWidth; ++col)
+            lit += (glyph[row * rowBytes + col / 8] >> (7 - col % 8)) & 1;
+    return lit;
+}
+
 TEST(FontAtlas, ImageHoldsEachGlyphInItsCell) {
     const VekGlyphSet& set = VekGlyphSetForHeight(20);
+    const VekAtlasLayout layout = VekAtlasLayoutFor(16, 20, VekWideGlyphCount());
     const std::vector<std::uint8_t> image = VekBuildAtlasImage(set);
-    ASSERT_EQ(image.size(), 256u * 256u * 4u);
+    ASSERT_EQ(image.size(), static_cast<std::size_t>(layout.width) * layout.height * 4u);
     int lit = 0;
     for (std::size_t i = 0; i < image.size(); i += 4) {
         const bool on = image[i] == 255;
@@ -106,13 +118,66 @@ TEST(FontAtlas, ImageHoldsEachGlyphInItsCell) {
     }
     int expectedLit = 0;
     for (int c = 33; c <= 127; ++c) expectedLit += LitPixels(set, c);
+    for (int i = 0; i < VekWideGlyphCount(); ++i) expectedLit += LitWidePixels(set, i);
     EXPECT_EQ(lit, expectedLit);
     // Every lit bit of '~' at its place: bitmap row r in image row 180 + r.
+    auto at = [&](int x, int y) { return image[(static_cast<std::size_t>(y) * layout.width + x) * 4] == 255; };
     for (int r = 0; r < 20; ++r)
         for (int k = 0; k < 16; ++k) {
             const bool bit = (set.glyphs['~'][r * 4 + k / 8] >> (7 - k % 8)) & 1;
-            EXPECT_EQ(image[((180 + r) * 256 + 48 + k) * 4] == 255, bit) << r << "," << k;
+            EXPECT_EQ(at(48 + k, 180 + r), bit) << r << "," << k;
         }
+    // And of the last double-width glyph, two cells wide.
+    const int last = VekWideGlyphCount() - 1;
+    int gx = 0, gy = 0;
+    VekAtlasWideOrigin(last, 16, 20, &gx, &gy);
+    const unsigned char* glyph = VekWideGlyph(set, last);
+    for (int r = 0; r < 20; ++r)
+        for (int k = 0; k < 32; ++k) {
+            const bool bit = (glyph[r * 4 + k / 8] >> (7 - k % 8)) & 1;
+            EXPECT_EQ(at(gx + k, gy + r), bit) << r << "," << k;
+        }
+}
+
+TEST(WideGlyphs, CodesAreSortedAndEachFindsItsOwnGlyph) {
+    ASSERT_GT(VekWideGlyphCount(), 0);
+    for (int i = 0; i < VekWideGlyphCount(); ++i) {
+        EXPECT_GE(VekWideGlyphCode(i), 0x80u) << i;
+        if (i > 0) {
+            EXPECT_LT(VekWideGlyphCode(i - 1), VekWideGlyphCode(i)) << i;
+        }
+        EXPECT_EQ(VekWideGlyphIndex(VekWideGlyphCode(i)), i);
+    }
+    EXPECT_EQ(VekWideGlyphIndex(U'A'), -1);
+    EXPECT_EQ(VekWideGlyphIndex(0x10FFFF), -1);
+    EXPECT_EQ(VekWideGlyph(VekGlyphSetAt(0), VekWideGlyphCount()), nullptr);
+}
+
+// Katakana and kanji that a gothic face draws alike.
+bool LookAlike(char32_t a, char32_t b) {
+    constexpr std::pair<char32_t, char32_t> kPairs[] = {
+        {0x30FC, 0x4E00}, {0x30ED, 0x53E3}, {0x30AB, 0x529B}, {0x30A8, 0x5DE5},
+        {0x30CB, 0x4E8C}, {0x30BF, 0x5915}, {0x30C8, 0x535C}, {0x30CF, 0x516B},
+    };
+    for (const auto& [x, y] : kPairs)
+        if ((a == x && b == y) || (a == y && b == x)) return true;
+    return false;
+}
+
+TEST(WideGlyphs, EveryGlyphOfTheReadableSetsHasPixelsAndTheyDiffer) {
+    // 8 x 12 and up: below that a kanji has too few pixels to tell apart.
+    for (int s = 3; s < kVekGlyphSetCount; ++s) {
+        const VekGlyphSet& set = VekGlyphSetAt(s);
+        const std::size_t bytes = static_cast<std::size_t>(set.cellHeight) * VekGlyphRowBytes(2 * set.cellWidth);
+        for (int i = 0; i < VekWideGlyphCount(); ++i) {
+            EXPECT_GT(LitWidePixels(set, i), 0) << set.cellWidth << "x" << set.cellHeight << " " << i;
+            for (int j = i + 1; j < VekWideGlyphCount(); ++j)
+                if (!LookAlike(VekWideGlyphCode(i), VekWideGlyphCode(j))) {
+                    EXPECT_NE(std::memcmp(VekWideGlyph(set, i), VekWideGlyph(set, j), bytes), 0)
+                    << set.cellWidth << "x" << set.cellHeight << " " << i << " " << j;
+                }
+        }
+    }
 }
 
 }  // namespace

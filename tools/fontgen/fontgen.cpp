@@ -1,11 +1,12 @@
 // Renders a monospace TrueType font into the 13 fixed-cell glyph sets of the
-// bitmap font renderer and writes them as C++ sources (render/glyphs_WxH.cpp).
-// The output depends only on the font file and the FreeType version.
+// bitmap font renderer and writes them as C++ sources (render/glyphs_WxH.cpp);
+// with --wide-chars, renders every character beyond ASCII in the given UTF-8
+// files from a Japanese font into double-width sets of the same cell sizes
+// (render/wide_glyphs_WxH.cpp, render/wide_glyph_codes.cpp). The output
+// depends only on the font files, the texts and the FreeType version.
 //
-//   fontgen [--font FILE] [--out DIR] [--preview FILE.png] [--scale N]
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
+//   fontgen [--font FILE] [--wide-font FILE] [--wide-chars FILE]... [--out DIR]
+//           [--preview FILE.png] [--scale N]
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/fontgen/ft_font.h"
 #include "tools/fontgen/png_writer.h"
+#include "tools/fontgen/wide_glyphs.h"
 
 namespace {
 
@@ -55,63 +58,6 @@ constexpr FixedGlyph kFixedGlyphs[] = {
     {{6, 8}, 'X', {0x00, 0x00, 0x88, 0x50, 0x20, 0x50, 0x88}},
 };
 
-struct GlyphImage {
-    int left = 0;  // columns from the pen position to the first column
-    int top = 0;   // rows from the baseline up to the top edge
-    int width = 0;
-    int rows = 0;
-    int advance = 0;                // pixels
-    std::vector<std::uint8_t> ink;  // rows top down, 1 = lit
-};
-
-class Font {
-public:
-    explicit Font(const std::string& path) {
-        if (FT_Init_FreeType(&library_) != 0) {
-            library_ = nullptr;
-            return;
-        }
-        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) face_ = nullptr;
-    }
-    ~Font() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-
-    bool ok() const { return face_ != nullptr; }
-
-    // Hinted monochrome rendering of one character at x by y pixels per em.
-    bool Render(int code, int xPpem, int yPpem, GlyphImage& out) const {
-        if (FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(xPpem), static_cast<FT_UInt>(yPpem)) != 0)
-            return false;
-        if (FT_Load_Char(face_, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-            return false;
-        const FT_GlyphSlot slot = face_->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        out.left = slot->bitmap_left;
-        out.top = slot->bitmap_top;
-        out.width = static_cast<int>(bm.width);
-        out.rows = static_cast<int>(bm.rows);
-        out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        out.ink.assign(static_cast<std::size_t>(out.width) * out.rows, 0);
-        for (int r = 0; r < out.rows; ++r) {
-            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
-            for (int c = 0; c < out.width; ++c) {
-                bool lit = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c / 8] >> (7 - c % 8)) & 1) != 0
-                                                               : src[c] >= 128;
-                out.ink[static_cast<std::size_t>(r) * out.width + c] = lit ? 1 : 0;
-            }
-        }
-        return true;
-    }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
-
 // Letters and digits must fit the cell as rendered; other glyphs (brackets,
 // bars, underscore...) are moved into the cell when they stick out.
 bool IsCore(int c) {
@@ -128,7 +74,7 @@ struct Extent {
     int advance = 0;
 };
 
-bool Measure(const Font& font, int xPpem, int yPpem, Extent& e) {
+bool Measure(const FtFont& font, int xPpem, int yPpem, Extent& e) {
     e = Extent{};
     for (int c = kFirst; c <= kLast; ++c) {
         GlyphImage g;
@@ -158,7 +104,7 @@ struct Scale {
 
 // The largest vertical size whose ink fits the cell height, then the largest
 // horizontal size that fits the width at that height.
-bool ChooseScale(const Font& font, CellSize cell, Scale& s) {
+bool ChooseScale(const FtFont& font, CellSize cell, Scale& s) {
     for (int y = cell.h * 2; y >= 1; --y) {
         Extent e;
         if (!Measure(font, y, y, e)) return false;
@@ -190,7 +136,7 @@ struct GlyphSet {
     }
 };
 
-bool BuildSet(const Font& font, CellSize cell, GlyphSet& set) {
+bool BuildSet(const FtFont& font, CellSize cell, GlyphSet& set) {
     set.cell = cell;
     if (!ChooseScale(font, cell, set.scale)) return false;
     const Extent& e = set.scale.extent;
@@ -319,10 +265,120 @@ bool WritePreview(const std::string& path, const std::vector<GlyphSet>& sets, in
     return WritePng(path, width, height, rgb);
 }
 
+std::string ReadFile(const std::string& path, bool& ok) {
+    std::string text;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        ok = false;
+        return text;
+    }
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return text;
+}
+
+// Every wide set as lines of 32 glyphs on alternating shades, smallest first.
+bool WriteWidePreview(const std::string& path, const std::vector<WideSet>& sets, std::size_t count, int scale) {
+    constexpr std::size_t kPerLine = 32;
+    constexpr int kGap = 6;
+    const std::size_t lines = (count + kPerLine - 1) / kPerLine;
+    int width = 0, height = kGap;
+    for (const WideSet& s : sets) {
+        width = std::max(width, static_cast<int>(kPerLine) * 2 * s.cellWidth);
+        height += static_cast<int>(lines) * s.cellHeight + kGap;
+    }
+    width += 2 * kGap;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 255);
+    int top = kGap;
+    for (const WideSet& s : sets) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int line = static_cast<int>(i / kPerLine), pos = static_cast<int>(i % kPerLine);
+            const int x0 = kGap + pos * 2 * s.cellWidth, y0 = top + line * s.cellHeight;
+            for (int row = 0; row < s.cellHeight; ++row)
+                for (int col = 0; col < 2 * s.cellWidth; ++col) {
+                    std::uint8_t v = (pos + line) % 2 ? 0xD8 : 0xEC;
+                    if (WideLit(s, i, col, row)) v = 0;
+                    std::uint8_t* p =
+                        &rgb[(static_cast<std::size_t>(y0 + s.cellHeight - 1 - row) * width + x0 + col) * 3];
+                    p[0] = p[1] = p[2] = v;
+                }
+        }
+        top += static_cast<int>(lines) * s.cellHeight + kGap;
+    }
+    if (scale > 1) {
+        std::vector<std::uint8_t> big(rgb.size() * scale * scale);
+        for (int y = 0; y < height * scale; ++y)
+            for (int x = 0; x < width * scale; ++x)
+                std::memcpy(&big[(static_cast<std::size_t>(y) * width * scale + x) * 3],
+                            &rgb[(static_cast<std::size_t>(y / scale) * width + x / scale) * 3], 3);
+        return WritePng(path, width * scale, height * scale, big);
+    }
+    return WritePng(path, width, height, rgb);
+}
+
+// The wide sets of every character beyond ASCII in the files; false after
+// telling why when a file, a character or a size is wrong.
+bool BuildWideSets(const std::string& fontPath, const std::vector<std::string>& charFiles,
+                   const std::string& outDir, const std::string& previewPath, int scale) {
+    std::vector<char32_t> codes;
+    for (const std::string& file : charFiles) {
+        bool read = true, valid = true;
+        const std::string text = ReadFile(file, read);
+        if (!read) {
+            std::fprintf(stderr, "fontgen: cannot read %s\n", file.c_str());
+            return false;
+        }
+        CollectWideCodes(text, codes, valid);
+        if (!valid) {
+            std::fprintf(stderr, "fontgen: %s is not UTF-8 throughout\n", file.c_str());
+            return false;
+        }
+    }
+    FtFont font(fontPath);
+    if (!font.ok()) {
+        std::fprintf(stderr, "fontgen: cannot open font %s\n", fontPath.c_str());
+        return false;
+    }
+    for (char32_t c : codes) {
+        if (!font.HasChar(c)) {
+            std::fprintf(stderr, "fontgen: %s has no glyph for U+%04X\n", fontPath.c_str(),
+                         static_cast<unsigned>(c));
+            return false;
+        }
+    }
+    std::vector<WideSet> sets;
+    for (CellSize cell : kCells) {
+        WideSet set;
+        if (!BuildWideSet(font, codes, cell.w, cell.h, set)) {
+            std::fprintf(stderr, "fontgen: no size of %s fits two cells of %s\n", fontPath.c_str(),
+                         CellName(cell).c_str());
+            return false;
+        }
+        std::printf("wide %-6s %2d ppem\n", CellName(cell).c_str(), set.ppem);
+        sets.push_back(std::move(set));
+    }
+    std::printf("wide glyphs: %zu characters\n", codes.size());
+    if (!outDir.empty()) {
+        if (!WriteWideCodes(outDir, font.FamilyName(), codes)) return false;
+        for (const WideSet& s : sets)
+            if (!WriteWideSource(outDir, font.FamilyName(), codes, s)) return false;
+    }
+    if (!previewPath.empty() && !WriteWidePreview(previewPath, sets, codes.size(), scale)) {
+        std::fprintf(stderr, "fontgen: cannot write %s\n", previewPath.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    std::string wideFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    std::vector<std::string> wideChars;
     std::string outDir, previewPath;
     int scale = 1;
     for (int i = 1; i < argc; ++i) {
@@ -330,6 +386,10 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--font" && hasValue) {
             fontPath = argv[++i];
+        } else if (arg == "--wide-font" && hasValue) {
+            wideFontPath = argv[++i];
+        } else if (arg == "--wide-chars" && hasValue) {
+            wideChars.push_back(argv[++i]);
         } else if (arg == "--out" && hasValue) {
             outDir = argv[++i];
         } else if (arg == "--preview" && hasValue) {
@@ -338,11 +398,12 @@ int main(int argc, char** argv) {
             scale = std::clamp(std::atoi(argv[++i]), 1, 8);
         } else {
             std::fprintf(stderr,
-                         "usage: fontgen [--font FILE] [--out DIR] [--preview FILE.png] [--scale N]\n");
+                         "usage: fontgen [--font FILE] [--wide-font FILE] [--wide-chars FILE]... [--out DIR]\n"
+                         "               [--preview FILE.png] [--scale N]\n");
             return 2;
         }
     }
-    Font font(fontPath);
+    FtFont font(fontPath);
     if (!font.ok()) {
         std::fprintf(stderr, "fontgen: cannot open font %s\n", fontPath.c_str());
         return 1;
@@ -365,6 +426,11 @@ int main(int argc, char** argv) {
     if (!previewPath.empty() && !WritePreview(previewPath, sets, scale)) {
         std::fprintf(stderr, "fontgen: cannot write %s\n", previewPath.c_str());
         return 1;
+    }
+    if (!wideChars.empty()) {
+        const std::string widePreview =
+            previewPath.empty() ? "" : previewPath.substr(0, previewPath.rfind('.')) + "_wide.png";
+        if (!BuildWideSets(wideFontPath, wideChars, outDir, widePreview, scale)) return 1;
     }
     return 0;
 }
