@@ -20,9 +20,31 @@ constexpr const char* kUsage =
     "  --demo-fallback       search the ports as usual; if no transmitter answers,\n"
     "                        use the demo transmitter\n"
     "  --no-settings         start with the defaults and keep no settings\n"
+    "  --lang en|ja          speak English or Japanese (kept for the next runs);\n"
+    "                        by default the user's language\n"
     "  --list-ports          print the ports that open and what they map to, and exit\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n";
+
+constexpr const char* kUsageJapanese =
+    "使い方: ombrix [オプション]... [ファイル]\n"
+    "ウィンドウで打ったキーを、シリアルポートにつないだ赤外線送信機から\n"
+    "FM77AV に送ります。\n"
+    "\n"
+    "  --port N              COM N（1〜31）だけにつなぎ、ポートを自動では探さない\n"
+    "  --type FILE           リンクが Ready になったら FILE を自動入力する\n"
+    "  --type-basic FILE     同じく、1 行ごとに 500 ms 待つ。オプションなしで\n"
+    "                        FILE だけを渡したときもこの入力になる\n"
+    "  --demo                プログラム内のデモ送信機につなぐ（受け取った FM77AV の\n"
+    "                        キーを一つずつ表示する）\n"
+    "  --demo-fallback       いつもどおりポートを探し、どの送信機も応えなければ\n"
+    "                        デモ送信機を使う\n"
+    "  --no-settings         既定の設定で始め、設定を保存しない\n"
+    "  --lang en|ja          英語か日本語で表示する（次回以降も使う）。\n"
+    "                        既定はユーザーの言語\n"
+    "  --list-ports          開けるポートと、その割り当て先を表示して終了する\n"
+    "  --version             バージョンを表示して終了する\n"
+    "  --help                このヘルプを表示して終了する\n";
 
 // A port number 1..31 in plain decimal, or nothing.
 std::optional<std::int32_t> ParsePort(const std::string& text) {
@@ -36,7 +58,7 @@ std::optional<std::int32_t> ParsePort(const std::string& text) {
     return n;
 }
 
-enum class Option { Help, Version, ListPorts, Demo, DemoFallback, NoSettings, Port, Type, TypeBasic };
+enum class Option { Help, Version, ListPorts, Demo, DemoFallback, NoSettings, Port, Type, TypeBasic, Lang };
 
 struct OptionRow {
     const char* name;
@@ -55,6 +77,7 @@ constexpr OptionRow kOptions[] = {
     {"--port", Option::Port, true},
     {"--type", Option::Type, true},
     {"--type-basic", Option::TypeBasic, true},
+    {"--lang", Option::Lang, true},
 };
 
 const OptionRow* FindOption(const std::string& name) {
@@ -98,6 +121,11 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             if (value.empty()) return std::string(row.name) + " needs a file name";
             out.typeFile = value;
             out.typeLineWaitMs = row.option == Option::TypeBasic ? KeyboardController::kBasicLineWaitMs : 0;
+            return {};
+        case Option::Lang:
+            if (out.language) return "--lang given twice";
+            out.language = LanguageFromCode(value);
+            if (!out.language) return "--lang needs en or ja, not \"" + value + "\"";
             return {};
     }
     return {};
@@ -143,8 +171,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
-const char* CommandLineUsage() {
-    return kUsage;
+const char* CommandLineUsage(Language language) {
+    return language == Language::Japanese ? kUsageJapanese : kUsage;
 }
 
 }  // namespace ombrix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/language.h"
+
 namespace ombrix {
 
 // What the program was asked to do from its command line.
@@ -24,6 +26,8 @@ struct CommandLine {
     // (a plain argument, as "Open with" gives it, is typed as --type-basic).
     std::string typeFile;
     std::uint64_t typeLineWaitMs = 0;
+    // The language to speak in, kept for the next runs.
+    std::optional<Language> language;
 };
 
 struct CommandLineResult {
@@ -35,7 +39,7 @@ struct CommandLineResult {
 // The arguments after the program name.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
 
-// The usage text, ending in a newline.
-const char* CommandLineUsage();
+// The usage text in a language, ending in a newline.
+const char* CommandLineUsage(Language language);
 
 }  // namespace ombrix

@@ -19,6 +19,8 @@
 #include "app/panel_layout.h"
 #include "app/settings_file.h"
 #include "app/turn_wait.h"
+#include "app/user_language.h"
+#include "app/utf8_console.h"
 #include "base/clock.h"
 #include "base/user_message.h"
 #include "base/version.h"
@@ -162,7 +164,8 @@ void RunTurn(ombrix::Application& app) {
 }
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "ombrix: %s\n%s", message.c_str(), ombrix::CommandLineUsage());
+    std::fprintf(stderr, "ombrix: %s\n%s", message.c_str(),
+                 ombrix::CommandLineUsage(ombrix::DisplayLanguage()));
     return 2;
 }
 
@@ -235,9 +238,12 @@ int main(int argc, char** argv) {
     const ombrix::CommandLineResult parsed =
         ombrix::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     const ombrix::CommandLine& options = parsed.options;
+    // --lang, else (once the settings are read) the kept choice, else the user's language.
+    ombrix::UseUtf8Console();
+    ombrix::SetDisplayLanguage(options.language.value_or(ombrix::UserLanguage()));
     if (!parsed.error.empty()) return UsageError(parsed.error);
     if (options.help) {
-        std::fputs(ombrix::CommandLineUsage(), stdout);
+        std::fputs(ombrix::CommandLineUsage(ombrix::DisplayLanguage()), stdout);
         return 0;
     }
     if (options.version) {
@@ -267,7 +273,12 @@ int main(int argc, char** argv) {
     StartLog(log, folders.log);
 
     const std::string settingsPath = ombrix::PathIn(folders.settings, "settings");
-    const ombrix::Settings kept = options.noSettings ? ombrix::Settings{} : LoadSettings(settingsPath);
+    ombrix::Settings kept = options.noSettings ? ombrix::Settings{} : LoadSettings(settingsPath);
+    if (options.language && !options.noSettings && kept.language != options.language) {
+        kept.language = options.language;
+        SaveSettings(settingsPath, folders.settings, kept);
+    }
+    if (kept.language) ombrix::SetDisplayLanguage(*kept.language);
 
     // Tall enough for every row with the PORT row there, before the ports are
     // known; at the remembered place while it is on a screen.

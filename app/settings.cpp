@@ -94,6 +94,11 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
         s.lastFolder = std::string(value);
         return !value.empty();
     }
+    if (key == "language") {
+        const auto language = LanguageFromCode(value);
+        if (language) s.language = *language;
+        return language.has_value();
+    }
     if (key == "window") {
         const auto place = Place(value);
         if (place) s.window = *place;
@@ -109,8 +114,8 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
 }
 
 bool IsKey(std::string_view key) {
-    for (const char* k :
-         {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window", "last_folder"}) {
+    for (const char* k : {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window",
+                          "last_folder", "language"}) {
         if (key == k) return true;
     }
     return false;
@@ -166,6 +171,7 @@ std::string FormatSettings(const Settings& s) {
         text += "window = " + std::to_string(s.window->x) + " " + std::to_string(s.window->y) + " " +
                 std::to_string(s.window->width) + " " + std::to_string(s.window->height) + "\n";
     }
+    if (s.language) text += "language = " + std::string(LanguageCode(*s.language)) + "\n";
     // A line end in a name would end the line: such a folder is not kept.
     if (!s.lastFolder.empty() && s.lastFolder.find_first_of("\r\n") == std::string::npos) {
         text += "last_folder = " + s.lastFolder + "\n";

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/language.h"
+
 namespace ombrix {
 
 enum class ArrowMapping { Cursor, Numpad, Diagonal };
@@ -27,7 +29,8 @@ struct Settings {
     bool zxcSpaces = false;
     ArrowMapping arrows = ArrowMapping::Cursor;
     std::optional<WindowPlace> window;
-    std::string lastFolder;  // of the last file typed: where the chooser starts
+    std::string lastFolder;            // of the last file typed: where the chooser starts
+    std::optional<Language> language;  // from --lang; none: the user's language
     bool operator==(const Settings&) const = default;
 };
 
@@ -38,6 +41,7 @@ struct Settings {
 //   arrows = cursor | numpad | diagonal
 //   window = X Y WIDTH HEIGHT   (X, Y from -32768 to 32767; sizes 1 to 16384)
 //   last_folder = PATH          (the rest of the line, "#" included)
+//   language = en | ja
 inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 struct SettingsRead {

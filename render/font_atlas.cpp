@@ -21,7 +21,8 @@ int PowerOfTwoAtLeast(int n) {
 }  // namespace
 
 VekAtlasLayout VekAtlasLayoutFor(int cellWidth, int cellHeight, int wideGlyphs) {
-    if (wideGlyphs <= 0) return {PowerOfTwoAtLeast(kColumns * cellWidth), PowerOfTwoAtLeast(kColumns * cellHeight)};
+    if (wideGlyphs <= 0)
+        return {PowerOfTwoAtLeast(kColumns * cellWidth), PowerOfTwoAtLeast(kColumns * cellHeight)};
     const int wideRows = (wideGlyphs + kWidePerRow - 1) / kWidePerRow;
     return {PowerOfTwoAtLeast(std::max(kColumns, 2 * kWidePerRow) * cellWidth),
             PowerOfTwoAtLeast((kNarrowRows + wideRows) * cellHeight)};

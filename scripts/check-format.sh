@@ -8,6 +8,6 @@ if [ -z "$fmt" ]; then
   echo "check-format: clang-format-14 is missing (scripts/install-deps.sh build installs it)" >&2
   exit 1
 fi
-mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -v '^render/glyphs_')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -v '^render/\(wide_\)\?glyph\(s_\|_codes\)')
 "$fmt" --dry-run --Werror "${files[@]}"
 echo "check-format: ${#files[@]} files follow .clang-format"

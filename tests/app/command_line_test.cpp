@@ -78,6 +78,10 @@ TEST(CommandLine, RefusedArgumentsSayWhat) {
         {{"--type="}, "--type needs a file name"},
         {{"--type", "a", "--type-basic", "b"}, "only one file"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--lang", "jp"}, "--lang needs en or ja, not \"jp\""},
+        {{"--lang=EN"}, "not \"EN\""},
+        {{"--lang"}, "--lang needs a value"},
+        {{"--lang", "ja", "--lang", "en"}, "--lang given twice"},
         {{"--list-ports", "--bogus"}, "unknown option \"--bogus\""},
     };
     for (const auto& row : rows) {
@@ -86,12 +90,37 @@ TEST(CommandLine, RefusedArgumentsSayWhat) {
     }
 }
 
-TEST(CommandLine, UsageNamesEveryOption) {
-    const std::string usage = CommandLineUsage();
-    for (const char* name : {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE",
-                             "--list-ports", "--no-settings"}) {
-        EXPECT_NE(usage.find(name), std::string::npos) << name;
+TEST(CommandLine, LangChoosesTheLanguage) {
+    EXPECT_EQ(ParseCommandLine({"--lang", "ja"}).options.language, Language::Japanese);
+    EXPECT_EQ(ParseCommandLine({"--lang=en"}).options.language, Language::English);
+    EXPECT_FALSE(ParseCommandLine({}).options.language.has_value());
+}
+
+// Each option line of a usage text: the words before the description.
+std::vector<std::string> OptionColumn(const std::string& usage) {
+    std::vector<std::string> column;
+    for (std::size_t at = 0; at < usage.size();) {
+        const std::size_t end = usage.find('\n', at);
+        const std::string line = usage.substr(at, end - at);
+        if (line.rfind("  -", 0) == 0) column.push_back(line.substr(0, line.find("  ", 2)));
+        at = end + 1;
     }
+    return column;
+}
+
+TEST(CommandLine, UsageNamesEveryOptionInBothLanguages) {
+    const std::string english = CommandLineUsage(Language::English);
+    const std::string japanese = CommandLineUsage(Language::Japanese);
+    for (const char* name : {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE",
+                             "--list-ports", "--no-settings", "--demo", "--demo-fallback", "--lang en|ja"}) {
+        EXPECT_NE(english.find(name), std::string::npos) << name;
+    }
+    // The same options in the same order; the Japanese text is Japanese.
+    EXPECT_EQ(OptionColumn(japanese), OptionColumn(english));
+    EXPECT_EQ(japanese.rfind("使い方: ombrix", 0), 0u);
+    EXPECT_EQ(english.rfind("Usage: ombrix", 0), 0u);
+    EXPECT_EQ(english.back(), '\n');
+    EXPECT_EQ(japanese.back(), '\n');
 }
 
 }  // namespace

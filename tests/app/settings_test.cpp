@@ -17,6 +17,7 @@ Settings Everything() {
     s.arrows = ArrowMapping::Diagonal;
     s.window = WindowPlace{-1200, 40, 700, 640};
     s.lastFolder = "/home/u/BASIC #2/\xE3\x83\x97\xE3\x83\xAD";  // a '#' and UTF-8 kept whole
+    s.language = Language::Japanese;
     return s;
 }
 
@@ -36,6 +37,11 @@ TEST(Settings, RoundTripOfEveryValue) {
         Settings s;
         s.arrows = arrows;
         EXPECT_EQ(ParseSettings(FormatSettings(s)).settings.arrows, arrows);
+    }
+    for (Language language : {Language::English, Language::Japanese}) {
+        Settings s;
+        s.language = language;
+        EXPECT_EQ(ParseSettings(FormatSettings(s)).settings.language, language);
     }
 }
 
@@ -72,6 +78,7 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
         {"huge place", good + "window = 99999999999 0 640 480\n", 1, true},
         {"unknown key", good + "colour = red\n", 1, true},
         {"bad switch", good + "zxc_spaces = yes\n", 1, true},
+        {"bad language", good + "language = japanese\n", 1, true},
         {"bad mode", good + "input_mode = TRANSLATION\n", 1, false},
         {"ten megabytes", std::string(10 << 20, '#'), 1, false},
     };

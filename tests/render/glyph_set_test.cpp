@@ -121,7 +121,9 @@ TEST(FontAtlas, ImageHoldsEachGlyphInItsCell) {
     for (int i = 0; i < VekWideGlyphCount(); ++i) expectedLit += LitWidePixels(set, i);
     EXPECT_EQ(lit, expectedLit);
     // Every lit bit of '~' at its place: bitmap row r in image row 180 + r.
-    auto at = [&](int x, int y) { return image[(static_cast<std::size_t>(y) * layout.width + x) * 4] == 255; };
+    auto at = [&](int x, int y) {
+        return image[(static_cast<std::size_t>(y) * layout.width + x) * 4] == 255;
+    };
     for (int r = 0; r < 20; ++r)
         for (int k = 0; k < 16; ++k) {
             const bool bit = (set.glyphs['~'][r * 4 + k / 8] >> (7 - k % 8)) & 1;
@@ -168,13 +170,14 @@ TEST(WideGlyphs, EveryGlyphOfTheReadableSetsHasPixelsAndTheyDiffer) {
     // 8 x 12 and up: below that a kanji has too few pixels to tell apart.
     for (int s = 3; s < kVekGlyphSetCount; ++s) {
         const VekGlyphSet& set = VekGlyphSetAt(s);
-        const std::size_t bytes = static_cast<std::size_t>(set.cellHeight) * VekGlyphRowBytes(2 * set.cellWidth);
+        const std::size_t bytes =
+            static_cast<std::size_t>(set.cellHeight) * VekGlyphRowBytes(2 * set.cellWidth);
         for (int i = 0; i < VekWideGlyphCount(); ++i) {
             EXPECT_GT(LitWidePixels(set, i), 0) << set.cellWidth << "x" << set.cellHeight << " " << i;
             for (int j = i + 1; j < VekWideGlyphCount(); ++j)
                 if (!LookAlike(VekWideGlyphCode(i), VekWideGlyphCode(j))) {
                     EXPECT_NE(std::memcmp(VekWideGlyph(set, i), VekWideGlyph(set, j), bytes), 0)
-                    << set.cellWidth << "x" << set.cellHeight << " " << i << " " << j;
+                        << set.cellWidth << "x" << set.cellHeight << " " << i << " " << j;
                 }
         }
     }

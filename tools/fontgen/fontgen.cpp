@@ -281,7 +281,8 @@ std::string ReadFile(const std::string& path, bool& ok) {
 }
 
 // Every wide set as lines of 32 glyphs on alternating shades, smallest first.
-bool WriteWidePreview(const std::string& path, const std::vector<WideSet>& sets, std::size_t count, int scale) {
+bool WriteWidePreview(const std::string& path, const std::vector<WideSet>& sets, std::size_t count,
+                      int scale) {
     constexpr std::size_t kPerLine = 32;
     constexpr int kGap = 6;
     const std::size_t lines = (count + kPerLine - 1) / kPerLine;
@@ -397,9 +398,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--scale" && hasValue) {
             scale = std::clamp(std::atoi(argv[++i]), 1, 8);
         } else {
-            std::fprintf(stderr,
-                         "usage: fontgen [--font FILE] [--wide-font FILE] [--wide-chars FILE]... [--out DIR]\n"
-                         "               [--preview FILE.png] [--scale N]\n");
+            std::fprintf(
+                stderr,
+                "usage: fontgen [--font FILE] [--wide-font FILE] [--wide-chars FILE]... [--out DIR]\n"
+                "               [--preview FILE.png] [--scale N]\n");
             return 2;
         }
     }

@@ -46,8 +46,8 @@ bool FtFont::Render(char32_t code, int xPpem, int yPpem, GlyphImage& out) const 
     for (int r = 0; r < out.rows; ++r) {
         const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
         for (int c = 0; c < out.width; ++c) {
-            bool lit = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c / 8] >> (7 - c % 8)) & 1) != 0
-                                                           : src[c] >= 128;
+            bool lit =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c / 8] >> (7 - c % 8)) & 1) != 0 : src[c] >= 128;
             out.ink[static_cast<std::size_t>(r) * out.width + c] = lit ? 1 : 0;
         }
     }
