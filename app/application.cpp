@@ -58,6 +58,7 @@ void Application::FindPortsAndConnect() {
     quitRequested = false;
     ignoreNextClick = false;
     portChooser.FindAndConnect(settings.port);
+    HoldKeptOptions();
     wasReady = false;
     panelMirror.ShowAgain();
 }
@@ -121,6 +122,7 @@ void Application::StepController() {
     }
     // The rows below the PORT row move with the ports.
     portChooser.Look(!exitWaitRunning, [this] { BuildPanel(); });
+    HoldKeptOptions();
     if (GetLinkState() == Closed) {
         quitRequested = true;
     } else if (exitWaitRunning && ElapsedMilliseconds(exitWaitStart, ClockNow()) > kExitWaitMs) {

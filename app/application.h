@@ -85,7 +85,8 @@ private:
     // nor has any in this run.
     bool NoTransmitterAnswers() const;
     void StartDemo();
-    void HandleClick(ZizidODO::Widget* clicked);
+    // True when the click set an option the settings keep.
+    bool HandleClick(ZizidODO::Widget* clicked);
     void StartChosenFile(std::uint64_t lineWaitMs);
     void StartPaste();
     void TypeDroppedFiles(const std::vector<std::string>& paths);
@@ -93,7 +94,9 @@ private:
     // Settings: the options applied; the user's choices taken after a click
     // and the port once Ready, kept when they changed.
     void ApplySettings();
+    Settings ShownSettings() const;
     void CaptureSettings();
+    void HoldKeptOptions();
     void NoteReadyPort();
     // Types a file and, once it is being typed, keeps its folder for the chooser.
     void TypeFile(const std::string& fileName, std::uint64_t lineWaitMs);

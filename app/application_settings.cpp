@@ -15,7 +15,8 @@ void Application::RestoreSettings(const Settings& kept) {
 }
 
 void Application::ApplySettings() {
-    SetInputMode(settings.inputMode);
+    // No mode while no port opened: the kept one comes with the connection.
+    if (GetInputMode() != kModeNone) SetInputMode(settings.inputMode);
     SetAutoStop(settings.autoStop);
     SetAutoFire(settings.autoFire);
     KeyMap().SetZxcSpaces(settings.zxcSpaces);
@@ -35,9 +36,9 @@ void Application::ApplySettings() {
     }
 }
 
-void Application::CaptureSettings() {
+Settings Application::ShownSettings() const {
     Settings next = settings;
-    next.inputMode = GetInputMode();
+    if (GetInputMode() != kModeNone) next.inputMode = GetInputMode();
     next.autoStop = IsAutoStop();
     next.autoFire = IsAutoFire();
     next.zxcSpaces = KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
@@ -45,7 +46,17 @@ void Application::CaptureSettings() {
     next.arrows = HasArrowDiagonals()  ? ArrowMapping::Diagonal
                   : up == fmkey::NUM_8 ? ArrowMapping::Numpad
                                        : ArrowMapping::Cursor;
-    KeepSettings(next);
+    return next;
+}
+
+void Application::CaptureSettings() {
+    KeepSettings(ShownSettings());
+}
+
+// Every connection resets the options; until the first Ready (the start-up
+// search, a port or the demo chosen, a retry) the kept ones are shown again.
+void Application::HoldKeptOptions() {
+    if (applySettingsAtReady && ShownSettings() != settings) ApplySettings();
 }
 
 // The first Ready of a connection: the start's options again (the connection

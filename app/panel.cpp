@@ -106,9 +106,12 @@ void Application::ProcessUserInput() {
     }
 
     ZizidODO::Widget* clicked = panel.GetLastClicked();
-    HandleClick(clicked);
+    // A click on a port or DEMO connects anew, which resets the options: it
+    // changes no choice of the user's.
+    const bool optionSet = HandleClick(clicked);
     panel.TakeLastClicked();
-    if (clicked != nullptr) CaptureSettings();
+    if (optionSet) CaptureSettings();
+    HoldKeptOptions();
 
     std::vector<std::string> dropped;
     if (in.nextDrop && in.nextDrop(&dropped)) TypeDroppedFiles(dropped);
@@ -123,12 +126,13 @@ namespace {
 struct ClickAction {
     PanelWidget id;
     void (*act)(Application&);
+    bool setsKeptOption = false;  // a choice the settings keep
 };
 
 }  // namespace
 
-void Application::HandleClick(ZizidODO::Widget* c) {
-    if (c == nullptr) return;
+bool Application::HandleClick(ZizidODO::Widget* c) {
+    if (c == nullptr) return false;
     using App = Application;
     // What a click on each widget does; widgets without a row do nothing.
     static constexpr ClickAction kClickActions[] = {
@@ -149,45 +153,46 @@ void Application::HandleClick(ZizidODO::Widget* c) {
         {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(kBasicLineWaitMs); }},
         {PanelWidget::Paste, [](App& a) { a.StartPaste(); }},
         {PanelWidget::Stop, [](App& a) { a.StopAutoType(); }},
-        {PanelWidget::AutoStop, [](App& a) { a.SetAutoStop(a.BoxOf(PanelWidget::AutoStop)->GetCheck()); }},
-        {PanelWidget::AutoFire, [](App& a) { a.SetAutoFire(a.BoxOf(PanelWidget::AutoFire)->GetCheck()); }},
-        {PanelWidget::Translation, [](App& a) { a.SetInputMode(kModeTranslation); }},
-        {PanelWidget::Direct, [](App& a) { a.SetInputMode(kModeDirect); }},
-        {PanelWidget::Rkana, [](App& a) { a.SetInputMode(kModeRkana); }},
+        {PanelWidget::AutoStop, [](App& a) { a.SetAutoStop(a.BoxOf(PanelWidget::AutoStop)->GetCheck()); }, true},
+        {PanelWidget::AutoFire, [](App& a) { a.SetAutoFire(a.BoxOf(PanelWidget::AutoFire)->GetCheck()); }, true},
+        {PanelWidget::Translation, [](App& a) { a.SetInputMode(kModeTranslation); }, true},
+        {PanelWidget::Direct, [](App& a) { a.SetInputMode(kModeDirect); }, true},
+        {PanelWidget::Rkana, [](App& a) { a.SetInputMode(kModeRkana); }, true},
         {PanelWidget::ZxcSpaces,
-         [](App& a) { a.KeyMap().SetZxcSpaces(a.BoxOf(PanelWidget::ZxcSpaces)->GetCheck()); }},
+         [](App& a) { a.KeyMap().SetZxcSpaces(a.BoxOf(PanelWidget::ZxcSpaces)->GetCheck()); }, true},
         {PanelWidget::ArrowCursor,
          [](App& a) {
              a.KeyMap().SetArrowsToCursor();
              a.SetArrowDiagonals(false);
-         }},
+         }, true},
         {PanelWidget::ArrowNumpad,
          [](App& a) {
              a.KeyMap().SetArrowsToNumpad();
              a.SetArrowDiagonals(false);
-         }},
+         }, true},
         {PanelWidget::ArrowDiagonal,
          [](App& a) {
              a.KeyMap().ClearArrows();
              a.SetArrowDiagonals(true);
-         }},
+         }, true},
         {PanelWidget::SaveComLog, [](App& a) { a.SaveComLog(); }},
         {PanelWidget::Demo, [](App& a) { a.StartDemo(); }},
     };
     for (const ClickAction& action : kClickActions) {
         if (c == WidgetOf(action.id)) {
             action.act(*this);
-            return;
+            return action.setsKeptOption;
         }
     }
     const std::vector<ZizidODO::CheckBox*>& portButtons = panelMirror.PortButtons();
-    if (portButtons.empty() || portButtons.size() != portChooser.Ports().size()) return;
+    if (portButtons.empty() || portButtons.size() != portChooser.Ports().size()) return false;
     for (std::size_t i = 0; i < portButtons.size(); ++i) {
         if (c == portButtons[i]) {
             portChooser.Choose(i);
-            return;
+            return false;
         }
     }
+    return false;
 }
 
 void Application::StartChosenFile(std::uint64_t lineWaitMs) {

@@ -91,7 +91,7 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
         return arrows.has_value();
     }
     if (key == "last_folder") {
-        s.lastFolder = std::string(value);
+        if (!value.empty()) s.lastFolder = std::string(value);
         return !value.empty();
     }
     if (key == "language") {

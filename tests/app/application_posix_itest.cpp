@@ -16,6 +16,7 @@
 #include "application_test_support.h"
 #include "base/clock.h"
 #include "base/user_message.h"
+#include "irdevice/in_process_transmitter.h"
 #include "irlink/serial_port.h"
 #include "keyboard/text_typing.h"
 #include "keyboard/translation.h"
@@ -315,6 +316,49 @@ TEST_F(WithDevices, RestoredOptionsAndChangesKept) {
     const std::size_t writes = saved.size();
     ClickOn(Find("TRANSLATION"));
     EXPECT_EQ(saved.size(), writes);
+}
+
+// The only port stays silent: the kept mode and options show from the first
+// turn, through the handshake's time-out, and survive the DEMO click (or the
+// fallback) to Ready; the demo's port is not kept.
+TEST_F(WithDevices, KeptOptionsShowFromTheStartAndSurviveTheDemo) {
+    for (const bool fallback : {false, true}) {
+        sims.clear();
+        AddDevice(31, Silent());
+        std::unique_ptr<irsim::InProcessTransmitter> demo;
+        startDemo = [&] {
+            sims.clear();  // the turns wait for no simulator from here on
+            demo = std::make_unique<irsim::InProcessTransmitter>();
+            return OwnPort{1, [&demo] { return demo->OpenDevice(); }};
+        };
+        Settings kept;
+        kept.port = 31;
+        kept.inputMode = kModeDirect;
+        kept.autoStop = true;
+        std::vector<Settings> saved;
+        host.saveSettings = [&](const Settings& s) { saved.push_back(s); };
+        Start([&](Application& a) {
+            a.RestoreSettings(kept);
+            if (fallback) a.FallBackToDemo();
+        });
+        Turn();
+        EXPECT_TRUE(Access().box(PanelWidget::Direct)->checked) << "from the start";
+        EXPECT_TRUE(Access().autoStopBox()->checked) << "from the start";
+        if (!fallback) {
+            ASSERT_TRUE(TurnUntil([&] { return !Find("DEMO")->hidden; }, 5000)) << console;
+            EXPECT_TRUE(Access().box(PanelWidget::Direct)->checked) << "after the time-out";
+            ClickOn(Find("DEMO"));
+        }
+        ASSERT_TRUE(UntilReady()) << console;
+        Turn();
+        EXPECT_EQ(app->GetInputMode(), kModeDirect);
+        EXPECT_TRUE(app->IsAutoStop());
+        EXPECT_TRUE(Access().autoStopBox()->checked);
+        EXPECT_EQ(app->CurrentSettings(), kept) << "the demo's COM1 is not the settings' port";
+        for (const Settings& s : saved) EXPECT_EQ(s, kept);
+        app.reset();
+        demo.reset();
+    }
 }
 
 // The chooser starts where the last text typed came from, this run or the last.

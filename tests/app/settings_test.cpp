@@ -94,6 +94,13 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
         EXPECT_FALSE(read.settings.autoStop) << c.what;
         EXPECT_FALSE(read.settings.window.has_value()) << c.what;
     }
+    // A bad value after a good one keeps the good one, the folder's too.
+    const SettingsRead twice = ParseSettings(
+        "port = 5\nport = 99\nlast_folder = /home/me/basic\nlast_folder =\narrows = numpad\narrows = up\n");
+    EXPECT_EQ(twice.problems.size(), 3u);
+    EXPECT_EQ(twice.settings.port, 5);
+    EXPECT_EQ(twice.settings.lastFolder, "/home/me/basic");
+    EXPECT_EQ(twice.settings.arrows, ArrowMapping::Numpad);
     EXPECT_EQ(ParseSettings("port = 99\n").problems[0], "line 1: bad value \"99\" for port");
     EXPECT_EQ(ParseSettings("\n\nno equals\n").problems[0], "line 3: no \"=\" in \"no equals\"");
 }
