@@ -153,8 +153,10 @@ bool Application::HandleClick(ZizidODO::Widget* c) {
         {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(kBasicLineWaitMs); }},
         {PanelWidget::Paste, [](App& a) { a.StartPaste(); }},
         {PanelWidget::Stop, [](App& a) { a.StopAutoType(); }},
-        {PanelWidget::AutoStop, [](App& a) { a.SetAutoStop(a.BoxOf(PanelWidget::AutoStop)->GetCheck()); }, true},
-        {PanelWidget::AutoFire, [](App& a) { a.SetAutoFire(a.BoxOf(PanelWidget::AutoFire)->GetCheck()); }, true},
+        {PanelWidget::AutoStop, [](App& a) { a.SetAutoStop(a.BoxOf(PanelWidget::AutoStop)->GetCheck()); },
+         true},
+        {PanelWidget::AutoFire, [](App& a) { a.SetAutoFire(a.BoxOf(PanelWidget::AutoFire)->GetCheck()); },
+         true},
         {PanelWidget::Translation, [](App& a) { a.SetInputMode(kModeTranslation); }, true},
         {PanelWidget::Direct, [](App& a) { a.SetInputMode(kModeDirect); }, true},
         {PanelWidget::Rkana, [](App& a) { a.SetInputMode(kModeRkana); }, true},
@@ -164,17 +166,20 @@ bool Application::HandleClick(ZizidODO::Widget* c) {
          [](App& a) {
              a.KeyMap().SetArrowsToCursor();
              a.SetArrowDiagonals(false);
-         }, true},
+         },
+         true},
         {PanelWidget::ArrowNumpad,
          [](App& a) {
              a.KeyMap().SetArrowsToNumpad();
              a.SetArrowDiagonals(false);
-         }, true},
+         },
+         true},
         {PanelWidget::ArrowDiagonal,
          [](App& a) {
              a.KeyMap().ClearArrows();
              a.SetArrowDiagonals(true);
-         }, true},
+         },
+         true},
         {PanelWidget::SaveComLog, [](App& a) { a.SaveComLog(); }},
         {PanelWidget::Demo, [](App& a) { a.StartDemo(); }},
     };
