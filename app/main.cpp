@@ -17,7 +17,7 @@
 #include "app/desktop_services.h"
 #include "app/log_file.h"
 #include "app/panel_layout.h"
-#include "app/settings_file.h"
+#include "app/settings_keeper.h"
 #include "app/turn_wait.h"
 #include "app/user_language.h"
 #include "app/utf8_console.h"
@@ -175,37 +175,6 @@ void ListPorts() {
     }
 }
 
-// The settings of the last run; a damaged file is said once, on the console
-// and the message line, and its good values are kept.
-ombrix::Settings LoadSettings(const std::string& path) {
-    const ombrix::SettingsLoad load = ombrix::LoadSettingsFile(path);
-    if (load.problems.empty()) return load.settings;
-    for (const std::string& problem : load.problems) {
-        std::printf("Settings file %s: %s\n", path.c_str(), problem.c_str());
-    }
-    if (load.keptAs.empty()) {
-        ombrix::Report(ombrix::MessageId::SettingsDamaged, {{"problem", load.problems.front()}});
-    } else {
-        ombrix::Report(ombrix::MessageId::SettingsDamagedAndKept,
-                       {{"problem", load.problems.front()}, {"kept", load.keptAs}});
-    }
-    return load.settings;
-}
-
-// A folder or file that cannot be written is said once; the program goes on.
-void SaveSettings(const std::string& path, const std::string& folder, const ombrix::Settings& settings) {
-    static bool failedBefore = false;
-    std::string reason = "no folder for it";
-    if (!folder.empty() && ombrix::EnsureFolder(folder) &&
-        ombrix::SaveSettingsFile(path, settings, &reason)) {
-        failedBefore = false;
-        return;
-    }
-    if (failedBefore) return;
-    failedBefore = true;
-    ombrix::Report(ombrix::MessageId::SettingsNotSaved, {{"path", path}, {"reason", reason}});
-}
-
 // The whole panel, at the remembered place when a screen still shows it
 // (a size the user made larger is kept).
 ombrix::WindowPlace FirstWindowPlace(const ombrix::Settings& kept) {
@@ -272,11 +241,12 @@ int main(int argc, char** argv) {
     ombrix::LogFile log(ombrix::PathIn(folders.log, "ombrix.log"));
     StartLog(log, folders.log);
 
-    const std::string settingsPath = ombrix::PathIn(folders.settings, "settings");
-    ombrix::Settings kept = options.noSettings ? ombrix::Settings{} : LoadSettings(settingsPath);
-    if (options.language && !options.noSettings && kept.language != options.language) {
+    ombrix::SettingsKeeper settingsKeeper(
+        options.noSettings ? "" : ombrix::PathIn(folders.settings, "settings"), folders.settings);
+    ombrix::Settings kept = settingsKeeper.Load();
+    if (options.language && kept.language != options.language) {
         kept.language = options.language;
-        SaveSettings(settingsPath, folders.settings, kept);
+        settingsKeeper.Save(kept);
     }
     if (kept.language) ombrix::SetDisplayLanguage(*kept.language);
 
@@ -288,9 +258,9 @@ int main(int argc, char** argv) {
     InitRenderers();
 
     ombrix::AppServices services = WindowServices();
-    if (!options.noSettings) {
-        services.saveSettings = [settingsPath, folder = folders.settings](const ombrix::Settings& settings) {
-            SaveSettings(settingsPath, folder, settings);
+    if (settingsKeeper.Saves()) {
+        services.saveSettings = [&settingsKeeper](const ombrix::Settings& settings) {
+            settingsKeeper.Save(settings);
         };
     }
     services.comLogPath = ombrix::PathIn(folders.comLog, "comlog.bin");

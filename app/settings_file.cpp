@@ -9,6 +9,11 @@
 #include "app/data_folders.h"
 
 namespace ombrix {
+namespace {
+
+constexpr int kFreeBadNames = 9;
+
+}  // namespace
 
 SettingsLoad LoadSettingsFile(const std::string& path) {
     SettingsLoad load;
@@ -29,7 +34,19 @@ SettingsLoad LoadSettingsFile(const std::string& path) {
     load.problems = std::move(read.problems);
     if (load.problems.empty()) return load;
     const std::string bad = (std::filesystem::path(path).parent_path() / "settings.bad").string();
-    if (ReplaceFileWith(path, bad, nullptr)) load.keptAs = bad;
+    if (ReplaceFileWith(path, bad, nullptr)) {
+        load.keptAs = bad;
+        return load;
+    }
+    // settings.bad is a folder, read-only or held open: a name nothing has yet.
+    for (int n = 1; n <= kFreeBadNames; ++n) {
+        const std::string other = bad + "." + std::to_string(n);
+        const auto there = std::filesystem::symlink_status(std::filesystem::path(other), error);
+        if (there.type() == std::filesystem::file_type::not_found && ReplaceFileWith(path, other, nullptr)) {
+            load.keptAs = other;
+            break;
+        }
+    }
     return load;
 }
 

@@ -34,7 +34,9 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {ComLogSaved, "ComLogSaved", "{result} as {where}"},
     {ComLogNotSaved, "ComLogNotSaved", "{result} ({where})"},
     {SettingsDamaged, "SettingsDamaged",
-     "The settings file is damaged ({problem}); defaults are used for what it lacks."},
+     "The settings file is damaged ({problem}); defaults are used for what it lacks. It could not be set "
+     "aside, "
+     "so it stays as it is and no setting is saved in this run."},
     {SettingsDamagedAndKept, "SettingsDamagedAndKept",
      "The settings file is damaged ({problem}); defaults are used for what it lacks. It is kept as {kept}."},
     {SettingsNotSaved, "SettingsNotSaved", "Cannot save the settings to {path}: {reason}."},

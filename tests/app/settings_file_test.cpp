@@ -56,6 +56,25 @@ TEST_F(SettingsFile, ADamagedFileIsKeptAsSettingsBadWithItsGoodValuesRead) {
     EXPECT_EQ(LoadSettingsFile(path_).settings, load.settings);
 }
 
+// A save replaces the file whole with a new one; it never rewrites the old
+// one in place (a crash or a full disk mid-save would leave it cut short). A
+// second name of the old file still shows the old text, whole.
+TEST_F(SettingsFile, ASaveReplacesTheFileAndNeverWritesIntoIt) {
+    Settings old;
+    old.port = 7;
+    ASSERT_TRUE(SaveSettingsFile(path_, old, nullptr));
+    const std::string before = ReadWhole(path_);
+    const fs::path second = dir_ / "second-name";
+    std::error_code error;
+    fs::create_hard_link(path_, second, error);
+    if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+    Settings next;
+    next.inputMode = 3;
+    ASSERT_TRUE(SaveSettingsFile(path_, next, nullptr));
+    EXPECT_EQ(ReadWhole(second), before);
+    EXPECT_EQ(LoadSettingsFile(path_).settings, next);
+}
+
 TEST_F(SettingsFile, AVanishedFolderIsAReasonNotACrash) {
     std::string reason;
     EXPECT_FALSE(SaveSettingsFile((dir_ / "gone" / "settings").string(), Settings{}, &reason));
