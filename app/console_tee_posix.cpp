@@ -84,19 +84,21 @@ void CloseQuietly(int& fd) {
 
 }  // namespace
 
+void KeepStandardStreamsOpen() {
+    // open() takes the lowest free descriptor: the closed one, in turn.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
+
 bool StartConsoleTee(LogFile& log, std::string* reason) {
     if (g.running) return true;
-    // A program started with its output closed still logs: the lowest free
-    // descriptor, the closed one, becomes /dev/null before any pipe takes it.
-    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_WRONLY);
-    }
+    KeepStandardStreamsOpen();
     if (pipe(g.wake) != 0) {
         if (reason) *reason = std::strerror(errno);
         return false;
     }
     for (int end : g.wake) fcntl(end, F_SETFD, FD_CLOEXEC);
-    const bool lineByLine = isatty(STDOUT_FILENO) != 0;
     std::fflush(stdout);
     std::fflush(stderr);
     for (Stream& s : g.streams) {
@@ -116,8 +118,10 @@ bool StartConsoleTee(LogFile& log, std::string* reason) {
         close(ends[1]);
         s.pipeRead = ends[0];
     }
-    // A pipe would make standard output wait for a full buffer.
-    if (lineByLine) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    // Into a pipe standard output would wait for a full buffer: each line goes
+    // to the console and the log as it is printed, whatever the console is.
+    // (Unbuffered: a line buffer set on a stream already used may not take.)
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     g.log = &log;
     g.running = true;
     g.thread = std::thread(Copy);

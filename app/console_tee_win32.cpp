@@ -48,9 +48,21 @@ void Copy(Stream* s) {
 
 }  // namespace
 
+void KeepStandardStreamsOpen() {
+    // A descriptor that is not open becomes NUL, so no file opened later takes it.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (_get_osfhandle(fd) != -1) continue;
+        const int nul = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+        if (nul >= 0 && nul != fd) {
+            _dup2(nul, fd);
+            _close(nul);
+        }
+    }
+}
+
 bool StartConsoleTee(LogFile& log, std::string* reason) {
     if (g.running) return true;
-    const bool console = _isatty(1) != 0;
+    KeepStandardStreamsOpen();
     std::fflush(stdout);
     std::fflush(stderr);
     g.log = &log;
@@ -68,9 +80,10 @@ bool StartConsoleTee(LogFile& log, std::string* reason) {
         s.pipeRead = ends[0];
         s.thread = std::thread(Copy, &s);
     }
-    // Through a pipe the runtime would hold standard output back until its
-    // buffer is full; a console shows each line at once.
-    if (console) std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Into a pipe the runtime would hold standard output back until its buffer
+    // is full (it has no line buffering): each line goes to the console and
+    // the log as it is printed, whatever the console is.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     g.running = true;
     // An exit() that skips main's end (a fatal error box) still ends the copy.
     static const bool once = std::atexit([] { StopConsoleTee(); }) == 0;

@@ -17,6 +17,7 @@
 #include "app/desktop_services.h"
 #include "app/log_file.h"
 #include "app/panel_layout.h"
+#include "app/session_log.h"
 #include "app/settings_keeper.h"
 #include "app/turn_wait.h"
 #include "app/user_language.h"
@@ -190,20 +191,10 @@ ombrix::WindowPlace FirstWindowPlace(const ombrix::Settings& kept) {
     return place;
 }
 
-// Every console line into the log as well; without a folder or file for it
-// the program goes on without one, and says so once.
-void StartLog(ombrix::LogFile& log, const std::string& folder) {
-    std::string reason = "no folder for it";
-    if (folder.empty() || !ombrix::EnsureFolder(folder) || !log.Open(&reason)) {
-        ombrix::Report(ombrix::MessageId::LogNotWritten, {{"path", log.Path()}, {"reason", reason}});
-    } else if (!ombrix::StartConsoleTee(log, &reason)) {
-        ombrix::Report(ombrix::MessageId::LogNotCopied, {{"path", log.Path()}, {"reason", reason}});
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    ombrix::KeepStandardStreamsOpen();
     const ombrix::CommandLineResult parsed =
         ombrix::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     const ombrix::CommandLine& options = parsed.options;
@@ -239,7 +230,7 @@ int main(int argc, char** argv) {
     const ombrix::PlatformFolders platform = ombrix::CurrentPlatformFolders();
     const ombrix::DataFolders folders = ombrix::ChooseDataFolders(platform);
     ombrix::LogFile log(ombrix::PathIn(folders.log, "ombrix.log"));
-    StartLog(log, folders.log);
+    ombrix::StartSessionLog(log, folders.log);
 
     ombrix::SettingsKeeper settingsKeeper(
         options.noSettings ? "" : ombrix::PathIn(folders.settings, "settings"), folders.settings);

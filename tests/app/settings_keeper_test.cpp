@@ -69,7 +69,7 @@ TEST_F(Keeper, ADamagedFileThatCannotBeSetAsideIsNeverReplaced) {
 
 // Without a file nothing is read and nothing is written.
 TEST_F(Keeper, WithoutAFileNothingIsReadOrWritten) {
-    std::ofstream(Path()) << "input_mode = rkana\n";
+    std::ofstream(Path(), std::ios::binary) << "input_mode = rkana\n";
     SettingsKeeper keeper("", dir_.string());
     EXPECT_EQ(keeper.Load(), Settings{});
     EXPECT_FALSE(keeper.Saves());
