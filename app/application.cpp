@@ -82,6 +82,7 @@ void Application::RequestExit() {
     const LinkState state = GetLinkState();
     if (state != Ready && state != Transmitting && state != AwaitingCompletion &&
         state != ClosingConnection) {
+        GiveUpQueuedKeys();
         quitRequested = true;
         return;
     }

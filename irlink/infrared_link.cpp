@@ -252,6 +252,18 @@ void InfraredLink::BeginClose() {
     ChangeState(ClosingConnection);
 }
 
+bool InfraredLink::UnloadCode() {
+    if (transmitBuffer_.empty()) return false;
+    if (state_ == Transmitting) {
+        transmitBuffer_.clear();
+        ChangeState(Ready);
+        return true;
+    }
+    if (state_ != AwaitingCompletion) return false;
+    transmitBuffer_.clear();
+    return true;
+}
+
 void InfraredLink::Step() {
     const bool active = state_ != Disconnected && state_ != Closed && state_ != DeviceIoError;
     StepState();

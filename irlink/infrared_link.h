@@ -95,6 +95,9 @@ public:
     // From Ready or ClosingConnection: the closing exchange (again). While a
     // code is being written or waits for "C", the exchange follows that code.
     void BeginClose();
+    // Gives back a code handed over and not yet written (the packed-code
+    // device's code loaded behind the one awaiting "C"); true when there was one.
+    bool UnloadCode();
 
     // Transmit encodings: each replaces the transmit buffer; none writes to the port.
     void LoadPackedCode(const std::string& pattern);

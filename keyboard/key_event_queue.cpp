@@ -12,10 +12,27 @@ void KeyEventQueue::Clear() {
     heldKeys_.clear();
     releaseTargetHeld_ = !targetHeld_.empty();
     lastSendTime_ = ClockNow();
+    leaving_ = false;
+}
+
+// A queued release of a key the target holds goes out as its owed release.
+std::size_t KeyEventQueue::ClearForExit() {
+    std::size_t givenUp = events_.size();
+    for (Fm77avKey key : targetHeld_) {
+        const bool released = std::any_of(events_.begin(), events_.end(),
+                                          [&](const KeyEvent& e) { return !e.pressed && e.key == key; });
+        if (released) --givenUp;
+    }
+    Clear();
+    leaving_ = true;
+    return givenUp;
 }
 
 bool KeyEventQueue::HasRoom(std::size_t events) {
-    if (events_.size() + events <= kMaxEvents) return true;
+    if (leaving_) return false;
+    if (!Refusing()) refusing_ = false;
+    if (!refusing_ && events_.size() + events <= kMaxEvents) return true;
+    refusing_ = true;
     ++refused_;
     return false;
 }
@@ -29,6 +46,7 @@ void KeyEventQueue::Press(Fm77avKey key) {
 }
 
 void KeyEventQueue::Release(Fm77avKey key) {
+    if (leaving_) return;
     const auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
     if (held == heldKeys_.end() && !HasRoom(1)) return;
     events_.push_back(KeyEvent{0, key});
@@ -100,6 +118,13 @@ void KeyEventQueue::NoteTaken(std::uint64_t codesTaken) {
     codesSeen_ = codesTaken;
 }
 
+void KeyEventQueue::Unloaded() {
+    if (inFlight_.empty()) return;
+    const HandedOver h = inFlight_.back();
+    inFlight_.pop_back();
+    if (h.queued) events_.push_front(h.event);
+}
+
 void KeyEventQueue::LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost) {
     NoteTaken(codesTaken);
     for (auto h = inFlight_.rbegin(); h != inFlight_.rend(); ++h) {
@@ -157,6 +182,7 @@ void KeyEventQueue::Taken(const HandedOver& h) {
     const auto at = std::find(targetHeld_.begin(), targetHeld_.end(), event.key);
     if (event.pressed && at == targetHeld_.end()) targetHeld_.push_back(event.key);
     if (!event.pressed && at != targetHeld_.end()) targetHeld_.erase(at);
+    if (leaving_ && event.pressed) releaseTargetHeld_ = true;
 }
 
 void KeyEventQueue::Dropped(const HandedOver& h) {

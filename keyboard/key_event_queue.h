@@ -25,13 +25,20 @@ public:
     static constexpr std::int64_t kEventIntervalMs = 10;
     static constexpr std::int64_t kRepeatIntervalMs = 18;
     // Presses (and strokes) beyond this many queued events are refused; the
-    // releases of held keys are always queued, so no key is stranded.
+    // releases of held keys are always queued, so no key is stranded. Once
+    // one is refused, every later one is too until the queue has drained to
+    // kRoomAgainEvents: what goes out is a prefix of what was typed.
     static constexpr std::size_t kMaxEvents = 4096;
+    static constexpr std::size_t kRoomAgainEvents = kMaxEvents / 2;
 
     // Empties the events and the held keys. Keys the target still holds
     // (their last event taken was a press) get their releases first from the
     // next hand-over on, before any new event.
     void Clear();
+    // Leaving: Clear, and from then on no event is queued and every press
+    // the device takes owes its release. Returns how many queued events are given up: those whose
+    // release goes out as an owed one do not count.
+    std::size_t ClearForExit();
     void Press(Fm77avKey key);
     void Release(Fm77avKey key);
     void SetKeyWithModifiers(bool pressed, Fm77avKey key, bool shift, bool ctrl, bool graph);
@@ -51,6 +58,9 @@ public:
     void TransmitNext(Link& link);
     // Counts the codes the link reports taken since the last look.
     void NoteTaken(std::uint64_t codesTaken);
+    // The link gave back the code handed over last, before writing any of
+    // it: an event from the queue goes back to its front.
+    void Unloaded();
     // The link's life ended (it failed, or is reset or connected again): what
     // it had not taken never will be. Queued events it had not taken go back
     // to the front, in order. `lastMayBeLost`: the last code taken may not
@@ -78,6 +88,8 @@ public:
     std::size_t InFlight() const { return inFlight_.size(); }
     // Presses, releases and strokes refused so far because kMaxEvents were queued.
     std::uint64_t Refused() const { return refused_; }
+    // Refusing since the last refusal, until the queue drained to kRoomAgainEvents.
+    bool Refusing() const { return refusing_ && events_.size() > kRoomAgainEvents; }
     ClockTicks LastSendTime() const { return lastSendTime_; }
 
 private:
@@ -106,6 +118,8 @@ private:
     std::uint64_t codesSeen_ = 0;  // the link's CodesTaken at the last look
     std::optional<KeyEvent> lastTaken_;
     std::uint64_t refused_ = 0;
+    bool refusing_ = false;
+    bool leaving_ = false;  // after ClearForExit: a press taken owes its release
 };
 
 template <typename Link>

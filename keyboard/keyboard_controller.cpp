@@ -84,12 +84,13 @@ void KeyboardController::Step() {
 // Once when the queue starts refusing keys, and once with the count when it
 // has room again.
 void KeyboardController::ReportRefusals() {
-    const std::uint64_t refused = queue_.Refused();
-    if (!refusing_ && refused != refusalsReported_) {
+    const bool refusing = queue_.Refusing();
+    if (!refusing_ && refusing) {
         refusing_ = true;
         Report(MessageId::KeyQueueFull, {{"events", std::to_string(KeyEventQueue::kMaxEvents)}});
-    } else if (refusing_ && queue_.Events().size() <= KeyEventQueue::kMaxEvents / 2) {
+    } else if (refusing_ && !refusing) {
         refusing_ = false;
+        const std::uint64_t refused = queue_.Refused();
         const std::uint64_t dropped = refused - refusalsReported_;
         refusalsReported_ = refused;
         Report(dropped == 1 ? MessageId::KeyDroppedWhileFull : MessageId::KeysDroppedWhileFull,
@@ -107,16 +108,22 @@ void KeyboardController::AutoTypeStep() {
     autoTyper_.Step(state == Ready || state == Transmitting || state == AwaitingCompletion);
 }
 
+// A code loaded behind the one awaiting its "C" is taken back first: a press
+// among it would go out with no release owed.
 void KeyboardController::CloseConnection() {
     if (closeRequested_) {
         if (closeStarted_) link_.BeginClose();
         return;
     }
     closeRequested_ = true;
+    if (link_.UnloadCode()) queue_.Unloaded();
+    GiveUpQueuedKeys();
+}
+
+void KeyboardController::GiveUpQueuedKeys() {
     StopAutoType();
-    if (!queue_.Events().empty())
-        std::printf("Leaving: %zu queued key events are not sent.\n", queue_.Events().size());
-    queue_.Clear();
+    const std::size_t givenUp = queue_.ClearForExit();
+    if (givenUp > 0) std::printf("Leaving: %zu queued key events are not sent.\n", givenUp);
 }
 
 // Only the owed releases are handed over; the exchange starts once each is

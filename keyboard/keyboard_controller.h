@@ -71,6 +71,9 @@ public:
     // then the link's closing exchange (after a code still in flight). A
     // repeated call restarts the exchange.
     void CloseConnection();
+    // Leaving, with or without a link: the queue and auto-typing are given
+    // up, and the console says how many queued events are not sent.
+    void GiveUpQueuedKeys();
     bool IsClosing() const { return closeRequested_; }
     bool IsLinkPortOpen() const { return link_.IsPortOpen(); }
     // The link's port hung up or failed (rather than its device timing out).

@@ -251,23 +251,38 @@ TEST(KeyEventQueue, HeldKeysAreHeldAgainLockKeysAreNot) {
 
 // The queue is bounded: a stroke that does not fit is refused whole, a
 // release of a held key always fits, and each refusal is counted.
-TEST(KeyEventQueue, RefusesWholeStrokesBeyondItsLimitNeverAHeldKeysRelease) {
+// What goes out is a prefix of what was typed: after the first refusal a
+// press that would still fit is refused too, until the queue has drained.
+TEST(KeyEventQueue, RefusesWholeStrokesBeyondItsLimitThenEverythingUntilItDrainedNeverAHeldKeysRelease) {
     ScopedManualClock clock;
     KeyEventQueue queue;
+    FakeLink link;
     queue.Press(fmkey::Z);
     while (queue.Events().size() + 3 <= KeyEventQueue::kMaxEvents)
         queue.Stroke(fmkey::A, false, false, false);
     EXPECT_EQ(queue.Refused(), 0u);
+    EXPECT_FALSE(queue.Refusing());
     ASSERT_EQ(queue.Events().size(), KeyEventQueue::kMaxEvents - 1);
     queue.Stroke(fmkey::A, true, false, false);  // four events: refused
-    queue.Press(fmkey::B);                       // one still fits
-    queue.Press(fmkey::C);
+    EXPECT_TRUE(queue.Refusing());
+    queue.Press(fmkey::B);  // would fit, but comes after a refused one
+    queue.Stroke(fmkey::C, false, false, false);
     queue.Release(fmkey::C);  // not held: refused
-    EXPECT_EQ(queue.Refused(), 3u);
+    EXPECT_EQ(queue.Refused(), 4u);
     queue.Release(fmkey::Z);
-    EXPECT_EQ(queue.Events().size(), KeyEventQueue::kMaxEvents + 1);
+    EXPECT_EQ(queue.Events().size(), KeyEventQueue::kMaxEvents);
     EXPECT_EQ(queue.Events().back(), Up(fmkey::Z));
-    EXPECT_EQ(queue.HeldKeys(), std::vector<Fm77avKey>{fmkey::B});
+    EXPECT_TRUE(queue.HeldKeys().empty());
+
+    while (queue.Events().size() > KeyEventQueue::kRoomAgainEvents + 1) queue.TransmitNext(link);
+    queue.Press(fmkey::B);
+    EXPECT_TRUE(queue.Refusing());
+    EXPECT_EQ(queue.Refused(), 5u);
+    queue.TransmitNext(link);
+    EXPECT_FALSE(queue.Refusing());
+    queue.Press(fmkey::B);
+    EXPECT_EQ(queue.Refused(), 5u);
+    EXPECT_EQ(queue.Events().back(), Down(fmkey::B));
 }
 
 TEST(KeyEventQueue, RepeatsTheMostRecentlyPressedHeldKey) {

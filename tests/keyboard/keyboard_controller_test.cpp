@@ -121,6 +121,23 @@ TEST_F(Controller, AFullQueueSaysSoAndCountsTheKeysItDropped) {
     EXPECT_EQ(LatestUserMessage().text, "3 typed keys were dropped while the key queue was full.");
 }
 
+// 2,000 characters typed while the link is away: the queue keeps the events
+// of a prefix of the text, never a later stroke that happens to fit.
+TEST_F(Controller, AFullQueueKeepsAPrefixOfWhatWasTyped) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += i % 3 == 2 ? 'A' : 'a';
+    for (char ch : text) c_.ProcessTypedCharacter(ch);
+    const std::vector<KeyEvent> queued = c_.Queued();
+    std::vector<KeyEvent> prefix;
+    for (char ch : text) {
+        const std::vector<KeyEvent> stroke = StrokeEvents(fmkey::A, ch == 'A');
+        if (prefix.size() + stroke.size() > queued.size()) break;
+        prefix.insert(prefix.end(), stroke.begin(), stroke.end());
+    }
+    EXPECT_EQ(queued, prefix);
+    EXPECT_GT(queued.size() + 4, KeyEventQueue::kMaxEvents);
+}
+
 // An exit gives up what still waits for the link, and says so.
 TEST_F(Controller, LeavingSaysHowManyQueuedEventsAreNotSent) {
     CapturedStdout captured;

@@ -1,0 +1,164 @@
+// Exits judged by what the device model receives: every press it gets is
+// followed by its release, the console counts exactly the queued events that
+// never go out, and the close comes last.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "base/clock.h"
+#include "irdevice/in_process_transmitter.h"
+#include "tests/app/application_test_support.h"
+#include "tests/support/captured_stdout.h"
+#include "window/host_key.h"
+
+namespace ombrix {
+namespace {
+
+class Exit : public ::testing::Test {
+protected:
+    void Start(const irsim::SimOptions& options) {
+        device = std::make_unique<irsim::InProcessTransmitter>(options);
+        device->onKey = [this](const std::string& line) { keys.push_back(line); };
+        device->onViolation = [this](const std::string& text) { violations += text + "\n"; };
+        StartApp(true);
+    }
+    // With the device model as the one port, or with no port at all.
+    void StartApp(bool withDevice) {
+        host.keyEventModifiers = true;
+        AppServices services = host.Services();
+        if (withDevice)
+            services.startDemo = [this] { return OwnPort{1, [this] { return device->OpenDevice(); }}; };
+        app = std::make_unique<Application>(services);
+        app->UseDemo();
+        app->FindPortsAndConnect();
+        app->BuildPanel();
+    }
+    void Turn() {
+        app->ProcessUserInput();
+        app->StepController();
+        app->RefreshPanel();
+        clock->AdvanceMilliseconds(1);
+    }
+    void Turns(int ms) {
+        for (int i = 0; i < ms && !app->IsQuitRequested(); ++i) Turn();
+    }
+    // One character a turn, all read before the test goes on.
+    void Type(const std::string& text) {
+        for (char c : text) host.chars.push_back(c);
+        Turns(static_cast<int>(text.size()));
+    }
+    void ShiftEsc() {
+        host.keys.push_back(hostkey::ESC);
+        host.modifiers.push_back(kTavnKeyShift);
+    }
+    // Runs until the program leaves; what the console said from the start.
+    std::string Leave() {
+        ShiftEsc();
+        Turns(10000);
+        EXPECT_TRUE(app->IsQuitRequested());
+        return console.Take();
+    }
+    // The count of the "Leaving" line; 0 without one.
+    static int GivenUp(const std::string& out) {
+        const std::size_t at = out.find("Leaving: ");
+        return at == std::string::npos ? 0 : std::stoi(out.substr(at + 9));
+    }
+    // The device's lines: each press has its release, and nothing is held.
+    void ExpectNothingHeld() const {
+        std::vector<std::string> held;
+        for (const std::string& line : keys) {
+            if (line.rfind("press ", 0) == 0) {
+                held.push_back(line.substr(6));
+            } else {
+                std::erase(held, line.substr(8));
+            }
+        }
+        EXPECT_TRUE(held.empty()) << "held: " << (held.empty() ? "" : held.front());
+    }
+    void TearDown() override {
+        app.reset();
+        device.reset();
+    }
+
+    ScopedManualClock clock{1000 * kTicksPerMillisecond};
+    CapturedStdout console;
+    FakeHost host;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<irsim::InProcessTransmitter> device;
+    std::vector<std::string> keys;
+    std::string violations;
+};
+
+irsim::SimOptions LateC(std::int64_t ms) {
+    irsim::SimOptions options;
+    options.replyDelayMs = ms;
+    options.slowStage = irsim::Stage::Frames;
+    return options;
+}
+
+// "abc" is six events. With every "C" late, an exit at any moment sends a
+// prefix of them, the release of every press it sent, then the close; the
+// line counts the rest.
+TEST_F(Exit, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest) {
+    for (const std::int64_t lateMs : {600, 900}) {
+        for (const int exitAfterMs : {2, 30, 600, 905, 950, 1850}) {
+            SCOPED_TRACE(::testing::Message() << "C " << lateMs << " ms late, exit after " << exitAfterMs);
+            keys.clear();
+            Start(LateC(lateMs));
+            Turns(5000);
+            ASSERT_EQ(app->GetLinkState(), Ready);
+            console.Take();
+            console.Begin();
+            Type("abc");
+            Turns(exitAfterMs);
+            const std::string out = Leave();
+            EXPECT_EQ(app->GetLinkState(), Closed) << out;
+            ExpectNothingHeld();
+            const std::vector<std::string> typed = {"press A",   "release A", "press B",
+                                                    "release B", "press C",   "release C"};
+            ASSERT_LE(keys.size(), typed.size());
+            EXPECT_EQ(keys, std::vector<std::string>(typed.begin(), typed.begin() + keys.size()));
+            EXPECT_EQ(static_cast<int>(keys.size()) + GivenUp(out), 6) << out;
+            EXPECT_EQ(violations, "");
+            TearDown();
+        }
+    }
+}
+
+// Without a link the keys typed are given up, and said to be.
+TEST_F(Exit, WithoutALinkTheQueuedKeysAreCounted) {
+    StartApp(false);
+    Turns(10);
+    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+    Type("hello world");
+    Turns(20);
+    const std::string out = Leave();
+    EXPECT_NE(out.find("Leaving: 22 queued key events are not sent.\n"), std::string::npos) << out;
+}
+
+// A backlog drains while the exit comes: what the device got and what the
+// line counts add up to what was typed, whenever the exit comes.
+TEST_F(Exit, WhileABacklogDrainsTheCountIsExact) {
+    for (const int exitAfterMs : {11, 300, 777}) {
+        SCOPED_TRACE(exitAfterMs);
+        keys.clear();
+        Start(LateC(0));
+        Turns(5000);
+        ASSERT_EQ(app->GetLinkState(), Ready);
+        console.Take();
+        console.Begin();
+        Type("The Quick brown fox");  // 19 strokes, two with Shift: 42 events
+        Turns(exitAfterMs);
+        const std::string out = Leave();
+        ExpectNothingHeld();
+        EXPECT_EQ(static_cast<int>(keys.size()) + GivenUp(out), 42) << out;
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace ombrix
