@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/com_log_file.h"
+#include "app/panel_labels.h"
 #include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
@@ -34,13 +35,13 @@ void Application::BuildPanel() {
         ZizidODO::Widget* widget = nullptr;
         switch (row.kind) {
             case WidgetKind::Text:
-                widget = panel.AddText(row.x, y, row.w, h, row.text);
+                widget = panel.AddText(row.x, y, row.w, h, PanelLabel(row));
                 break;
             case WidgetKind::PushButton:
-                widget = panel.AddPushButton(row.x, y, row.w, h, row.text);
+                widget = panel.AddPushButton(row.x, y, row.w, h, PanelLabel(row));
                 break;
             case WidgetKind::CheckBox: {
-                ZizidODO::CheckBox* box = panel.AddCheckBox(row.x, y, row.w, h, row.text);
+                ZizidODO::CheckBox* box = panel.AddCheckBox(row.x, y, row.w, h, PanelLabel(row));
                 box->SetCheck(row.checked);
                 if (row.group == PanelGroup::InputMode) inputModeBoxes.push_back(box);
                 if (row.group == PanelGroup::Arrows) arrowBoxes.push_back(box);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/message_table.h"
 #include "irlink/infrared_link.h"
 
 namespace ombrix {
@@ -19,48 +20,49 @@ constexpr Colour kRed{255, 0, 0, 255};
 
 struct StateLine {
     LinkState state;
-    const char* text;
+    MessageId text;
     Colour colour;
 };
 
 // States without a row keep the line as it is.
 constexpr std::array<StateLine, 11> kStateLines{{
-    {Disconnected, "Disconnected", kAmber},
-    {Initializing, "Initializing", kAmber},
-    {Handshake, "Handshake", kAmber},
-    {SelfTest, "Running Self Test", kAmber},
-    {EnteringSampler, "Entering the Sampler Mode", kAmber},
-    {FinalConfiguration, "Final Configuration", kAmber},
-    {Ready, "Ready", kGreen},
-    {Transmitting, "Ready", kGreen},
-    {ClosingConnection, "Closing Connection", kAmber},
-    {Closed, "Closed", kAmber},
-    {DeviceIoError, "Device I/O Error", kRed},
+    {Disconnected, MessageId::StatusDisconnected, kAmber},
+    {Initializing, MessageId::StatusInitializing, kAmber},
+    {Handshake, MessageId::StatusHandshake, kAmber},
+    {SelfTest, MessageId::StatusSelfTest, kAmber},
+    {EnteringSampler, MessageId::StatusEnteringSampler, kAmber},
+    {FinalConfiguration, MessageId::StatusFinalConfiguration, kAmber},
+    {Ready, MessageId::StatusReady, kGreen},
+    {Transmitting, MessageId::StatusReady, kGreen},
+    {ClosingConnection, MessageId::StatusClosingConnection, kAmber},
+    {Closed, MessageId::StatusClosed, kAmber},
+    {DeviceIoError, MessageId::StatusDeviceIoError, kRed},
 }};
 
 struct ConditionLine {
     LinkCondition condition;
-    const char* text;
+    std::optional<MessageId> text;  // none: the line is empty
     Colour colour;
 };
 
 constexpr std::array<ConditionLine, 4> kConditionLines{{
-    {Ok, "", kGreen},
-    {InitializationTimeOut, "CONDITION:INITIALIZATION TIME OUT", kRed},
-    {PacketSendFailure, "CONDITION:PACKET_SEND_FAILURE", kRed},
-    {DeviceNotFound, "CONDITION:IR-DEVICE NOT FOUND", kRed},
+    {Ok, std::nullopt, kGreen},
+    {InitializationTimeOut, MessageId::ConditionInitializationTimeOut, kRed},
+    {PacketSendFailure, MessageId::ConditionPacketSendFailure, kRed},
+    {DeviceNotFound, MessageId::ConditionDeviceNotFound, kRed},
 }};
-
-constexpr const char* kAutoTypingText = "AUTO TYPING...";
-constexpr const char* kTooLargeText = "CONDITION:TEXT OVER 16 MiB";
 
 bool IsReadyState(std::int32_t state) {
     return state == Ready || state == Transmitting;
 }
 
-void Write(ZizidODO::Text& label, const char* text, const Colour& colour) {
+void Write(ZizidODO::Text& label, const std::string& text, const Colour& colour) {
     label.SetText(text);
     label.SetColor(colour.r, colour.g, colour.b, colour.a);
+}
+
+std::string Say(MessageId id, MessageArgs args = {}) {
+    return FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args);
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std:
     if (IsReadyState(state) && lastState && IsReadyState(*lastState)) return;
     for (const StateLine& line : kStateLines) {
         if (line.state == state) {
-            Write(label, line.text, line.colour);
+            Write(label, Say(line.text), line.colour);
             return;
         }
     }
@@ -79,7 +81,7 @@ void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std:
 void ShowConditionText(ZizidODO::Text& label, std::int32_t condition) {
     for (const ConditionLine& line : kConditionLines) {
         if (line.condition == condition) {
-            Write(label, line.text, line.colour);
+            Write(label, line.text ? Say(*line.text) : std::string(), line.colour);
             return;
         }
     }
@@ -87,29 +89,27 @@ void ShowConditionText(ZizidODO::Text& label, std::int32_t condition) {
 
 std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft) {
     const std::int64_t seconds = msLeft > 0 ? (msLeft + 999) / 1000 : 0;
-    char text[64];
+    char left[32];
     if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%s %d%% %lld:%02lld:%02lld left", kAutoTypingText,
-                      static_cast<int>(percent), static_cast<long long>(seconds / 3600),
+        std::snprintf(left, sizeof left, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                       static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     } else {
-        std::snprintf(text, sizeof text, "%s %d%% %lld:%02lld left", kAutoTypingText,
-                      static_cast<int>(percent), static_cast<long long>(seconds / 60),
+        std::snprintf(left, sizeof left, "%lld:%02lld", static_cast<long long>(seconds / 60),
                       static_cast<long long>(seconds % 60));
     }
-    return text;
+    return Say(MessageId::AutoTypingTimeLeft, {{"percent", std::to_string(percent)}, {"left", left}});
 }
 
 std::string AutoTypingWaitsText(std::int32_t percent) {
-    return std::string(kAutoTypingText) + " " + std::to_string(percent) + "% waiting";
+    return Say(MessageId::AutoTypingWaits, {{"percent", std::to_string(percent)}});
 }
 
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text) {
-    Write(label, text.c_str(), kBrightGreen);
+    Write(label, text, kBrightGreen);
 }
 
 void ShowTooLargeText(ZizidODO::Text& label) {
-    Write(label, kTooLargeText, kRed);
+    Write(label, Say(MessageId::ConditionTextTooLarge), kRed);
 }
 
 }  // namespace ombrix

@@ -6,13 +6,15 @@
 #include <string_view>
 #include <utility>
 
+#include "base/language.h"
+
 // Every message the program says to its user, one entry each: an identifier
-// and its English text, in the table of message_table.cpp, whose rows follow
-// this enum. Arguments are named in the text ("{port}"), so another language
+// and its English and Japanese texts, in the table of message_table.cpp,
+// whose rows follow this enum. Arguments are named in the text ("{port}"), so another language
 // may put them in its own order.
 //
 // To add a message: a name in MessageId (before Count), a row at the same
-// place in the table with its text, and Report(MessageId::Name, {{"arg",
+// place in the table with its texts, and Report(MessageId::Name, {{"arg",
 // value}}) where it is said (user_message.h). One sentence, one entry: a
 // singular and a plural are two entries.
 namespace ombrix {
@@ -45,6 +47,29 @@ enum class MessageId {
     LogNotCopied,
     DemoKey,
     DemoViolation,
+    StatusDisconnected,
+    StatusInitializing,
+    StatusHandshake,
+    StatusSelfTest,
+    StatusEnteringSampler,
+    StatusFinalConfiguration,
+    StatusReady,
+    StatusClosingConnection,
+    StatusClosed,
+    StatusDeviceIoError,
+    ConditionInitializationTimeOut,
+    ConditionPacketSendFailure,
+    ConditionDeviceNotFound,
+    ConditionTextTooLarge,
+    AutoTypingTimeLeft,
+    AutoTypingWaits,
+    LabelCredit,
+    LabelExit,
+    LabelAutoType,
+    LabelAutoTypeBasic,
+    LabelStop,
+    LabelSaveComLog,
+    LabelDemo,
     Count
 };
 
@@ -62,8 +87,13 @@ using MessageArgs = std::initializer_list<MessageArg>;
 
 struct MessageEntry {
     MessageId id;
-    std::string_view name;     // the identifier as written in the log and tests
-    std::string_view english;  // the text, with "{name}" for each argument
+    std::string_view name;      // the identifier as written in the log and tests
+    std::string_view english;   // the text, with "{name}" for each argument
+    std::string_view japanese;  // the same, for the Japanese user
+
+    std::string_view Text(Language language) const {
+        return language == Language::Japanese ? japanese : english;
+    }
 };
 
 const MessageEntry& MessageEntryOf(MessageId id);

@@ -21,14 +21,14 @@ void Show(std::string text) {
 
 // Flushed: the line is in a pipe or the log at once, in its place among the others.
 void Report(MessageId id, MessageArgs args) {
-    const std::string_view english = MessageEntryOf(id).english;
-    std::printf("%s\n", FormatMessage(english, args).c_str());
+    const std::string_view text = MessageEntryOf(id).Text(DisplayLanguage());
+    std::printf("%s\n", FormatMessage(text, args).c_str());
     std::fflush(stdout);
-    Show(FormatMessage(english, args, true));
+    Show(FormatMessage(text, args, true));
 }
 
 void ReportOnPanel(MessageId id, MessageArgs args) {
-    Show(FormatMessage(MessageEntryOf(id).english, args, true));
+    Show(FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args, true));
 }
 
 void EmptyMessageLine() {

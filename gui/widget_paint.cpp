@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "render/text_cells.h"
+
 namespace ZizidODO {
 
 namespace {
@@ -53,7 +55,8 @@ WidgetPaint PaintOfPushButton(const PushButton& button, std::int32_t cw, std::in
     WidgetPaint paint;
     paint.frame = true;
     SetTextColor(paint, button, false);
-    paint.textX = CenteredTextStart(button.x, button.w, cw, button.label.size());
+    paint.textX =
+        CenteredTextStart(button.x, button.w, cw, static_cast<std::size_t>(VekTextCells(button.label)));
     paint.textY = TextBottom(button.y, button.h, ch);
     return paint;
 }
@@ -69,7 +72,7 @@ WidgetPaint PaintOfCheckBox(const CheckBox& box, std::int32_t cw, std::int32_t c
         paint.fillColor[3] = 1.0f;
     }
     SetTextColor(paint, box, box.checked);
-    paint.textX = CenteredTextStart(box.x, box.w, cw, box.label.size());
+    paint.textX = CenteredTextStart(box.x, box.w, cw, static_cast<std::size_t>(VekTextCells(box.label)));
     paint.textY = TextBottom(box.y, box.h, ch);
     return paint;
 }

@@ -23,6 +23,33 @@ TEST(MessageTable, EachEntryHasItsOwnNameAndSentence) {
     }
 }
 
+// The "{name}"s of a text, in order of their names.
+std::multiset<std::string_view> ArgumentNames(std::string_view text) {
+    std::multiset<std::string_view> names;
+    for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos) break;
+        names.insert(text.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+TEST(MessageTable, EveryEntryHasJapaneseWithTheSameArguments) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(MessageId::Count); ++i) {
+        const MessageEntry& entry = MessageEntryOf(static_cast<MessageId>(i));
+        ASSERT_FALSE(entry.japanese.empty()) << entry.name << " has no Japanese text";
+        EXPECT_EQ(ArgumentNames(entry.japanese), ArgumentNames(entry.english)) << entry.name;
+        // Japanese, unless the English is nothing but its arguments.
+        const bool onlyArguments =
+            entry.english.find_first_not_of("{}abcdefghijklmnopqrstuvwxyz :()") == std::string_view::npos;
+        const bool hasJapanese =
+            entry.japanese.find_first_of("\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEF") != std::string_view::npos;
+        EXPECT_TRUE(onlyArguments || hasJapanese) << entry.name << ": " << entry.japanese;
+        EXPECT_EQ(entry.Text(Language::Japanese), entry.japanese);
+        EXPECT_EQ(entry.Text(Language::English), entry.english);
+    }
+}
+
 TEST(MessageTable, ArgumentsGoInByNameWhateverTheirOrder) {
     const struct {
         const char* text;
@@ -64,6 +91,16 @@ TEST(MessageTable, ReportSaysItOnceOnTheConsoleAndOnTheMessageLine) {
     EmptyMessageLine();
     EXPECT_EQ(LatestUserMessage().text, "");
     EXPECT_EQ(LatestUserMessage().serial, 3u) << "an emptied line is a change the panel shows";
+}
+
+TEST(MessageTable, ReportSpeaksTheDisplayLanguage) {
+    ClearUserMessage();
+    SetDisplayLanguage(Language::Japanese);
+    CapturedStdout console;
+    Report(MessageId::PortAppeared, {{"port", "5"}});
+    SetDisplayLanguage(Language::English);
+    EXPECT_EQ(console.Take(), "COM5 が見つかりました。接続します。\n");
+    EXPECT_EQ(LatestUserMessage().text, "COM5 が見つかりました。接続します。");
 }
 
 }  // namespace

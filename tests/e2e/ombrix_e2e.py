@@ -202,6 +202,10 @@ class Session:
             self.program = os.path.join(self.bin, os.path.basename(args.program))
             shutil.copy2(args.program, self.program)
         self.env = dict(os.environ)
+        # The program speaks the user's language: English here, whatever the machine's.
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            self.env.pop(name, None)
+        self.env["LANG"] = "C.UTF-8"
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
         self.env["XDG_STATE_HOME"] = os.path.join(self.work, "state")
         self.ports = os.path.join(self.env["XDG_CONFIG_HOME"], "ombrix", "ports")
