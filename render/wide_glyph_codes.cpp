@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 160;
+const int kVekWideGlyphCount = 165;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x3001,  // 、
@@ -21,6 +21,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x3057,  // し
     0x3059,  // す
     0x305B,  // せ
+    0x305D,  // そ
     0x305F,  // た
     0x3061,  // ち
     0x3063,  // っ
@@ -82,6 +83,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x4E0A,  // 上
     0x4E2D,  // 中
     0x4E86,  // 了
+    0x4ECA,  // 今
     0x4F7F,  // 使
     0x4FDD,  // 保
     0x4FE1,  // 信
@@ -100,6 +102,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x53CD,  // 反
     0x53D6,  // 取
     0x53D7,  // 受
+    0x56DE,  // 回
     0x58CA,  // 壊
     0x5916,  // 外
     0x5927,  // 大
@@ -155,9 +158,11 @@ const char32_t kVekWideGlyphCodes[] = {
     0x8D85,  // 超
     0x8DB3,  // 足
     0x8FBC,  // 込
+    0x9000,  // 退
     0x9001,  // 送
     0x901A,  // 通
     0x9055,  // 違
+    0x907F,  // 避
     0x958B,  // 開
     0x9593,  // 間
     0x9650,  // 限
