@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/console_split.h"
 #include "app/console_tee.h"
 
 namespace ombrix {
@@ -18,6 +19,7 @@ struct Stream {
     std::FILE* file;
     int original = -1;  // the console's own descriptor
     int pipeRead = -1;
+    ConsoleSplit split{};
 };
 
 struct Tee {
@@ -46,8 +48,10 @@ bool Drain(Stream& stream) {
     for (;;) {
         const ssize_t n = read(stream.pipeRead, chunk, sizeof chunk);
         if (n > 0) {
-            WriteAll(stream.original, chunk, static_cast<std::size_t>(n));
-            g.log->Append(std::string_view(chunk, static_cast<std::size_t>(n)));
+            std::string console, log;
+            stream.split.Feed(std::string_view(chunk, static_cast<std::size_t>(n)), console, log);
+            WriteAll(stream.original, console.data(), console.size());
+            g.log->Append(log);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -128,10 +132,12 @@ bool StartConsoleTee(LogFile& log, std::string* reason) {
     // An exit() that skips main's end (a fatal error box) still ends the copy.
     static const bool once = std::atexit([] { StopConsoleTee(); }) == 0;
     (void)once;
+    FrameReportsForTheLog(true);
     return true;
 }
 
 void StopConsoleTee() {
+    FrameReportsForTheLog(false);
     std::fflush(stdout);
     std::fflush(stderr);
     if (g.running) {

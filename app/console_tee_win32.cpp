@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/console_split.h"
 #include "app/console_tee.h"
 
 namespace ombrix {
@@ -20,6 +21,7 @@ struct Stream {
     int original = -1;  // the console's own descriptor
     int pipeRead = -1;
     std::thread thread{};
+    ConsoleSplit split{};
 };
 
 struct Tee {
@@ -37,12 +39,15 @@ void Copy(Stream* s) {
     for (;;) {
         const int n = _read(s->pipeRead, chunk, sizeof chunk);
         if (n <= 0) return;
-        for (int done = 0; done < n;) {
-            const int w = _write(s->original, chunk + done, static_cast<unsigned>(n - done));
+        std::string console, log;
+        s->split.Feed(std::string_view(chunk, static_cast<std::size_t>(n)), console, log);
+        for (std::size_t done = 0; done < console.size();) {
+            const int w =
+                _write(s->original, console.data() + done, static_cast<unsigned>(console.size() - done));
             if (w <= 0) break;  // the console went: the log still gets the lines
-            done += w;
+            done += static_cast<std::size_t>(w);
         }
-        g.log->Append(std::string_view(chunk, static_cast<std::size_t>(n)));
+        g.log->Append(log);
     }
 }
 
@@ -88,10 +93,12 @@ bool StartConsoleTee(LogFile& log, std::string* reason) {
     // An exit() that skips main's end (a fatal error box) still ends the copy.
     static const bool once = std::atexit([] { StopConsoleTee(); }) == 0;
     (void)once;
+    FrameReportsForTheLog(true);
     return true;
 }
 
 void StopConsoleTee() {
+    FrameReportsForTheLog(false);
     std::fflush(stdout);
     std::fflush(stderr);
     for (Stream& s : g.streams) {

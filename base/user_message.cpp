@@ -6,6 +6,12 @@
 namespace ombrix {
 namespace {
 
+bool g_framed = false;
+
+bool Frameable(std::string_view text) {
+    return text.find_first_of(std::string_view("\n\x1e\x1f", 3)) == std::string_view::npos;
+}
+
 UserMessage& Latest() {
     static UserMessage latest;
     return latest;
@@ -21,10 +27,22 @@ void Show(std::string text) {
 
 // Flushed: the line is in a pipe or the log at once, in its place among the others.
 void Report(MessageId id, MessageArgs args) {
-    const std::string_view text = MessageEntryOf(id).Text(DisplayLanguage());
-    std::printf("%s\n", FormatMessage(text, args).c_str());
+    const MessageEntry& entry = MessageEntryOf(id);
+    const std::string_view text = entry.Text(DisplayLanguage());
+    const std::string console = FormatMessage(text, args);
+    const std::string english = FormatMessage(entry.english, args);
+    if (g_framed && Frameable(console) && Frameable(english)) {
+        std::printf("%c[%.*s] %s%c%s\n", kReportLogStart, static_cast<int>(entry.name.size()),
+                    entry.name.data(), english.c_str(), kReportConsoleStart, console.c_str());
+    } else {
+        std::printf("%s\n", console.c_str());
+    }
     std::fflush(stdout);
     Show(FormatMessage(text, args, true));
+}
+
+void FrameReportsForTheLog(bool on) {
+    g_framed = on;
 }
 
 void ReportOnPanel(MessageId id, MessageArgs args) {

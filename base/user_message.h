@@ -16,6 +16,13 @@ struct UserMessage {
 };
 
 void Report(MessageId id, MessageArgs args = {});
+
+// While the console is copied into the log, a console line of Report is
+// framed for the copy, which splits it (app/console_split.h): the log takes
+// "[Identifier] English text", the console the text in the display language.
+inline constexpr char kReportLogStart = '\x1e';
+inline constexpr char kReportConsoleStart = '\x1f';
+void FrameReportsForTheLog(bool on);
 // The message line alone, where the console has already said the same in
 // its own trace (a port scan's "Testing" lines).
 void ReportOnPanel(MessageId id, MessageArgs args = {});

@@ -37,6 +37,7 @@ import functools
 import grp
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -738,6 +739,8 @@ def case_exit(s, helper):
     log = os.path.join(s.bin if s.wine else os.path.join(s.env["XDG_STATE_HOME"], "ombrix"), "ombrix.log")
     with open(log, "rb") as f:
         logged = f.read().replace(b"\r\n", b"\n").decode("utf-8", "replace").splitlines()
+    # A message of the table is logged with its identifier in front.
+    logged = [re.sub(r"^\[[A-Za-z]+\] ", "", line) for line in logged]
     shown = s.console().replace("\r\n", "\n").splitlines()
     check(sorted(logged) == sorted(shown) and any(l.startswith("Speed set to") for l in logged),
           "the log holds every console line", "%d logged, %d on the console" % (len(logged), len(shown)))
