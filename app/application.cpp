@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/typing_resume.h"
 #include "base/user_message.h"
 
 namespace ombrix {
@@ -24,9 +25,10 @@ void Application::IgnoreKeysHeldNow() {
     }
 }
 
-void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs) {
+void Application::TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs, std::uint64_t fromLine) {
     typeWhenReadyFile = std::move(fileName);
     typeWhenReadyLineWaitMs = lineWaitMs;
+    typeWhenReadyFromLine = fromLine;
 }
 
 void Application::UseDemo() {
@@ -65,6 +67,7 @@ void Application::FindPortsAndConnect() {
 
 void Application::RefreshPanel() {
     panelMirror.Refresh(*this, portChooser, services.startDemo && NoTransmitterAnswers());
+    panelMirror.ShowResume(IsResumeOffered());
 }
 
 bool Application::OnCloseWindow() {
@@ -96,6 +99,7 @@ void Application::RequestExit() {
 
 void Application::StepController() {
     Step();
+    NoteTypingProgress();
     const LinkState state = GetLinkState();
     if (exitWaitRunning && state == DeviceIoError) {
         quitRequested = true;  // the device went while closing: nothing to wait for
@@ -111,9 +115,13 @@ void Application::StepController() {
         }
         portChooser.EndSearch();
         if (typeWhenReadyFile) {
-            TypeFile(*typeWhenReadyFile, typeWhenReadyLineWaitMs);
+            TypeFile(*typeWhenReadyFile, TypingPace{typeWhenReadyLineWaitMs, settings.charWaitMs},
+                     typeWhenReadyFromLine);
             typeWhenReadyFile.reset();
+        } else if (!firstReadySeen) {
+            OfferResume();
         }
+        firstReadySeen = true;
     }
     wasReady = state == Ready;
     if (demoFallback && NoTransmitterAnswers()) {

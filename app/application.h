@@ -32,7 +32,19 @@ public:
     // Command-line choices, before FindPortsAndConnect: one port only, with no
     // search and no port listing; a file typed when the link first is Ready.
     void UseOnlyPort(std::int32_t port) { portChooser.UseOnly(port); }
-    void TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs);
+    void TypeWhenReady(std::string fileName, std::uint64_t lineWaitMs, std::uint64_t fromLine = 1);
+    // The waits kept for AUTO-TYPE(BASIC)'s lines and every text's
+    // characters, after RestoreSettings; the ones given replace the kept.
+    void SetTypingWaits(std::optional<std::uint64_t> lineWaitMs, std::optional<std::uint64_t> charWaitMs);
+    // The waits of AUTO-TYPE(BASIC) (basic) or AUTO-TYPE.
+    TypingPace Pace(bool basic) const;
+    // Types a file from a line (1 the first); once it is being typed its
+    // folder is kept for the chooser, and the first line not wholly typed is
+    // kept until it ends.
+    AutoTypeStart TypeFile(const std::string& fileName, const TypingPace& pace, std::uint64_t fromLine = 1);
+    // RESUME: the remembered file from the line where it stopped.
+    void ResumeTyping();
+    bool IsResumeOffered() const { return resumeOffered && !IsAutoTyping(); }
     // The demo transmitter (services.startDemo) in place of the ports; with
     // the fallback, once the search found no transmitter that answers.
     void UseDemo();
@@ -87,7 +99,7 @@ private:
     void StartDemo();
     // True when the click set an option the settings keep.
     bool HandleClick(ZizidODO::Widget* clicked);
-    void StartChosenFile(std::uint64_t lineWaitMs);
+    void StartChosenFile(bool basic);
     void StartPaste();
     void TypeDroppedFiles(const std::vector<std::string>& paths);
     void SaveComLog();
@@ -98,8 +110,13 @@ private:
     void CaptureSettings();
     void HoldKeptOptions();
     void NoteReadyPort();
-    // Types a file and, once it is being typed, keeps its folder for the chooser.
-    void TypeFile(const std::string& fileName, std::uint64_t lineWaitMs);
+    // The message line offers to resume the remembered file.
+    void OfferResume();
+    // A text other than a file started: nothing of it is remembered.
+    void NoteTextStarted();
+    // The remembered line follows the text being typed; a file typed to its
+    // end is forgotten.
+    void NoteTypingProgress();
     void KeepSettings(const Settings& next);
     bool IsHostKeyDown(int hostKey) const;
     // Keys down when the file chooser returned (the one that closed it among
@@ -123,6 +140,12 @@ private:
     bool demoRunning = false;
     std::optional<std::string> typeWhenReadyFile;
     std::uint64_t typeWhenReadyLineWaitMs = 0;
+    std::uint64_t typeWhenReadyFromLine = 1;
+    // The file being typed as it was when it started; nothing for other texts.
+    std::optional<ResumePoint> typingPoint;
+    std::uint32_t typingEndsSeen = 0;
+    bool resumeOffered = false;
+    bool firstReadySeen = false;
     bool wasReady = false;  // at the end of the last StepController
     Settings settings;
     bool applySettingsAtReady = false;

@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "app/application.h"
+#include "app/typing_resume.h"
+#include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
 
@@ -72,14 +74,77 @@ void Application::NoteReadyPort() {
     KeepSettings(next);
 }
 
-void Application::TypeFile(const std::string& fileName, std::uint64_t lineWaitMs) {
-    StartAutoType(fileName, lineWaitMs);
-    if (fileName.empty() || !IsAutoTyping()) return;
+AutoTypeStart Application::TypeFile(const std::string& fileName, const TypingPace& pace,
+                                    std::uint64_t fromLine) {
+    const AutoTypeStart started = StartAutoType(fileName, pace, fromLine);
+    typingEndsSeen = AutoTyping().Endings();
+    if (started != AutoTypeStart::Started) return started;
+    resumeOffered = false;
+    typingPoint = ResumePointOf(fileName, fromLine);
+    Settings next = settings;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(fileName, error).parent_path();
-    if (error || folder.empty()) return;
+    if (!error && !folder.empty()) next.lastFolder = folder.string();
+    // Remembered from its first line on: a crash before the first line ends resumes it too.
+    if (typingPoint) next.resume = typingPoint;
+    KeepSettings(next);
+    return started;
+}
+
+void Application::NoteTextStarted() {
+    typingEndsSeen = AutoTyping().Endings();
+    typingPoint.reset();
+    if (IsAutoTyping()) resumeOffered = false;
+}
+
+void Application::NoteTypingProgress() {
+    const AutoTyper& typer = AutoTyping();
+    if (typer.Endings() != typingEndsSeen) {
+        typingEndsSeen = typer.Endings();
+        if (typingPoint && !typer.LastEnd().stopped && settings.resume) {
+            Settings next = settings;
+            next.resume.reset();
+            KeepSettings(next);
+        }
+        typingPoint.reset();
+        return;
+    }
+    if (!typingPoint || !typer.IsTyping()) return;
+    // Written when a line is done, not for every key.
+    ResumePoint point = *typingPoint;
+    point.line = typer.FirstOpenLine();
+    if (settings.resume == point) return;
     Settings next = settings;
-    next.lastFolder = folder.string();
+    next.resume = point;
+    KeepSettings(next);
+}
+
+void Application::OfferResume() {
+    if (!settings.resume || IsAutoTyping()) return;
+    const ResumeFile file = LookAtResumeFile(*settings.resume);
+    ReportResumeOffer(*settings.resume, file);
+    resumeOffered = file != ResumeFile::Gone;
+}
+
+void Application::ResumeTyping() {
+    if (GetLinkState() != Ready || !settings.resume) return;
+    const ResumePoint point = *settings.resume;
+    if (LookAtResumeFile(point) == ResumeFile::Changed) {
+        Report(MessageId::ResumeFileChanged,
+               {{"name", BaseNameOf(point.file)}, {"line", std::to_string(point.line)}});
+    }
+    TypeFile(point.file, Pace(true), point.line);
+}
+
+TypingPace Application::Pace(bool basic) const {
+    return TypingPace{basic ? settings.lineWaitMs : 0, settings.charWaitMs};
+}
+
+void Application::SetTypingWaits(std::optional<std::uint64_t> lineWaitMs,
+                                 std::optional<std::uint64_t> charWaitMs) {
+    Settings next = settings;
+    if (lineWaitMs) next.lineWaitMs = static_cast<std::uint32_t>(*lineWaitMs);
+    if (charWaitMs) next.charWaitMs = static_cast<std::uint32_t>(*charWaitMs);
     KeepSettings(next);
 }
 

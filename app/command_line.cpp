@@ -15,6 +15,15 @@ constexpr const char* kUsage =
     "  --type FILE           type FILE once the link is Ready\n"
     "  --type-basic FILE     the same with a 500 ms wait after every line; a FILE\n"
     "                        alone is typed this way\n"
+    "  --line-wait MS        wait MS milliseconds after every line (0-60000; the\n"
+    "                        AUTO-TYPE(BASIC) wait, 500 unless set, kept for the\n"
+    "                        next run; AUTO-TYPE waits none)\n"
+    "  --char-wait MS        wait MS milliseconds more after every character\n"
+    "                        (0-10000, 0 unless set; kept for the next run)\n"
+    "  --from-line N         type the file of --type from its line N on\n"
+    "  --check FILE          list the characters of FILE that no FM77AV key types\n"
+    "                        as LINE:COLUMN U+CODE, with the time typing takes;\n"
+    "                        exit 0 when all can be typed, 3 when some cannot\n"
     "  --demo                connect to a demo transmitter inside the program, which\n"
     "                        prints every FM77AV key it receives\n"
     "  --demo-fallback       search the ports as usual; if no transmitter answers,\n"
@@ -35,6 +44,15 @@ constexpr const char* kUsageJapanese =
     "  --type FILE           リンクが Ready になったら FILE を自動入力する\n"
     "  --type-basic FILE     同じく、1 行ごとに 500 ms 待つ。オプションなしで\n"
     "                        FILE だけを渡したときもこの入力になる\n"
+    "  --line-wait MS        1 行ごとに MS ミリ秒待つ（0〜60000。AUTO-TYPE(BASIC)\n"
+    "                        の待ち時間で、既定は 500。次回以降も使う。\n"
+    "                        AUTO-TYPE は待たない）\n"
+    "  --char-wait MS        1 文字ごとにさらに MS ミリ秒待つ（0〜10000、既定は 0。\n"
+    "                        次回以降も使う）\n"
+    "  --from-line N         --type のファイルを N 行目から入力する\n"
+    "  --check FILE          FILE のうち FM77AV のキーで打てない文字を\n"
+    "                        LINE:COLUMN U+CODE の形で一覧にし、入力にかかる時間を\n"
+    "                        表示する。すべて打てれば 0、打てない文字があれば 3 で終了\n"
     "  --demo                プログラム内のデモ送信機につなぐ（受け取った FM77AV の\n"
     "                        キーを一つずつ表示する）\n"
     "  --demo-fallback       いつもどおりポートを探し、どの送信機も応えなければ\n"
@@ -58,7 +76,50 @@ std::optional<std::int32_t> ParsePort(const std::string& text) {
     return n;
 }
 
-enum class Option { Help, Version, ListPorts, Demo, DemoFallback, NoSettings, Port, Type, TypeBasic, Lang };
+enum class Option {
+    Help,
+    Version,
+    ListPorts,
+    Demo,
+    DemoFallback,
+    NoSettings,
+    Port,
+    Type,
+    TypeBasic,
+    Lang,
+    LineWait,
+    CharWait,
+    FromLine,
+    Check
+};
+
+constexpr std::uint64_t kMaxLineWaitMs = 60000;
+constexpr std::uint64_t kMaxCharWaitMs = 10000;
+constexpr std::uint64_t kMaxFromLine = 100000000;
+
+// A number low..high in plain decimal, or nothing.
+std::optional<std::uint64_t> ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (n < low || n > high) return std::nullopt;
+    return n;
+}
+
+// One of the numeric options: an error text when it repeats or is out of range.
+std::string SetNumber(std::optional<std::uint64_t>& out, const char* name, const std::string& value,
+                      std::uint64_t low, std::uint64_t high, const char* what) {
+    if (out) return std::string(name) + " given twice";
+    out = ParseNumber(value, low, high);
+    if (!out) {
+        return std::string(name) + " needs " + what + " from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not \"" + value + "\"";
+    }
+    return {};
+}
 
 struct OptionRow {
     const char* name;
@@ -78,6 +139,10 @@ constexpr OptionRow kOptions[] = {
     {"--type", Option::Type, true},
     {"--type-basic", Option::TypeBasic, true},
     {"--lang", Option::Lang, true},
+    {"--line-wait", Option::LineWait, true},
+    {"--char-wait", Option::CharWait, true},
+    {"--from-line", Option::FromLine, true},
+    {"--check", Option::Check, true},
 };
 
 const OptionRow* FindOption(const std::string& name) {
@@ -121,6 +186,18 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             if (value.empty()) return std::string(row.name) + " needs a file name";
             out.typeFile = value;
             out.typeLineWaitMs = row.option == Option::TypeBasic ? KeyboardController::kBasicLineWaitMs : 0;
+            out.typeBasic = row.option == Option::TypeBasic;
+            return {};
+        case Option::LineWait:
+            return SetNumber(out.lineWaitMs, row.name, value, 0, kMaxLineWaitMs, "milliseconds");
+        case Option::CharWait:
+            return SetNumber(out.charWaitMs, row.name, value, 0, kMaxCharWaitMs, "milliseconds");
+        case Option::FromLine:
+            return SetNumber(out.fromLine, row.name, value, 1, kMaxFromLine, "a line number");
+        case Option::Check:
+            if (!out.checkFile.empty()) return "--check given twice";
+            if (value.empty()) return "--check needs a file name";
+            out.checkFile = value;
             return {};
         case Option::Lang:
             if (out.language) return "--lang given twice";
@@ -167,6 +244,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         result.error = Apply(*row, value, result.options);
         if (!result.error.empty()) return result;
+    }
+    if (result.options.fromLine && result.options.typeFile.empty()) {
+        result.error = "--from-line needs a file to type (--type or --type-basic)";
     }
     return result;
 }

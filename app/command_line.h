@@ -28,6 +28,14 @@ struct CommandLine {
     std::uint64_t typeLineWaitMs = 0;
     // The language to speak in, kept for the next runs.
     std::optional<Language> language;
+    bool typeBasic = false;
+    // Typing starts at this line of the file (from 1).
+    std::optional<std::uint64_t> fromLine;
+    // The waits after each RETURN and after each character, in milliseconds.
+    std::optional<std::uint64_t> lineWaitMs;
+    std::optional<std::uint64_t> charWaitMs;
+    // Check a file for characters without a key, and exit.
+    std::string checkFile;
 };
 
 struct CommandLineResult {

@@ -11,6 +11,7 @@
 
 #include "app/app_services.h"
 #include "app/application.h"
+#include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/console_tee.h"
 #include "app/data_folders.h"
@@ -29,6 +30,7 @@
 #include "irdevice/in_process_transmitter.h"
 #include "irlink/port_names.h"
 #include "irlink/serial_port.h"
+#include "keyboard/auto_type_file.h"
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
 #include "window/tavn.h"
@@ -191,6 +193,17 @@ ombrix::WindowPlace FirstWindowPlace(const ombrix::Settings& kept) {
     return place;
 }
 
+// A --from-line past the file's end is refused before anything starts.
+bool FromLineIsInFile(const std::string& file, std::uint64_t fromLine) {
+    const std::optional<ombrix::TextCheck> check = ombrix::CheckAutoTypeFile(file, ombrix::TypingPace{});
+    if (!check) return false;
+    if (fromLine <= check->survey.lines) return true;
+    std::fprintf(stderr, "ombrix: --from-line %llu is past the end of \"%s\", which has %llu lines.\n",
+                 static_cast<unsigned long long>(fromLine), file.c_str(),
+                 static_cast<unsigned long long>(check->survey.lines));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,10 +227,12 @@ int main(int argc, char** argv) {
         ListPorts();
         return 0;
     }
+    if (!options.checkFile.empty()) return ombrix::RunCheckCommand(options);
     // A name that cannot be read is a bad value now, not a silent no-op once Ready.
     if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
         return UsageError("cannot open \"" + options.typeFile + "\"");
     }
+    if (options.fromLine && !FromLineIsInFile(options.typeFile, *options.fromLine)) return 2;
     // The working directory becomes the program's folder below: a relative name
     // stays the one the user meant, from where the program was started.
     std::string typeFile = options.typeFile;
@@ -265,8 +280,12 @@ int main(int argc, char** argv) {
     if (options.port) app->UseOnlyPort(*options.port);
     if (options.demo) app->UseDemo();
     if (options.demoFallback) app->FallBackToDemo();
-    if (!typeFile.empty()) app->TypeWhenReady(typeFile, options.typeLineWaitMs);
+    if (!typeFile.empty()) {
+        const std::uint64_t lineWaitMs = options.lineWaitMs.value_or(options.typeBasic ? kept.lineWaitMs : 0);
+        app->TypeWhenReady(typeFile, lineWaitMs, options.fromLine.value_or(1));
+    }
     if (!options.noSettings) app->RestoreSettings(kept);
+    app->SetTypingWaits(options.lineWaitMs, options.charWaitMs);
     app->FindPortsAndConnect();
     app->BuildPanel();
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());

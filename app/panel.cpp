@@ -150,8 +150,8 @@ bool Application::HandleClick(ZizidODO::Widget* c) {
              }
          }},
         {PanelWidget::Pause, [](App& a) { a.SetPaused(a.BoxOf(PanelWidget::Pause)->GetCheck()); }},
-        {PanelWidget::AutoType, [](App& a) { a.StartChosenFile(0); }},
-        {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(kBasicLineWaitMs); }},
+        {PanelWidget::AutoType, [](App& a) { a.StartChosenFile(false); }},
+        {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(true); }},
         {PanelWidget::Paste, [](App& a) { a.StartPaste(); }},
         {PanelWidget::Stop, [](App& a) { a.StopAutoType(); }},
         {PanelWidget::AutoStop, [](App& a) { a.SetAutoStop(a.BoxOf(PanelWidget::AutoStop)->GetCheck()); },
@@ -183,6 +183,7 @@ bool Application::HandleClick(ZizidODO::Widget* c) {
          true},
         {PanelWidget::SaveComLog, [](App& a) { a.SaveComLog(); }},
         {PanelWidget::Demo, [](App& a) { a.StartDemo(); }},
+        {PanelWidget::Resume, [](App& a) { a.ResumeTyping(); }},
     };
     for (const ClickAction& action : kClickActions) {
         if (c == WidgetOf(action.id)) {
@@ -201,11 +202,16 @@ bool Application::HandleClick(ZizidODO::Widget* c) {
     return false;
 }
 
-void Application::StartChosenFile(std::uint64_t lineWaitMs) {
+void Application::StartChosenFile(bool basic) {
     if (GetLinkState() != Ready) return;
+    OfferResume();
     const std::string name = services.selectFile ? services.selectFile(settings.lastFolder) : std::string();
     IgnoreKeysHeldNow();
-    TypeFile(name, lineWaitMs);
+    if (name.empty()) {
+        StopAutoType();
+    } else {
+        TypeFile(name, Pace(basic));
+    }
     ignoreNextClick = true;
 }
 
@@ -220,7 +226,7 @@ void Application::TypeDroppedFiles(const std::vector<std::string>& paths) {
         std::printf("%d files dropped; typing only the first, \"%s\".\n", static_cast<int>(paths.size()),
                     paths.front().c_str());
     }
-    TypeFile(paths.front(), kBasicLineWaitMs);
+    TypeFile(paths.front(), Pace(true));
 }
 
 void Application::StartPaste() {
@@ -232,7 +238,8 @@ void Application::StartPaste() {
         std::printf("Not enough memory for the clipboard text; not pasting it.\n");
         bytes = {0};
     }
-    StartAutoTypeText(std::move(bytes), kBasicLineWaitMs);
+    StartAutoTypeText(std::move(bytes), Pace(true), TextSource{"the clipboard text", false});
+    NoteTextStarted();
     ignoreNextClick = true;
 }
 

@@ -11,7 +11,7 @@ constexpr std::pair<PanelWidget, MessageId> kLabels[] = {
     {Credit, MessageId::LabelCredit},     {Exit, MessageId::LabelExit},
     {AutoType, MessageId::LabelAutoType}, {AutoTypeBasic, MessageId::LabelAutoTypeBasic},
     {Stop, MessageId::LabelStop},         {SaveComLog, MessageId::LabelSaveComLog},
-    {Demo, MessageId::LabelDemo},
+    {Demo, MessageId::LabelDemo},         {Resume, MessageId::LabelResume},
 };
 
 }  // namespace

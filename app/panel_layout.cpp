@@ -13,6 +13,7 @@ constexpr PanelGroup kNone = PanelGroup::None;
 constexpr PanelShown kDirect = PanelShown::DirectMode;
 constexpr PanelShown kTyping = PanelShown::WhileAutoTyping;
 constexpr PanelShown kNoDevice = PanelShown::NoTransmitter;
+constexpr PanelShown kResume = PanelShown::ResumeOffered;
 
 // y of the rows below the port row counts from the row base.
 // clang-format off
@@ -52,6 +53,7 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Message3,      K::Text,       8,   422, true,  624, ""},
     {P::Message4,      K::Text,       8,   446, true,  624, ""},
     {P::KanaLock,      K::CheckBox,   280, 68,  true,  160, "KANA LOCK"},
+    {P::Resume,        K::PushButton, 480, 238, true,  152, "RESUME",      false, kNone,   kResume},
 }};
 // clang-format on
 

@@ -45,6 +45,7 @@ enum class PanelWidget : std::int32_t {
     Message3,
     Message4,
     KanaLock,  // lit (checked) while Ombrix believes the FM77AV's kana lock is on
+    Resume,    // while a stopped file is offered to be typed on
     Count
 };
 
@@ -56,7 +57,7 @@ enum class WidgetKind { Text, PushButton, CheckBox, PortRow };
 enum class PanelGroup { None, InputMode, Arrows };
 
 // When a widget is on screen; the others are hidden.
-enum class PanelShown { Always, DirectMode, WhileAutoTyping, NoTransmitter };
+enum class PanelShown { Always, DirectMode, WhileAutoTyping, NoTransmitter, ResumeOffered };
 
 struct PanelRow {
     PanelWidget id;

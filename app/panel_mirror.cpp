@@ -115,8 +115,10 @@ void PanelMirror::ShowConditionLine(const KeyboardController& controller) {
     if (typing) {
         if (changed || ElapsedMilliseconds(lastProgressShown_, now) >= kProgressIntervalMs) {
             const AutoTypeProgress progress = controller.GetAutoTypeProgress();
-            ShowAutoTypingText(line, waiting ? AutoTypingWaitsText(progress.percent)
-                                             : AutoTypingText(progress.percent, progress.msLeft));
+            ShowAutoTypingText(
+                line, waiting
+                          ? AutoTypingWaitsText(progress.percent, progress.line, progress.lines)
+                          : AutoTypingText(progress.percent, progress.msLeft, progress.line, progress.lines));
             lastProgressShown_ = now;
         }
     } else if (changed) {

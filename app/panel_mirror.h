@@ -31,6 +31,8 @@ public:
     void ShowAgain();
     // `noTransmitter`: the rows shown while no transmitter answers are shown.
     void Refresh(const KeyboardController& controller, const PortChooser& chooser, bool noTransmitter);
+    // RESUME is shown while a stopped file is offered.
+    void ShowResume(bool offered) { ShowWhatIsShown(PanelShown::ResumeOffered, offered); }
 
     // The widget of a table row, as the kind its row says it is.
     ZizidODO::Widget* WidgetOf(PanelWidget id) const { return widgets_[static_cast<std::size_t>(id)]; }

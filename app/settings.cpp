@@ -9,6 +9,8 @@ constexpr std::int32_t kFirstPort = 1;
 constexpr std::int32_t kLastPort = 31;
 constexpr std::int32_t kMaxPlace = 32767;
 constexpr std::int32_t kMaxSize = 16384;
+constexpr std::int32_t kMaxLineWaitMs = 60000;
+constexpr std::int32_t kMaxCharWaitMs = 10000;
 
 struct Named {
     const char* name;
@@ -66,6 +68,32 @@ std::optional<WindowPlace> Place(std::string_view value) {
     return WindowPlace{parts[0], parts[1], parts[2], parts[3]};
 }
 
+template <typename T>
+std::optional<T> Whole(std::string_view word) {
+    T n = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return n;
+}
+
+// "LINE SIZE MODIFIED PATH"
+std::optional<ResumePoint> Resume(std::string_view value) {
+    std::string_view parts[3];
+    for (std::string_view& part : parts) {
+        value = Trim(value);
+        const std::size_t cut = value.find_first_of(" \t");
+        if (cut == std::string_view::npos) return std::nullopt;
+        part = value.substr(0, cut);
+        value = value.substr(cut);
+    }
+    const auto line = Whole<std::uint64_t>(parts[0]);
+    const auto size = Whole<std::uint64_t>(parts[1]);
+    const auto modified = Whole<std::int64_t>(parts[2]);
+    value = Trim(value);
+    if (!line || *line == 0 || !size || !modified || value.empty()) return std::nullopt;
+    return ResumePoint{std::string(value), *line, *size, *modified};
+}
+
 // A line's text as the problem quotes it: printable ASCII, cut short.
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
@@ -99,6 +127,17 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
         if (language) s.language = *language;
         return language.has_value();
     }
+    if (key == "line_wait" || key == "char_wait") {
+        const bool line = key == "line_wait";
+        const auto n = Number(value, 0, line ? kMaxLineWaitMs : kMaxCharWaitMs);
+        if (n) (line ? s.lineWaitMs : s.charWaitMs) = static_cast<std::uint32_t>(*n);
+        return n.has_value();
+    }
+    if (key == "resume") {
+        const auto resume = Resume(value);
+        if (resume) s.resume = *resume;
+        return resume.has_value();
+    }
     if (key == "window") {
         const auto place = Place(value);
         if (place) s.window = *place;
@@ -115,7 +154,7 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
 
 bool IsKey(std::string_view key) {
     for (const char* k : {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window",
-                          "last_folder", "language"}) {
+                          "last_folder", "language", "line_wait", "char_wait", "resume"}) {
         if (key == k) return true;
     }
     return false;
@@ -147,7 +186,8 @@ SettingsRead ParseSettings(std::string_view text) {
         const std::string_view key = Trim(line.substr(0, equals));
         // A folder may hold '#'; no other value does, so there what follows one is a comment.
         const std::string_view rest = line.substr(equals + 1);
-        const std::string_view value = Trim(key == "last_folder" ? rest : rest.substr(0, rest.find('#')));
+        const std::string_view value =
+            Trim(key == "last_folder" || key == "resume" ? rest : rest.substr(0, rest.find('#')));
         if (!IsKey(key)) {
             read.problems.push_back(where + "unknown key " + Quoted(key));
         } else if (!Apply(read.settings, key, value)) {
@@ -175,6 +215,12 @@ std::string FormatSettings(const Settings& s) {
     // A line end in a name would end the line: such a folder is not kept.
     if (!s.lastFolder.empty() && s.lastFolder.find_first_of("\r\n") == std::string::npos) {
         text += "last_folder = " + s.lastFolder + "\n";
+    }
+    text += "line_wait = " + std::to_string(s.lineWaitMs) + "\n";
+    text += "char_wait = " + std::to_string(s.charWaitMs) + "\n";
+    if (s.resume && !s.resume->file.empty() && s.resume->file.find_first_of("\r\n") == std::string::npos) {
+        text += "resume = " + std::to_string(s.resume->line) + " " + std::to_string(s.resume->size) + " " +
+                std::to_string(s.resume->modified) + " " + s.resume->file + "\n";
     }
     return text;
 }

@@ -20,6 +20,16 @@ struct WindowPlace {
     bool operator==(const WindowPlace&) const = default;
 };
 
+// A file whose typing stopped before its end: the first line not wholly typed,
+// and the file's size and modification time then, to tell it changed.
+struct ResumePoint {
+    std::string file;
+    std::uint64_t line = 1;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the file clock's count
+    bool operator==(const ResumePoint&) const = default;
+};
+
 // What the program remembers from one run to the next.
 struct Settings {
     std::optional<std::int32_t> port;  // the port that last reached Ready
@@ -31,6 +41,9 @@ struct Settings {
     std::optional<WindowPlace> window;
     std::string lastFolder;            // of the last file typed: where the chooser starts
     std::optional<Language> language;  // from --lang; none: the user's language
+    std::uint32_t lineWaitMs = 500;    // after each line with AUTO-TYPE(BASIC)
+    std::uint32_t charWaitMs = 0;      // after each character
+    std::optional<ResumePoint> resume;
     bool operator==(const Settings&) const = default;
 };
 
@@ -42,6 +55,8 @@ struct Settings {
 //   window = X Y WIDTH HEIGHT   (X, Y from -32768 to 32767; sizes 1 to 16384)
 //   last_folder = PATH          (the rest of the line, "#" included)
 //   language = en | ja
+//   line_wait = MS (0 … 60000)   char_wait = MS (0 … 10000)
+//   resume = LINE SIZE MODIFIED PATH   (PATH the rest of the line, "#" included)
 inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 struct SettingsRead {

@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "app/panel_layout.h"
 #include "base/message_table.h"
 #include "irlink/infrared_link.h"
+#include "keyboard/text_check.h"
+#include "render/text_cells.h"
 
 namespace ombrix {
 namespace {
@@ -87,21 +90,44 @@ void ShowConditionText(ZizidODO::Text& label, std::int32_t condition) {
     }
 }
 
-std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft) {
-    const std::int64_t seconds = msLeft > 0 ? (msLeft + 999) / 1000 : 0;
-    char left[32];
-    if (seconds >= 3600) {
-        std::snprintf(left, sizeof left, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    } else {
-        std::snprintf(left, sizeof left, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-    }
-    return Say(MessageId::AutoTypingTimeLeft, {{"percent", std::to_string(percent)}, {"left", left}});
+std::size_t AutoTypingColumns() {
+    constexpr std::int32_t kCell = 16;
+    constexpr std::int32_t kIndent = 8;
+    return static_cast<std::size_t>((kPanelWidth - PanelRowOf(PanelWidget::Condition).x - kIndent) / kCell);
 }
 
-std::string AutoTypingWaitsText(std::int32_t percent) {
-    return Say(MessageId::AutoTypingWaits, {{"percent", std::to_string(percent)}});
+namespace {
+
+// The first of the forms, widest first, that fits the panel; else the last.
+template <std::size_t N>
+std::string FirstThatFits(const MessageId (&forms)[N], MessageArgs args) {
+    std::string text;
+    for (MessageId id : forms) {
+        text = Say(id, args);
+        if (static_cast<std::size_t>(VekTextCells(text)) <= AutoTypingColumns()) break;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft, std::uint64_t line,
+                           std::uint64_t lines) {
+    constexpr MessageId kForms[] = {MessageId::AutoTypingTimeLeft, MessageId::AutoTypingTimeLeftShort,
+                                    MessageId::AutoTypingLineTimeLeft, MessageId::AutoTypingLineTime,
+                                    MessageId::AutoTypingLine};
+    return FirstThatFits(kForms, {{"percent", std::to_string(percent)},
+                                  {"left", DurationText(msLeft)},
+                                  {"line", std::to_string(line)},
+                                  {"lines", std::to_string(lines)}});
+}
+
+std::string AutoTypingWaitsText(std::int32_t percent, std::uint64_t line, std::uint64_t lines) {
+    constexpr MessageId kForms[] = {MessageId::AutoTypingWaits, MessageId::AutoTypingWaitsShort,
+                                    MessageId::AutoTypingLineWaits};
+    return FirstThatFits(kForms, {{"percent", std::to_string(percent)},
+                                  {"line", std::to_string(line)},
+                                  {"lines", std::to_string(lines)}});
 }
 
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text) {

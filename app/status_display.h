@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,12 +21,19 @@ void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std:
 // condition keeps the line.
 void ShowConditionText(ZizidODO::Text& label, std::int32_t condition);
 
-// "AUTO TYPING... 37% 2:41 left": the time left in whole seconds, rounded up,
-// as m:ss, or h:mm:ss from an hour on.
-std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft);
+// The progress line's room: the panel's width in its 16-pixel font cells,
+// less the line's place and indent.
+std::size_t AutoTypingColumns();
 
-// "AUTO TYPING... 37% waiting": the text waits for the transmitter.
-std::string AutoTypingWaitsText(std::int32_t percent);
+// "AUTO TYPING... line 120/425 37% 2:41 left": the time left in whole
+// seconds, rounded up, as m:ss, or h:mm:ss from an hour on. Where that is
+// wider than the panel, shorter words first ("TYPING", none), then the
+// time's "left", then the time; the line number stays.
+std::string AutoTypingText(std::int32_t percent, std::int64_t msLeft, std::uint64_t line,
+                           std::uint64_t lines);
+
+// "AUTO TYPING... line 120/425 37% waiting": the text waits for the transmitter.
+std::string AutoTypingWaitsText(std::int32_t percent, std::uint64_t line, std::uint64_t lines);
 
 // The auto-typing line in bright green.
 void ShowAutoTypingText(ZizidODO::Text& label, const std::string& text);

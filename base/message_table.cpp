@@ -28,11 +28,15 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "{count} typed keys were dropped while the key queue was full.",
      "キーバッファがいっぱいの間に打ったキーを {count} 個捨てました。"},
     {CharacterHasNoKey, "CharacterHasNoKey",
-     "1 character has no FM77AV key (first: {first}, line {line}); typed as a space",
-     "FM77AV のキーにない文字が 1 文字あります（最初は {line} 行目の {first}）。空白として入力します"},
+     "1 character has no FM77AV key and becomes a space; the first is {first} at line {line}, column "
+     "{column}.",
+     "FM77AV のキーにない文字が 1 文字あり、空白として入力します（最初は {line} 行目 {column} 文字目の "
+     "{first}）。"},
     {CharactersHaveNoKey, "CharactersHaveNoKey",
-     "{count} characters have no FM77AV key (first: {first}, line {line}); typed as spaces",
-     "FM77AV のキーにない文字が {count} 文字あります（最初は {line} 行目の {first}）。空白として入力します"},
+     "{count} characters have no FM77AV key and become spaces; the first is {first} at line {line}, column "
+     "{column}.",
+     "FM77AV のキーにない文字が {count} 文字あり、空白として入力します（最初は {line} 行目 {column} "
+     "文字目の {first}）。"},
     {TextTooLarge, "TextTooLarge", "The text is too large to auto-type ({length} bytes, at most {limit}).",
      "テキストが大きすぎて自動入力できません（{length} バイト、上限 {limit} バイト）。"},
     {FileIsNotAFile, "FileIsNotAFile", "\"{file}\" is not a file; not auto-typing it.",
@@ -89,10 +93,10 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "状態:赤外線デバイスが見つかりません"},
     {ConditionTextTooLarge, "ConditionTextTooLarge", "CONDITION:TEXT OVER 16 MiB",
      "状態:テキストが 16 MiB を超えています"},
-    {AutoTypingTimeLeft, "AutoTypingTimeLeft", "AUTO TYPING... {percent}% {left} left",
-     "自動入力中... {percent}% 残り {left}"},
-    {AutoTypingWaits, "AutoTypingWaits", "AUTO TYPING... {percent}% waiting",
-     "自動入力中... {percent}% 送信機待ち"},
+    {AutoTypingTimeLeft, "AutoTypingTimeLeft", "AUTO TYPING... line {line}/{lines} {percent}% {left} left",
+     "自動入力中... {line}/{lines} 行 {percent}% 残り {left}"},
+    {AutoTypingWaits, "AutoTypingWaits", "AUTO TYPING... line {line}/{lines} {percent}% waiting",
+     "自動入力中... {line}/{lines} 行 {percent}% 送信機待ち"},
     {LabelCredit, "LabelCredit", "An infrared keyboard for the FM77AV", "FM77AV 赤外線キーボード"},
     {LabelExit, "LabelExit", "EXIT(Shift+ESC)", "終了(Shift+ESC)"},
     {LabelAutoType, "LabelAutoType", "AUTO-TYPE", "自動入力"},
@@ -100,6 +104,59 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {LabelStop, "LabelStop", "STOP", "中止"},
     {LabelSaveComLog, "LabelSaveComLog", "Save COM Log for Debugging", "デバッグ用に通信ログを保存"},
     {LabelDemo, "LabelDemo", "DEMO", "デモ"},
+    // Shorter forms of the auto-typing line, for a panel too narrow for the one before.
+    {AutoTypingTimeLeftShort, "AutoTypingTimeLeftShort", "TYPING line {line}/{lines} {percent}% {left} left",
+     "入力中 {line}/{lines} 行 {percent}% 残り {left}"},
+    {AutoTypingLineTimeLeft, "AutoTypingLineTimeLeft", "line {line}/{lines} {percent}% {left} left",
+     "{line}/{lines} 行 {percent}% 残り {left}"},
+    {AutoTypingLineTime, "AutoTypingLineTime", "line {line}/{lines} {percent}% {left}",
+     "{line}/{lines} 行 {percent}% {left}"},
+    {AutoTypingLine, "AutoTypingLine", "line {line}/{lines} {percent}%", "{line}/{lines} 行 {percent}%"},
+    {AutoTypingWaitsShort, "AutoTypingWaitsShort", "TYPING line {line}/{lines} {percent}% waiting",
+     "入力中 {line}/{lines} 行 {percent}% 送信機待ち"},
+    {AutoTypingLineWaits, "AutoTypingLineWaits", "line {line}/{lines} {percent}% waiting",
+     "{line}/{lines} 行 {percent}% 待ち"},
+    // {lines} and {characters} are counts with their noun ("28 lines", "1 character"), {nokey} too.
+    {TextTyped, "TextTyped", "Typed {name}: {lines}, {characters} in {time}.",
+     "{name} を入力しました: {lines}、{characters}、{time}。"},
+    {TextTypedWithNoKey, "TextTypedWithNoKey",
+     "Typed {name}: {lines}, {characters} in {time}; {nokey} had no FM77AV key ({where}).",
+     "{name} を入力しました: {lines}、{characters}、{time}。FM77AV のキーにない文字が {nokey}（{where}）。"},
+    {TextStopped, "TextStopped", "Stopped {name} at line {line} of {total}: {lines}, {characters} in {time}.",
+     "{name} の入力を {total} 行中 {line} 行目で中止しました: {lines}、{characters}、{time}。"},
+    {TextStoppedWithNoKey, "TextStoppedWithNoKey",
+     "Stopped {name} at line {line} of {total}: {lines}, {characters} in {time}; {nokey} had no FM77AV key "
+     "({where}).",
+     "{name} の入力を {total} 行中 {line} 行目で中止しました: {lines}、{characters}、{time}。FM77AV "
+     "のキーにない文字が {nokey}（{where}）。"},
+    {TextStoppedNotKept, "TextStoppedNotKept",
+     "Stopped {name} at line {line} of {total}: {lines}, {characters} in {time}. Texts that are not files "
+     "are "
+     "not remembered.",
+     "{name} の入力を {total} 行中 {line} 行目で中止しました: {lines}、{characters}、{time}。"
+     "ファイルでないテキストは再開できません。"},
+    {TextStoppedNotKeptWithNoKey, "TextStoppedNotKeptWithNoKey",
+     "Stopped {name} at line {line} of {total}: {lines}, {characters} in {time}; {nokey} had no FM77AV key "
+     "({where}). Texts that are not files are not remembered.",
+     "{name} の入力を {total} 行中 {line} 行目で中止しました: {lines}、{characters}、{time}。FM77AV "
+     "のキーにない文字が {nokey}（{where}）。ファイルでないテキストは再開できません。"},
+    {NoLineToTypeFrom, "NoLineToTypeFrom",
+     "{name} has {lines} lines; there is no line {line} to type from. Nothing typed.",
+     "{name} は {lines} 行しかなく、{line} 行目から入力できません。何も入力していません。"},
+    {LineTypedAgain, "LineTypedAgain",
+     "Line {line} of {name} is not a numbered BASIC line: it is typed again from its start.",
+     "{name} の {line} 行目は行番号つきの BASIC の行ではありません。この行を最初から入力し直します。"},
+    {ResumeOffered, "ResumeOffered", "{name} stopped at line {line}: RESUME types from there",
+     "{name} は {line} 行目で止まりました: 再開 でそこから入力します"},
+    {ResumeOfferedChanged, "ResumeOfferedChanged",
+     "{name} stopped at line {line} and has changed since: RESUME types from line {line} of it as it is now",
+     "{name} は {line} 行目で止まり、その後変更されています: 再開 で今の内容の {line} 行目から入力します"},
+    {ResumeFileGone, "ResumeFileGone", "{name} stopped at line {line}, but the file is gone ({file})",
+     "{name} は {line} 行目で止まりましたが、ファイルがありません（{file}）"},
+    {ResumeFileChanged, "ResumeFileChanged",
+     "{name} has changed since it stopped; typing from line {line} of it as it is now.",
+     "{name} は止まった後に変更されています。今の内容の {line} 行目から入力します。"},
+    {LabelResume, "LabelResume", "RESUME", "再開"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

@@ -59,4 +59,10 @@ AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t max
     return read;
 }
 
+std::optional<TextCheck> CheckAutoTypeFile(const std::string& fileName, const TypingPace& pace) {
+    const AutoTypeFileRead read = ReadAutoTypeFile(fileName);
+    if (!read.bytes) return std::nullopt;
+    return CheckText(*read.bytes, pace);
+}
+
 }  // namespace ombrix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/text_check.h"
+
 namespace ombrix {
 
 // Texts longer than this are refused for automatic typing: at one character
@@ -22,5 +24,9 @@ struct AutoTypeFileRead {
 // cannot be opened, is longer than maxBytes, cannot be read in full, or there
 // is not enough memory for it.
 AutoTypeFileRead ReadAutoTypeFile(const std::string& fileName, std::uint64_t maxBytes = kMaxAutoTypeBytes);
+
+// A file read and checked as auto-type would type it; nothing when it is
+// refused (the console says why).
+std::optional<TextCheck> CheckAutoTypeFile(const std::string& fileName, const TypingPace& pace);
 
 }  // namespace ombrix

@@ -14,69 +14,43 @@
 namespace ombrix {
 namespace {
 
-std::uint64_t EventsOf(const KeyStroke& stroke) {
-    return 2 * (1 + (stroke.shift ? 1 : 0) + (stroke.ctrl ? 1 : 0) + (stroke.graph ? 1 : 0));
+// Lines the end line names at most.
+constexpr std::size_t kMaxNamedLines = 10;
+
+std::string Plural(std::uint64_t n, const char* one, const char* many) {
+    return WithThousands(n) + " " + (n == 1 ? one : many);
 }
 
-std::uint64_t EventsOf(const TypingStep& step) {
-    std::uint64_t events = 0;
-    for (int i = 0; i < step.strokeCount; ++i) events += EventsOf(step.strokes[i]);
-    return events;
+std::string CodePoint(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
 }
 
-// The time one step takes: its tick, the ticks its events outlast at the
-// queue's pace (the next tick types only once the queue has drained), and the
-// line wait after a RETURN.
-std::int64_t StepMs(const TypingStep& step, std::uint64_t lineWaitMs) {
-    const auto events = static_cast<std::int64_t>(EventsOf(step));
-    const std::int64_t sendingMs = events > 0 ? (events - 1) * KeyEventQueue::kEventIntervalMs : 0;
-    const std::int64_t ticks = 1 + sendingMs / AutoTyper::kTickMs;
-    return ticks * AutoTyper::kTickMs + (step.lineEnd ? static_cast<std::int64_t>(lineWaitMs) : 0);
-}
-
-// The text typed through once, as the ticks will type it from a lock.
-struct TextSurvey {
-    std::uint64_t events = 0;
-    std::int64_t ms = 0;
-    std::uint64_t noKeyCount = 0;
-    char32_t firstNoKey = 0;
-    std::uint64_t firstNoKeyLine = 0;
-};
-
-TextSurvey SurveyText(std::u32string_view text, bool kanaLock, std::uint64_t lineWaitMs) {
-    TextSurvey survey;
-    const bool lockBefore = kanaLock;
-    std::uint64_t line = 1;
-    for (std::uint64_t pos = 0; pos < text.size();) {
-        const TypingStep step = NextTypingStep(text, pos, kanaLock);
-        survey.events += EventsOf(step);
-        survey.ms += StepMs(step, lineWaitMs);
-        kanaLock = step.kanaLockAfter;
-        if (step.noKey && survey.noKeyCount++ == 0) {
-            survey.firstNoKey = text[pos];
-            survey.firstNoKeyLine = line;
-        }
-        if (step.lineEnd) ++line;
-        pos += step.consumed == 0 ? 1 : step.consumed;
-    }
-    if (kanaLock != lockBefore) survey.events += EventsOf(KeyStroke{fmkey::KANA});
-    return survey;
-}
-
-// The console names the character; the message line, whose font has only
-// ASCII, gives its code point.
+// The message line gives the first character's code point as well; the
+// console lists every character without a key.
 void ReportNoKey(const TextSurvey& survey) {
-    const std::string first = EncodeUtf8(survey.firstNoKey);
-    const auto count = static_cast<unsigned long long>(survey.noKeyCount);
-    const auto line = static_cast<unsigned long long>(survey.firstNoKeyLine);
-    char codePoint[16];
-    std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(survey.firstNoKey));
-    Report(count == 1 ? MessageId::CharacterHasNoKey : MessageId::CharactersHaveNoKey,
-           {{"count", std::to_string(count)}, {"first", first, codePoint}, {"line", std::to_string(line)}});
+    std::uint64_t spaces = 0;
+    const UntypableCharacter* first = nullptr;
+    for (const UntypableCharacter& u : survey.untypable) {
+        if (!u.typedAsSpace) continue;
+        if (spaces++ == 0) first = &u;
+    }
+    if (first != nullptr) {
+        Report(spaces == 1 ? MessageId::CharacterHasNoKey : MessageId::CharactersHaveNoKey,
+               {{"count", WithThousands(spaces)},
+                {"first", EncodeUtf8(first->c), CodePoint(first->c)},
+                {"line", std::to_string(first->line)},
+                {"column", std::to_string(first->column)}});
+    }
+    for (const UntypableCharacter& u : survey.untypable) {
+        std::printf("  %s%s\n", UntypableLine(u).c_str(), u.typedAsSpace ? "" : " (skipped)");
+    }
 }
 
 // Flushed: the lines concern the text that starts now, whatever the console buffers.
-void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
+void ReportStart(const DecodedText& text, const TextSurvey& survey, const TextSource& source,
+                 std::uint64_t fromLine, const TypingPace& pace) {
     if (text.encoding == TextEncoding::Bytes) {
         std::printf(
             "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte (bytes from 128 up have "
@@ -84,27 +58,65 @@ void ReportDecoding(const DecodedText& text, const TextSurvey& survey) {
     } else if (text.encoding != TextEncoding::Ascii) {
         std::printf("Auto-typing %s text.\n", TextEncodingName(text.encoding));
     }
-    if (survey.noKeyCount > 0) ReportNoKey(survey);
+    const std::string name = source.name.empty() ? "the text" : source.name;
+    std::printf(
+        "Auto-typing %s from line %llu of %llu; line wait %llu ms, character wait %llu ms.\n", name.c_str(),
+        static_cast<unsigned long long>(fromLine), static_cast<unsigned long long>(survey.lines),
+        static_cast<unsigned long long>(pace.lineWaitMs), static_cast<unsigned long long>(pace.charWaitMs));
+    if (!survey.untypable.empty()) ReportNoKey(survey);
     std::fflush(stdout);
+}
+
+// "Typed TinyGalaxy.bas: 28 lines, 1,206 characters in 1:08; 2 characters had
+// no FM77AV key (lines 12, 19)." or where it stopped.
+void ReportAutoTypeEnd(const AutoTypeEnd& end, std::uint64_t linesTyped, std::uint64_t characters,
+                       std::int64_t ms, const std::vector<std::uint64_t>& noKeyLines) {
+    std::vector<std::uint64_t> distinct = noKeyLines;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::string where = distinct.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < distinct.size() && i < kMaxNamedLines; ++i) {
+        where += (i > 0 ? ", " : "") + std::to_string(distinct[i]);
+    }
+    if (distinct.size() > kMaxNamedLines) {
+        where += " and " + std::to_string(distinct.size() - kMaxNamedLines) + " more";
+    }
+    const bool noKey = !noKeyLines.empty();
+    const MessageId id = !end.stopped ? (noKey ? MessageId::TextTypedWithNoKey : MessageId::TextTyped)
+                         : end.source.isFile
+                             ? (noKey ? MessageId::TextStoppedWithNoKey : MessageId::TextStopped)
+                         : noKey ? MessageId::TextStoppedNotKeptWithNoKey
+                                 : MessageId::TextStoppedNotKept;
+    Report(id, {{"name", end.source.name.empty() ? "the text" : end.source.name},
+                {"line", std::to_string(end.resumeLine)},
+                {"total", std::to_string(end.lines)},
+                {"lines", Plural(linesTyped, "line", "lines")},
+                {"characters", Plural(characters, "character", "characters")},
+                {"time", DurationText(ms)},
+                {"nokey", Plural(noKeyLines.size(), "character", "characters")},
+                {"where", where}});
 }
 
 }  // namespace
 
-void AutoTyper::StartFile(const std::string& fileName, std::uint64_t lineWaitMs) {
+AutoTypeStart AutoTyper::StartFile(const std::string& fileName, const TypingPace& pace,
+                                   std::uint64_t fromLine) {
     if (fileName.empty()) {
         Stop();
-        return;
+        return AutoTypeStart::Refused;
     }
     AutoTypeFileRead read = ReadAutoTypeFile(fileName);
     if (!read.bytes) {
         Stop();
         if (read.tooLarge) ++refusals_;
-        return;
+        return AutoTypeStart::Refused;
     }
-    Start(std::move(*read.bytes), lineWaitMs);
+    const std::size_t slash = fileName.find_last_of("/\\");
+    TextSource source{slash == std::string::npos ? fileName : fileName.substr(slash + 1), true};
+    return Start(std::move(*read.bytes), pace, std::move(source), fromLine);
 }
 
-void AutoTyper::Start(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs) {
+AutoTypeStart AutoTyper::Start(std::vector<std::uint8_t> bytes, const TypingPace& pace, TextSource source,
+                               std::uint64_t fromLine) {
     // A text in progress gives the lock back before the new one begins.
     if (IsTyping()) Stop();
     const std::uint64_t length = bytes.size() - (!bytes.empty() && bytes.back() == 0 ? 1 : 0);
@@ -112,7 +124,7 @@ void AutoTyper::Start(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs)
         Report(MessageId::TextTooLarge,
                {{"length", std::to_string(length)}, {"limit", std::to_string(kMaxAutoTypeBytes)}});
         ++refusals_;
-        return;
+        return AutoTypeStart::Refused;
     }
     DecodedText decoded;
     try {
@@ -121,22 +133,64 @@ void AutoTyper::Start(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs)
         decoded.chars.push_back(0);
     } catch (const std::bad_alloc&) {
         std::printf("Not enough memory to auto-type the text.\n");
-        return;
+        return AutoTypeStart::Refused;
     }
-    const TextSurvey survey = SurveyText(decoded.chars, queue_.KanaLockOn(), lineWaitMs);
-    ReportDecoding(decoded, survey);
-    position_ = 0;
+    std::uint64_t from = 0;
+    if (fromLine > 1) {
+        const std::optional<std::uint64_t> start = LineStart(decoded.chars, fromLine);
+        if (!start) {
+            Report(MessageId::NoLineToTypeFrom, {{"name", source.name.empty() ? "The text" : source.name},
+                                                 {"lines", std::to_string(LineCount(decoded.chars))},
+                                                 {"line", std::to_string(fromLine)}});
+            return AutoTypeStart::PastTheEnd;
+        }
+        from = *start;
+        const char32_t first = decoded.chars[from];
+        if (first < '0' || first > '9') {
+            Report(MessageId::LineTypedAgain, {{"line", std::to_string(fromLine)},
+                                               {"name", source.name.empty() ? "the text" : source.name}});
+        }
+    }
+    fromLine = std::max<std::uint64_t>(fromLine, 1);
+    const TextSurvey survey = SurveyText(decoded.chars, from, queue_.KanaLockOn(), pace);
+    ReportStart(decoded, survey, source, fromLine, pace);
+    position_ = from;
     text_ = std::move(decoded.chars);
-    lineWaitMs_ = lineWaitMs;
+    source_ = std::move(source);
+    pace_ = pace;
     lastTickTime_ = ClockNow();
+    startTime_ = lastTickTime_;
     kanaLockBeforeText_ = queue_.KanaLockOn();
     eventsTotal_ = survey.events;
     eventsDone_ = 0;
     plannedMs_ = survey.ms;
     doneMs_ = 0;
+    line_ = fromLine;
+    lines_ = survey.lines;
+    fromLine_ = fromLine;
+    firstOpenLine_ = fromLine;
+    charactersTyped_ = 0;
+    noKeyLines_.clear();
+    return AutoTypeStart::Started;
+}
+
+void AutoTyper::End(bool stopped) {
+    lastEnd_.source = source_;
+    lastEnd_.stopped = stopped;
+    lastEnd_.resumeLine = stopped ? firstOpenLine_ : 0;
+    lastEnd_.lines = lines_;
+    const std::uint64_t linesTyped = (stopped ? firstOpenLine_ : lines_ + 1) - fromLine_;
+    ReportAutoTypeEnd(lastEnd_, linesTyped, charactersTyped_, ElapsedMilliseconds(startTime_, ClockNow()),
+                      noKeyLines_);
+    ++endings_;
 }
 
 void AutoTyper::Stop() {
+    if (IsTyping()) End(true);
+    Clear();
+}
+
+void AutoTyper::Clear() {
     if (kanaLockBeforeText_ && queue_.KanaLockOn() != *kanaLockBeforeText_) {
         queue_.Stroke(fmkey::KANA, false, false, false);
     }
@@ -147,8 +201,10 @@ void AutoTyper::Stop() {
     plannedMs_ = 0;
     doneMs_ = 0;
     position_ = 0;
-    lineWaitMs_ = 0;
+    pace_ = {};
     text_.clear();
+    line_ = 0;
+    lines_ = 0;
     lastTickTime_ = ClockNow();
 }
 
@@ -162,7 +218,7 @@ void AutoTyper::Hold() {
 AutoTypeProgress AutoTyper::Progress() const {
     AutoTypeProgress progress;
     if (!IsTyping() || plannedMs_ <= 0) return progress;
-    // The next step comes a tick after the last one (and its line wait); the
+    // The next step comes a tick after the last one (and its waits); the
     // steps after it take their planned time, the closing NUL's tick is the
     // end itself.
     const std::int64_t untilNext = std::max<std::int64_t>(
@@ -170,6 +226,8 @@ AutoTypeProgress AutoTyper::Progress() const {
     const std::int64_t afterNext = std::max<std::int64_t>(0, plannedMs_ - doneMs_ - kTickMs);
     progress.msLeft = std::min(plannedMs_, untilNext + afterNext);
     progress.percent = static_cast<std::int32_t>((plannedMs_ - progress.msLeft) * 100 / plannedMs_);
+    progress.lines = lines_;
+    progress.line = std::min(line_, std::max<std::uint64_t>(lines_, 1));
     return progress;
 }
 
@@ -189,15 +247,25 @@ void AutoTyper::Step(bool linkTakesCodes) {
             waiting_ = false;
             std::printf("Auto-typing goes on.\n");
         }
+        // The link has taken every key before this step.
+        firstOpenLine_ = line_;
         const TypingStep step = NextTypingStep(text_, position_, queue_.KanaLockOn());
         if (step.translated) PrintTranslated(text_[position_]);
         for (int i = 0; i < step.strokeCount; ++i) queue_.Stroke(step.strokes[i]);
         eventsDone_ += EventsOf(step);
-        doneMs_ += StepMs(step, lineWaitMs_);
-        if (step.lineEnd) lastTickTime_ += static_cast<ClockTicks>(lineWaitMs_) * kTicksPerMillisecond;
+        doneMs_ += StepMs(step, pace_);
+        if (step.translated || (step.strokeCount > 0 && !step.lineEnd)) ++charactersTyped_;
+        if (step.noKey) noKeyLines_.push_back(line_);
+        const std::uint64_t waitMs =
+            (step.strokeCount > 0 ? pace_.charWaitMs : 0) + (step.lineEnd ? pace_.lineWaitMs : 0);
+        lastTickTime_ += static_cast<ClockTicks>(waitMs) * kTicksPerMillisecond;
+        if (step.lineEnd) ++line_;
         position_ += step.consumed == 0 ? 1 : step.consumed;
     }
-    if (!IsTyping()) Stop();
+    if (!IsTyping() && kanaLockBeforeText_) {
+        End(false);
+        Clear();
+    }
 }
 
 }  // namespace ombrix

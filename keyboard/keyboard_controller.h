@@ -110,12 +110,22 @@ public:
     void SetKeyStateQuery(KeyStateQuery query) { keyState_ = std::move(query); }
 
     // Automatic typing, as AutoTyper does it.
+    AutoTypeStart StartAutoType(const std::string& fileName, const TypingPace& pace,
+                                std::uint64_t fromLine = 1) {
+        return autoTyper_.StartFile(fileName, pace, fromLine);
+    }
+    AutoTypeStart StartAutoTypeText(std::vector<std::uint8_t> bytes, const TypingPace& pace,
+                                    TextSource source = {}, std::uint64_t fromLine = 1) {
+        return autoTyper_.Start(std::move(bytes), pace, std::move(source), fromLine);
+    }
     void StartAutoType(const std::string& fileName, std::uint64_t lineWaitMs) {
-        autoTyper_.StartFile(fileName, lineWaitMs);
+        StartAutoType(fileName, TypingPace{lineWaitMs, 0});
     }
     void StartAutoTypeText(std::vector<std::uint8_t> bytes, std::uint64_t lineWaitMs) {
-        autoTyper_.Start(std::move(bytes), lineWaitMs);
+        StartAutoTypeText(std::move(bytes), TypingPace{lineWaitMs, 0});
     }
+    // The text being typed: its line, where the link has come, how it ended.
+    const AutoTyper& AutoTyping() const { return autoTyper_; }
     void StopAutoType() { autoTyper_.Stop(); }
     std::uint64_t AutoTypeEventsDone() const { return autoTyper_.EventsDone(); }
     std::uint64_t AutoTypeEventsTotal() const { return autoTyper_.EventsTotal(); }

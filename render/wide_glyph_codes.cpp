@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 165;
+const int kVekWideGlyphCount = 177;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x3001,  // 、
@@ -17,7 +17,10 @@ const char32_t kVekWideGlyphCodes[] = {
     0x304C,  // が
     0x304D,  // き
     0x304E,  // ぎ
+    0x304F,  // く
     0x3051,  // け
+    0x3053,  // こ
+    0x3055,  // さ
     0x3057,  // し
     0x3059,  // す
     0x305B,  // せ
@@ -37,6 +40,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x307E,  // ま
     0x307F,  // み
     0x3081,  // め
+    0x3082,  // も
     0x3089,  // ら
     0x308A,  // り
     0x308B,  // る
@@ -84,6 +88,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x4E2D,  // 中
     0x4E86,  // 了
     0x4ECA,  // 今
+    0x4F55,  // 何
     0x4F7F,  // 使
     0x4FDD,  // 保
     0x4FE1,  // 信
@@ -92,6 +97,8 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5099,  // 備
     0x5143,  // 元
     0x5165,  // 入
+    0x5185,  // 内
+    0x518D,  // 再
     0x5199,  // 写
     0x51FA,  // 出
     0x5207,  // 切
@@ -102,8 +109,10 @@ const char32_t kVekWideGlyphCodes[] = {
     0x53CD,  // 反
     0x53D6,  // 取
     0x53D7,  // 受
+    0x53F7,  // 号
     0x56DE,  // 回
     0x58CA,  // 壊
+    0x5909,  // 変
     0x5916,  // 外
     0x5927,  // 大
     0x5931,  // 失
@@ -111,6 +120,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5B58,  // 存
     0x5B8C,  // 完
     0x5B9A,  // 定
+    0x5BB9,  // 容
     0x5DF1,  // 己
     0x5F85,  // 待
     0x5F8C,  // 後
@@ -125,6 +135,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x6587,  // 文
     0x65AD,  // 断
     0x65E2,  // 既
+    0x66F4,  // 更
     0x66F8,  // 書
     0x66FF,  // 替
     0x6700,  // 最
@@ -137,6 +148,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x6E96,  // 準
     0x72B6,  // 状
     0x7528,  // 用
+    0x756A,  // 番
     0x767D,  // 白
     0x76EE,  // 目
     0x76F4,  // 直

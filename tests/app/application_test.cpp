@@ -89,6 +89,7 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kText, 8, a + 422, 624, ""},
         {kText, 8, a + 446, 624, ""},
         {kCheck, 280, a + 68, 160, "KANA LOCK"},  // beside KANA, off at start
+        {kPush, 480, a + 238, 152, "RESUME"},     // while a stopped file is offered
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -149,7 +150,7 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
             EXPECT_EQ(w.label, want[i].text) << where;
             EXPECT_FALSE(w.hidden) << where;
             // The condition line starts green, the message line dark red.
-            const int blue = (i == 3 || (i + 5 >= want.size() && i + 1 < want.size())) ? 0 : 255;
+            const int blue = (i == 3 || (i + 6 >= want.size() && i + 2 < want.size())) ? 0 : 255;
             EXPECT_EQ(w.b, blue) << where;
             if (const auto* box = dynamic_cast<const CheckBox*>(&w)) {
                 EXPECT_EQ(box->checked, want[i].checked) << where;
@@ -416,7 +417,7 @@ TEST_F(NoDevice, StopEndsTypingAtOnceAndShowsOnlyWhileTyping) {
     app->StartAutoTypeText({'a', 'b', 'c', '\r', 'd'}, 500);  // 50 50 50 550 50 and the NUL: 800 ms
     Turn();
     EXPECT_FALSE(stop->hidden);
-    EXPECT_EQ(acc.conditionLabel()->label, "AUTO TYPING... 0% 0:01 left");
+    EXPECT_EQ(acc.conditionLabel()->label, "AUTO TYPING... line 1/2 0% 0:01 left");
     EXPECT_EQ(acc.conditionLabel()->g, 255);
     // Nothing reaches the device here: the queue holds the first stroke and
     // typing waits for it. The line keeps its text; no redraw for it.
@@ -460,14 +461,14 @@ TEST_F(NoDevice, ProgressLineIsRewrittenAtMostOnceASecond) {
         clock->AdvanceMilliseconds(1);
     }
     ASSERT_GE(lines.size(), 50u);
-    EXPECT_EQ(lines.front().text, "AUTO TYPING... 0% 1:01 left");
+    EXPECT_EQ(lines.front().text, "AUTO TYPING... line 1/3 0% 1:01 left");
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         EXPECT_GE(lines[i].ms - lines[i - 1].ms, 1000) << lines[i].text;
     }
     // Half way, in the first line wait.
     const auto half = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.ms >= 30000; });
     ASSERT_NE(half, lines.end());
-    EXPECT_EQ(half->text, "AUTO TYPING... 49% 0:31 left");
+    EXPECT_EQ(half->text, "AUTO TYPING... line 2/3 49% 0:31 left");
     EXPECT_EQ(lines.back().text, "CONDITION:IR-DEVICE NOT FOUND");  // typing over: the condition again
 }
 

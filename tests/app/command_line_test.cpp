@@ -83,6 +83,12 @@ TEST(CommandLine, RefusedArgumentsSayWhat) {
         {{"--lang"}, "--lang needs a value"},
         {{"--lang", "ja", "--lang", "en"}, "--lang given twice"},
         {{"--list-ports", "--bogus"}, "unknown option \"--bogus\""},
+        {{"--line-wait", "60001"}, "--line-wait needs milliseconds from 0 to 60000, not \"60001\""},
+        {{"--char-wait", "-1"}, "--char-wait needs milliseconds from 0 to 10000"},
+        {{"--char-wait", "40", "--char-wait=40"}, "--char-wait given twice"},
+        {{"--type", "a", "--from-line", "0"}, "--from-line needs a line number from 1"},
+        {{"--from-line", "3"}, "--from-line needs a file to type"},
+        {{"--check="}, "--check needs a file name"},
     };
     for (const auto& row : rows) {
         const std::string error = ParseCommandLine(row.args).error;
@@ -108,11 +114,24 @@ std::vector<std::string> OptionColumn(const std::string& usage) {
     return column;
 }
 
+TEST(CommandLine, TypingOptions) {
+    const CommandLineResult r =
+        ParseCommandLine({"--type", "a.bas", "--from-line", "120", "--line-wait=0", "--char-wait", "40"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.fromLine, 120u);
+    EXPECT_EQ(r.options.lineWaitMs, 0u);
+    EXPECT_EQ(r.options.charWaitMs, 40u);
+    const CommandLineResult check = ParseCommandLine({"--check", "b.bas"});
+    EXPECT_EQ(check.options.checkFile, "b.bas");
+    EXPECT_FALSE(check.options.lineWaitMs || check.options.charWaitMs || check.options.fromLine);
+}
+
 TEST(CommandLine, UsageNamesEveryOptionInBothLanguages) {
     const std::string english = CommandLineUsage(Language::English);
     const std::string japanese = CommandLineUsage(Language::Japanese);
     for (const char* name : {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE",
-                             "--list-ports", "--no-settings", "--demo", "--demo-fallback", "--lang en|ja"}) {
+                             "--list-ports", "--no-settings", "--demo", "--demo-fallback", "--lang en|ja",
+                             "--line-wait MS", "--char-wait MS", "--from-line N", "--check FILE"}) {
         EXPECT_NE(english.find(name), std::string::npos) << name;
     }
     // The same options in the same order; the Japanese text is Japanese.

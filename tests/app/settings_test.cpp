@@ -18,6 +18,9 @@ Settings Everything() {
     s.window = WindowPlace{-1200, 40, 700, 640};
     s.lastFolder = "/home/u/BASIC #2/\xE3\x83\x97\xE3\x83\xAD";  // a '#' and UTF-8 kept whole
     s.language = Language::Japanese;
+    s.lineWaitMs = 0;
+    s.charWaitMs = 10000;
+    s.resume = ResumePoint{"/home/u/BASIC #2/Tiny Galaxy.bas", 120, 18432, -13349876543210987};
     return s;
 }
 
@@ -81,6 +84,11 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
         {"bad language", good + "language = japanese\n", 1, true},
         {"bad mode", good + "input_mode = TRANSLATION\n", 1, false},
         {"ten megabytes", std::string(10 << 20, '#'), 1, false},
+        {"line wait too long", good + "line_wait = 60001\n", 1, true},
+        {"resume from line 0", good + "resume = 0 10 10 /a.bas\n", 1, true},
+        {"resume without a file", good + "resume = 3 10 10\n", 1, true},
+        {"resume with a word for a size", good + "resume = 3 big 10 /a.bas\n", 1, true},
+        {"resume cut short", good + "resume = 3\n", 1, true},
     };
     for (const auto& c : cases) {
         const SettingsRead read = ParseSettings(c.text);
@@ -93,6 +101,8 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
         // What is not given keeps its default.
         EXPECT_FALSE(read.settings.autoStop) << c.what;
         EXPECT_FALSE(read.settings.window.has_value()) << c.what;
+        EXPECT_FALSE(read.settings.resume.has_value()) << c.what << ": a damaged entry is dropped";
+        EXPECT_EQ(read.settings.lineWaitMs, 500u) << c.what;
     }
     // A bad value after a good one keeps the good one, the folder's too.
     const SettingsRead twice = ParseSettings(

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "app/panel_layout.h"
 #include "gui/container.h"
+#include "gui/widget_paint.h"
 
 namespace ombrix {
 namespace {
@@ -102,21 +104,48 @@ TEST_F(StatusLine, ConditionLineForEachCondition) {
     ExpectShown(Now(), {"CONDITION:TEXT OVER 16 MiB", 255, 0, 0, 255}, "too large");
 }
 
-TEST_F(StatusLine, AutoTypingTextShowsPercentAndTimeLeft) {
+TEST_F(StatusLine, AutoTypingTextShowsLinePercentAndTimeLeft) {
     const struct {
         std::int32_t percent;
         std::int64_t msLeft;
+        std::uint64_t line, lines;
         const char* text;
     } rows[] = {
-        {37, 161000, "AUTO TYPING... 37% 2:41 left"},
-        {0, 160001, "AUTO TYPING... 0% 2:41 left"},  // a started second counts
-        {99, 1, "AUTO TYPING... 99% 0:01 left"},
-        {100, 0, "AUTO TYPING... 100% 0:00 left"},
-        {5, 59000, "AUTO TYPING... 5% 0:59 left"},
-        {1, 3600000, "AUTO TYPING... 1% 1:00:00 left"},
-        {0, 9LL * 24 * 3600000 + 61000, "AUTO TYPING... 0% 216:01:01 left"},  // nine days
+        {37, 161000, 12, 42, "AUTO TYPING... line 12/42 37% 2:41 left"},
+        {0, 160001, 1, 4, "AUTO TYPING... line 1/4 0% 2:41 left"},  // a started second counts
+        {99, 1, 9, 9, "AUTO TYPING... line 9/9 99% 0:01 left"},
+        {100, 0, 1, 1, "AUTO TYPING... line 1/1 100% 0:00 left"},
+        // Wider than the panel: the words go first, then "left", then the time.
+        {37, 161000, 120, 425, "TYPING line 120/425 37% 2:41 left"},
+        {1, 3600000, 120, 380, "TYPING line 120/380 1% 1:00:00 left"},
+        {0, 9LL * 24 * 3600000 + 61000, 1, 999999, "TYPING line 1/999999 0% 216:01:01 left"},  // nine days
+        {10, 9LL * 24 * 3600000 + 61000, 1234, 999999, "line 1234/999999 10% 216:01:01 left"},
+        {100, 9LL * 24 * 3600000 + 61000, 123456, 16777216, "line 123456/16777216 100% 216:01:01"},
     };
-    for (const auto& row : rows) EXPECT_EQ(AutoTypingText(row.percent, row.msLeft), row.text);
+    for (const auto& row : rows) {
+        EXPECT_EQ(AutoTypingText(row.percent, row.msLeft, row.line, row.lines), row.text);
+    }
+    EXPECT_EQ(AutoTypingWaitsText(37, 12, 42), "AUTO TYPING... line 12/42 37% waiting");
+    EXPECT_EQ(AutoTypingWaitsText(37, 120, 425), "AUTO TYPING... line 120/425 37% waiting");
+    EXPECT_EQ(AutoTypingWaitsText(37, 1200, 4250), "TYPING line 1200/4250 37% waiting");
+}
+
+// The progress line of a 380-line listing, as the panel paints it: its last
+// glyph cell ends inside the window at every line and time.
+TEST_F(StatusLine, AutoTypingLineOfA380LineListingStaysInsideThePanel) {
+    constexpr std::int32_t kCell = 16;
+    const PanelRow& row = PanelRowOf(PanelWidget::Condition);
+    ZizidODO::Text* condition = panel.AddText(row.x, row.y, row.w, kPanelRowHeight, "");
+    for (std::uint64_t line : {1u, 99u, 120u, 380u}) {
+        for (std::int64_t ms : {0LL, 161000LL, 3600000LL * 99}) {
+            condition->SetText(AutoTypingText(100, ms, line, 380));
+            const ZizidODO::WidgetPaint paint = ZizidODO::PaintOfText(*condition, kCell, kCell);
+            const std::int32_t right =
+                paint.textX + kCell * static_cast<std::int32_t>(condition->label.size());
+            EXPECT_LE(right, kPanelWidth) << condition->label;
+            EXPECT_NE(condition->label.find("line " + std::to_string(line) + "/380"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(StatusLine, AutoTypingLineIsBrightGreenAndWrittenOnlyOnChange) {

@@ -76,11 +76,13 @@ TEST(MessageTable, ArgumentsGoInByNameWhateverTheirOrder) {
 TEST(MessageTable, ReportSaysItOnceOnTheConsoleAndOnTheMessageLine) {
     ClearUserMessage();
     CapturedStdout console;
-    Report(MessageId::CharacterHasNoKey, {{"first", "\xE6\xBC\xA2", "U+6F22"}, {"line", "3"}});
+    Report(MessageId::CharacterHasNoKey,
+           {{"first", "\xE6\xBC\xA2", "U+6F22"}, {"line", "3"}, {"column", "7"}});
     EXPECT_EQ(console.Take(),
-              "1 character has no FM77AV key (first: \xE6\xBC\xA2, line 3); typed as a space\n");
+              "1 character has no FM77AV key and becomes a space; the first is \xE6\xBC\xA2 at line 3, "
+              "column 7.\n");
     EXPECT_EQ(LatestUserMessage().text,
-              "1 character has no FM77AV key (first: U+6F22, line 3); typed as a space");
+              "1 character has no FM77AV key and becomes a space; the first is U+6F22 at line 3, column 7.");
     EXPECT_EQ(LatestUserMessage().serial, 1u);
 
     console.Begin();

@@ -716,8 +716,8 @@ def case_kana(s, helper):
         expected = (strokes(helper, '20 PRINT "') + tap("MID_SPACE") + KANA_TAP + tap("T") + tap("U") + KANA_TAP +
                     strokes(helper, '"') + tap("RETURN"))
         expect_typed(s, start, expected, "AUTO-TYPE of a UTF-8 file with a BOM")
-        check("1 character has no FM77AV key (first: 漢, line 1); typed as a space" in s.console(),
-              "the kanji is named on the console")
+        check("1 character has no FM77AV key and becomes a space; the first is 漢 at line 1, column 11."
+              in s.console(), "the kanji is named on the console")
     check(kana_taps(s.sim_lines(31)) % 2 == 0, "the kana lock is off at the end")
     check(s.proc.poll() is None, "the program still runs")
 

@@ -7,6 +7,7 @@
 
 #include "controller_test_support.h"
 #include "keyboard/auto_type_file.h"
+#include "tests/support/captured_stdout.h"
 
 namespace ombrix {
 namespace {
@@ -65,6 +66,73 @@ TEST_F(AutoType, WithoutLineWaitTheNextLineFollowsOneTickLater) {
     c_.StartAutoTypeText(Bytes("1\r2"), 0);
     const Typed typed = Run();
     EXPECT_EQ(typed.tickMs, (std::vector<std::int64_t>{50, 100, 150}));
+}
+
+TEST_F(AutoType, CharacterWaitFollowsEveryKeyAndCountsInTheTimeLeft) {
+    // a 50, RETURN 140 (+40 +100), b 330, the closing NUL 420.
+    c_.StartAutoTypeText(Bytes("a\rb"), TypingPace{100, 40});
+    EXPECT_EQ(c_.GetAutoTypeProgress().msLeft, 420);
+    const Typed typed = Run();
+    EXPECT_EQ(typed.tickMs, (std::vector<std::int64_t>{50, 140, 330}));
+}
+
+TEST_F(AutoType, ProgressNamesTheLineAndTheEndLineSaysWhatWasTyped) {
+    CapturedStdout captured;
+    c_.StartAutoTypeText(Bytes("1 A\r\n2 \xE6\xBC\xA2\r\n3 \xE2\x96\x88\xE2\x96\x88\r\n"), TypingPace{},
+                         TextSource{"TinyGalaxy.bas", true});
+    EXPECT_EQ(c_.GetAutoTypeProgress().line, 1u);
+    EXPECT_EQ(c_.GetAutoTypeProgress().lines, 3u);
+    std::vector<std::uint64_t> linesSeen;
+    for (int ms = 0; ms < 5000 && c_.IsAutoTyping(); ++ms) {
+        const std::uint64_t line = c_.GetAutoTypeProgress().line;
+        if (linesSeen.empty() || linesSeen.back() != line) linesSeen.push_back(line);
+        c_.Step();
+        c_.Drain();
+        clock_->AdvanceMilliseconds(1);
+    }
+    EXPECT_EQ(linesSeen, (std::vector<std::uint64_t>{1, 2, 3}));
+    const std::string out = captured.Take();
+    EXPECT_NE(out.find("Auto-typing TinyGalaxy.bas from line 1 of 3; line wait 0 ms, character wait 0 ms.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Typed TinyGalaxy.bas: 3 lines, 10 characters in 0:01; 3 characters had no FM77AV key "
+                       "(lines 2, 3).\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(c_.AutoTyping().LastEnd().stopped);
+}
+
+TEST_F(AutoType, FromALineTypesThatLineOnAndStopSaysWhereItStopped) {
+    CapturedStdout captured;
+    c_.StartAutoTypeText(Bytes("1\r\n2\r\n3\r\n4"), TypingPace{}, TextSource{"L.bas", true}, 3);
+    EXPECT_EQ(c_.GetAutoTypeProgress().line, 3u);
+    const Typed typed = Run(120);  // 3 and its RETURN
+    EXPECT_EQ(typed.events, Concat({StrokeEvents(fmkey::NUM_3), StrokeEvents(fmkey::RETURN)}));
+    EXPECT_EQ(c_.AutoTyping().FirstOpenLine(), 3u) << "the RETURN was queued, not yet taken before a step";
+    clock_->AdvanceMilliseconds(30);
+    c_.Step();
+    EXPECT_EQ(c_.AutoTyping().FirstOpenLine(), 4u);
+    c_.StopAutoType();
+    EXPECT_TRUE(c_.AutoTyping().LastEnd().stopped);
+    EXPECT_EQ(c_.AutoTyping().LastEnd().resumeLine, 4u);
+    EXPECT_NE(captured.Take().find("Stopped L.bas at line 4 of 4: 1 line, 2 characters in 0:01.\n"),
+              std::string::npos);
+
+    // Past the end: nothing typed, and the reason said.
+    captured.Begin();
+    EXPECT_EQ(c_.StartAutoTypeText(Bytes("1\r\n2\r\n"), TypingPace{}, TextSource{"L.bas", true}, 3),
+              AutoTypeStart::PastTheEnd);
+    EXPECT_FALSE(c_.IsAutoTyping());
+    EXPECT_NE(captured.Take().find("L.bas has 2 lines; there is no line 3 to type from. Nothing typed."),
+              std::string::npos);
+    // A pasted text is not remembered, and the end line says so.
+    captured.Begin();
+    c_.StartAutoTypeText(Bytes("ab"), TypingPace{}, TextSource{"the clipboard text", false});
+    c_.StopAutoType();
+    EXPECT_NE(
+        captured.Take().find("Stopped the clipboard text at line 1 of 1: 0 lines, 0 characters in 0:00. "
+                             "Texts that are not files are not remembered."),
+        std::string::npos);
 }
 
 TEST_F(AutoType, TimeLeftCountsTicksLineWaitsAndWaitEscapes) {

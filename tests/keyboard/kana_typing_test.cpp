@@ -140,10 +140,13 @@ TEST_F(KanaTyping, ConsoleNamesTheFirstCharacterWithoutAKey) {
         const char* line;
     } cases[] = {
         {"a\r\nb\n漢字\r\n\U0001F600",
-         "3 characters have no FM77AV key (first: 漢, line 3); typed as spaces\n"},
-        {"ｱ\u00E9", "1 character has no FM77AV key (first: \xC3\xA9, line 1); typed as a space\n"},
+         "3 characters have no FM77AV key and become spaces; the first is 漢 at line 3, column 1.\n"
+         "  3:1 U+6F22 漢\n  3:2 U+5B57 字\n  4:1 U+1F600 \U0001F600\n"},
+        {"ｱ\u00E9",
+         "1 character has no FM77AV key and becomes a space; the first is \xC3\xA9 at line 1, column 2.\n"},
         // Shift-JIS kanji are named by their Unicode form.
-        {"\xB1\r\n\x8A\xBF", "1 character has no FM77AV key (first: 漢, line 2); typed as a space\n"},
+        {"\xB1\r\n\x8A\xBF",
+         "1 character has no FM77AV key and becomes a space; the first is 漢 at line 2, column 1.\n"},
         {"a\x80", "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte"},
     };
     for (const auto& tc : cases) {
@@ -157,7 +160,7 @@ TEST_F(KanaTyping, ConsoleNamesTheFirstCharacterWithoutAKey) {
     c_.StartAutoTypeText(Bytes("ｱ漢\r\n"), 0);
     Run();
     const std::string out = captured.Take();
-    EXPECT_EQ(out.find("no FM77AV key"), out.rfind("no FM77AV key")) << "named once, at the start";
+    EXPECT_EQ(out.find("no FM77AV key and"), out.rfind("no FM77AV key and")) << "named once, at the start";
 }
 
 struct LiveCase {
