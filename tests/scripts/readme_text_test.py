@@ -133,7 +133,7 @@ def main():
     # and none of the developer's.
     sections = {"README.md": (["Download and install", "Using Ombrix", "Troubleshooting", "Licences"],
                               ["Building", "Code layout", "Benchmark"]),
-                "README.ja.md": (["ダウンロードとインストール", "パネルのボタン", "困ったときは", "ライセンス"],
+                "README.ja.md": (["ダウンロードとインストール", "Ombrix の使い方", "困ったときは", "ライセンス"],
                                  ["パッケージを自分で作る"])}
     for name, (wanted, unwanted) in sections.items():
         with open(os.path.join(ROOT, name), encoding="utf-8") as f:
