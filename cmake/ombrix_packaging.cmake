@@ -47,6 +47,7 @@ else()
     install(TARGETS ombrix-irsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
   install(FILES ${pkg}/ombrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${pkg}/ombrix-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ombrix.xml)
   # The PNGs are the committed output of window/icon/make_icon.py.
   foreach(size 16 32 48 64 128 256)
     install(FILES ${CMAKE_SOURCE_DIR}/window/icon/png/ombrix_${size}.png

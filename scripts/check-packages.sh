@@ -43,7 +43,8 @@ e2e() {  # runner (with-xvfb.sh or with-wine.sh), then the e2e switches
 # 1. cmake --install into a temporary prefix.
 prefix=$work/prefix
 cmake --install "$linux" --prefix "$prefix" >/dev/null
-for f in bin/ombrix bin/ombrix-irsim share/applications/ombrix.desktop share/icons/hicolor/48x48/apps/ombrix.png \
+for f in bin/ombrix bin/ombrix-irsim share/applications/ombrix.desktop share/mime/packages/ombrix.xml \
+         share/icons/hicolor/48x48/apps/ombrix.png \
          share/icons/hicolor/256x256/apps/ombrix.png share/icons/hicolor/scalable/apps/ombrix.svg \
          share/metainfo/org.example.ombrix.metainfo.xml share/doc/ombrix/README.md.gz \
          share/doc/ombrix/README.ja.md.gz share/doc/ombrix/LICENSE-font.txt share/doc/ombrix/LICENSE-font-ja.txt share/doc/ombrix/copyright \
@@ -118,7 +119,7 @@ dpkg-deb -x "$deb" "$work/deb"
 for f in usr/bin/ombrix usr/bin/ombrix-irsim usr/share/applications/ombrix.desktop usr/share/doc/ombrix/copyright \
          usr/share/doc/ombrix/changelog.Debian.gz usr/share/doc/ombrix/README.ja.md.gz usr/share/man/man1/ombrix.1.gz \
          usr/share/man/ja/man1/ombrix.1.gz usr/share/icons/hicolor/scalable/apps/ombrix.svg \
-         usr/share/metainfo/org.example.ombrix.metainfo.xml; do
+         usr/share/metainfo/org.example.ombrix.metainfo.xml usr/share/mime/packages/ombrix.xml; do
   [ -s "$work/deb/$f" ] || fail "the package lacks /$f"
 done
 top=$(gzip -dc "$work/deb/usr/share/doc/ombrix/changelog.Debian.gz" | head -n 1)
