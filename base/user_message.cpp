@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/visible_text.h"
+
 namespace ombrix {
 namespace {
 
@@ -29,8 +31,8 @@ void Show(std::string text) {
 void Report(MessageId id, MessageArgs args) {
     const MessageEntry& entry = MessageEntryOf(id);
     const std::string_view text = entry.Text(DisplayLanguage());
-    const std::string console = FormatMessage(text, args);
-    const std::string english = FormatMessage(entry.english, args);
+    const std::string console = VisibleText(FormatMessage(text, args));
+    const std::string english = VisibleText(FormatMessage(entry.english, args));
     if (g_framed && Frameable(console) && Frameable(english)) {
         std::printf("%c[%.*s] %s%c%s\n", kReportLogStart, static_cast<int>(entry.name.size()),
                     entry.name.data(), english.c_str(), kReportConsoleStart, console.c_str());
@@ -38,7 +40,7 @@ void Report(MessageId id, MessageArgs args) {
         std::printf("%s\n", console.c_str());
     }
     std::fflush(stdout);
-    Show(FormatMessage(text, args, true));
+    Show(VisibleText(FormatMessage(text, args, true)));
 }
 
 void FrameReportsForTheLog(bool on) {
@@ -46,7 +48,7 @@ void FrameReportsForTheLog(bool on) {
 }
 
 void ReportOnPanel(MessageId id, MessageArgs args) {
-    Show(FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args, true));
+    Show(VisibleText(FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args, true)));
 }
 
 void EmptyMessageLine() {

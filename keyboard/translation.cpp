@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/visible_text.h"
 #include "keyboard/text_decoding.h"
 
 namespace ombrix {
@@ -128,13 +129,10 @@ KeyStroke CharToKey(unsigned char ch) {
 
 void PrintTranslated(char32_t c) {
     if (c == 0) return;
-    if (c < 0x80) {
-        std::printf("Translateing: %c\n", static_cast<char>(c));
-    } else if (IsRawByte(c)) {
-        std::printf("Translateing: %c\n", static_cast<char>(c - kRawByteBase));
-    } else {
-        std::printf("Translateing: %s\n", EncodeUtf8(c).c_str());
-    }
+    // A typed or pasted control character must not drive the terminal.
+    const std::string shown =
+        IsRawByte(c) ? VisibleByte(static_cast<unsigned char>(c - kRawByteBase)) : VisibleChar(c);
+    std::printf("Translateing: %s\n", shown.c_str());
 }
 
 KeyStroke FindCharStroke(unsigned char ch) {

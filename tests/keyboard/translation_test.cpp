@@ -83,8 +83,14 @@ TEST(CharToKey, KeysAndShiftOfSampleCharacters) {
         KeyStroke stroke;
         const std::string out = CapturedCharToKey(c.ch, stroke);
         EXPECT_EQ(stroke, (KeyStroke{c.key, c.shift, false, false})) << "char " << int(c.ch);
-        EXPECT_EQ(out, std::string("Translateing: ") + static_cast<char>(c.ch) + "\n")
-            << "char " << int(c.ch);
+        if (c.ch >= 0x20 && c.ch < 0x7F) {
+            EXPECT_EQ(out, std::string("Translateing: ") + static_cast<char>(c.ch) + "\n") << int(c.ch);
+        }
+        // The console line carries no control byte and no broken UTF-8.
+        for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(out[i]);
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "char " << int(c.ch) << ": " << out;
+        }
     }
 
     KeyStroke stroke{fmkey::A, true, true, true};
@@ -108,7 +114,12 @@ TEST(CharToKey, OneConsoleLineForEveryKindOfCharacter) {
         const char* line;
     } rows[] = {
         {U'a', "Translateing: a\n"},
-        {kRawByteBase + 0xB1, "Translateing: \xB1\n"},  // a byte of a text that is no encoding
+        {kRawByteBase + 0xB1, "Translateing: \\xB1\n"},  // a byte of a text that is no encoding
+        {U'\x1b', "Translateing: ^[\n"},                 // pasted: it would drive the terminal
+        {U'\b', "Translateing: ^H\n"},
+        {U'\r', "Translateing: ^M\n"},
+        {U'\u0085', "Translateing: <U+0085>\n"},
+        {U'\u202E', "Translateing: <U+202E>\n"},
         {U'カ', "Translateing: \xE3\x82\xAB\n"},
         {U'\U0001F600', "Translateing: \xF0\x9F\x98\x80\n"},
     };
