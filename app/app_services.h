@@ -48,9 +48,10 @@ struct AppServices {
     // The same without console lines, for the look about once a second; the
     // ports known from the last look are only checked for being still there.
     // `identities`: what each port found is, by number ("" where nothing
-    // tells; see SerialDevice::Identity).
+    // tells; see SerialDevice::Identity). `only`: the one port to look at
+    // (opening a port pulses its modem lines), 0 for every port.
     std::function<std::vector<std::int32_t>(const std::vector<std::int32_t>& known,
-                                            std::vector<std::string>* identities)>
+                                            std::vector<std::string>* identities, std::int32_t only)>
         findPortsQuietly;
     // Starts the demo transmitter (it is then the only port) and gives its
     // port; null where the program has none.

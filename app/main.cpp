@@ -92,9 +92,9 @@ ombrix::AppServices WindowServices() {
         return ombrix::SerialPort::FindOpenablePorts(true, reasons.get());
     };
     services.findPortsQuietly = [reasons](const std::vector<std::int32_t>& known,
-                                          std::vector<std::string>* identities) {
+                                          std::vector<std::string>* identities, std::int32_t only) {
         if (g_demo) return DemoPortOnly(identities);
-        return ombrix::SerialPort::LookForPorts(known, reasons.get(), identities);
+        return ombrix::SerialPort::LookForPorts(known, reasons.get(), identities, only);
     };
     services.startDemo = StartDemoTransmitter;
     return services;

@@ -128,12 +128,11 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
 
 void PortChooser::ScanPorts(const std::function<void()>& portsChanged) {
     std::vector<std::string> identities;
+    // One port named: no other is opened, not even to look.
     std::vector<std::int32_t> found =
-        services_.findPortsQuietly ? services_.findPortsQuietly(knownPorts_, &identities) : ports_;
-    if (onlyPort_)
-        found.erase(
-            std::remove_if(found.begin(), found.end(), [&](std::int32_t p) { return p != *onlyPort_; }),
-            found.end());
+        services_.findPortsQuietly
+            ? services_.findPortsQuietly(knownPorts_, &identities, onlyPort_.value_or(0))
+            : ports_;
     const PortScan scan = ComparePorts(knownPorts_, found, controller_.IsLinkPortOpen() ? current_ : -1,
                                        identities_, identities);
     knownPorts_ = scan.ports;

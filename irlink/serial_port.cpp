@@ -125,10 +125,12 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons
 }
 
 std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_t>& known,
-                                                   OpenReasons* reasons, PortIdentities* identities) {
+                                                   OpenReasons* reasons, PortIdentities* identities,
+                                                   std::int32_t only) {
     std::vector<std::int32_t> ports;
     if (identities) identities->assign(static_cast<std::size_t>(kLastPort) + 1, std::string());
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
+        if (only != 0 && n != only) continue;
         std::string reason, help, identity;
         const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
         bool there = false;

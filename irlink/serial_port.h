@@ -37,10 +37,12 @@ public:
     // earlier look) count while they have an identity, any other port when
     // it opens. With `reasons`, a port that does not open for a reason other
     // than the one last told is reported once ("COM3 (...) does not open: ...").
-    // With `identities`, what each found port is now.
+    // With `identities`, what each found port is now. With `only`, that port
+    // alone is looked at (no other is opened); 0: every port.
     static std::vector<std::int32_t> LookForPorts(const std::vector<std::int32_t>& known,
                                                   OpenReasons* reasons = nullptr,
-                                                  PortIdentities* identities = nullptr);
+                                                  PortIdentities* identities = nullptr,
+                                                  std::int32_t only = 0);
 
     void SetBaudRate(std::uint32_t rate) { requestedBitRate_ = rate; }
     // COMn of the system, or `device` in its place (a device the process

@@ -118,8 +118,8 @@ protected:
         AppServices services = host.Services();
         services.enumeratePorts = SerialPort::EnumeratePorts;
         services.findPortsQuietly = [this](const std::vector<std::int32_t>& known,
-                                           std::vector<std::string>* identities) {
-            return SerialPort::LookForPorts(known, nullptr, identitiesTell ? identities : nullptr);
+                                           std::vector<std::string>* identities, std::int32_t only) {
+            return SerialPort::LookForPorts(known, nullptr, identitiesTell ? identities : nullptr, only);
         };
         services.comLogPath = config.Root() + "/comlog.bin";
         services.startDemo = startDemo;

@@ -500,6 +500,26 @@ TEST_F(NoDevice, AutoTypeAndPasteDoNothingUnlessReady) {
     EXPECT_FALSE(Access().ignoreNextClick());
 }
 
+// --port N: the looks about once a second open port N alone (opening a port
+// pulses the modem lines of whatever device is there); without it, every port.
+TEST_F(NoDevice, APortNamedOnTheCommandLineIsTheOnlyOneLookedAt) {
+    for (const std::int32_t only : {20, 0}) {
+        host = FakeHost{};
+        host.portsFound = {2, 5, 20, 31};
+        ClearUserMessage();
+        app = std::make_unique<Application>(host.Services());
+        if (only != 0) app->UseOnlyPort(only);
+        app->FindPortsAndConnect();
+        app->BuildPanel();
+        for (int i = 0; i < 3; ++i) {
+            clock->AdvanceMilliseconds(Application::kPortScanMs);
+            Turn();
+        }
+        ASSERT_FALSE(host.looks.empty());
+        for (std::int32_t limit : host.looks) EXPECT_EQ(limit, only);
+    }
+}
+
 TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
     const struct {
         std::vector<int> held;

@@ -84,6 +84,7 @@ struct FakeHost {
     std::function<void()> duringDialog;  // what the user does while the chooser runs
     std::vector<std::uint8_t> clipboard{0};
     std::vector<std::int32_t> portsFound;
+    std::vector<std::int32_t> looks;  // the port each look was limited to; 0: none
     std::deque<std::vector<std::string>> drops;
     std::string comLogPath = "comlog.bin";
     std::function<void(const Settings&)> saveSettings;
@@ -124,7 +125,9 @@ struct FakeHost {
             return clipboard;
         };
         s.enumeratePorts = [this] { return portsFound; };
-        s.findPortsQuietly = [this](const std::vector<std::int32_t>&, std::vector<std::string>*) {
+        s.findPortsQuietly = [this](const std::vector<std::int32_t>&, std::vector<std::string>*,
+                                    std::int32_t only) {
+            looks.push_back(only);
             return portsFound;
         };
         s.comLogPath = comLogPath;

@@ -74,7 +74,8 @@ TEST_F(SleepingLoop, IdleTurnsOnlyForTheHeartbeatAndThePorts) {
     const ClockTicks start = ClockNow();
     std::vector<std::int64_t> scans;  // ms after the start
     AppServices services = host.Services();
-    services.findPortsQuietly = [&](const std::vector<std::int32_t>&, std::vector<std::string>*) {
+    services.findPortsQuietly = [&](const std::vector<std::int32_t>&, std::vector<std::string>*,
+                                    std::int32_t) {
         scans.push_back(ElapsedMilliseconds(start, ClockNow()));
         return std::vector<std::int32_t>{};
     };

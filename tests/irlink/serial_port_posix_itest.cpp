@@ -220,6 +220,20 @@ TEST_F(SerialPortOnPty, TheLookOpensOnlyPortsItDidNotKnow) {
     EXPECT_EQ(SerialPort::LookForPorts({3, 6}), (std::vector<std::int32_t>{3}));
 }
 
+// A look limited to one port (--port N) tells nothing of the others.
+TEST_F(SerialPortOnPty, ALookAtOnePortLeavesTheOthersAlone) {
+    std::filesystem::create_symlink("/nowhere", folder.Entry(9));
+    SerialPort::OpenReasons reasons;
+    CapturedStdout console;
+    EXPECT_EQ(SerialPort::LookForPorts({}, &reasons, nullptr, 3), (std::vector<std::int32_t>{3}));
+    const std::string first = console.Take();
+    EXPECT_EQ(first.find("COM9"), std::string::npos) << first;
+    console.Begin();
+    EXPECT_EQ(SerialPort::LookForPorts({}, &reasons, nullptr, 9), (std::vector<std::int32_t>{}));
+    const std::string second = console.Take();
+    EXPECT_NE(second.find("COM9"), std::string::npos) << "told when looked at: " << second;
+}
+
 // Points the symlink at `path` to `target` in one step, as udev and the
 // simulator do.
 void Relink(const std::string& path, const std::string& target) {
