@@ -2,61 +2,110 @@
 
 #include <vector>
 
+#include "render/glyph_set.h"
+#include "render/text_cells.h"
+
 namespace ombrix {
 namespace {
 
 constexpr std::string_view kMore = "...";
 
-// One byte per character: ASCII as itself, control characters as spaces,
-// every UTF-8 sequence (or stray byte) beyond ASCII as '?'.
-std::string PanelCharacters(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x80) {
-            out.push_back(byte < 0x20 || byte == 0x7F ? ' ' : static_cast<char>(byte));
-        } else if ((byte & 0xC0) != 0x80) {
-            out.push_back('?');  // a lead byte; its continuation bytes are skipped
-        } else if (i == 0 || static_cast<unsigned char>(utf8[i - 1]) < 0x80) {
-            out.push_back('?');  // a continuation byte with no lead
-        }
-    }
-    return out;
+// A piece of the message that no row starts inside of: a Latin word (with
+// whatever is not a space around it), or one Japanese character.
+struct Unit {
+    std::string text;
+    std::size_t cells = 0;
+    bool spaceBefore = false;
+};
+
+// Japanese punctuation that a row never starts with, and brackets it never ends with.
+bool Closing(char32_t c) {
+    return c == U'、' || c == U'。' || c == U'，' || c == U'．' || c == U'」' || c == U'』' || c == U'）' ||
+           c == U'！' || c == U'？' || c == U'：' || c == U'ー' || c == U'…';
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        while (start < text.size() && text[start] == ' ') ++start;
-        std::size_t end = start;
-        while (end < text.size() && text[end] != ' ') ++end;
-        if (end > start) words.push_back(text.substr(start, end - start));
-        start = end;
+bool Opening(char32_t c) {
+    return c == U'「' || c == U'『' || c == U'（';
+}
+
+// The units of a message: control characters count as spaces, a character
+// the font has no glyph for is '?'; between two Japanese characters a row
+// may end (not before closing punctuation, not after an opening bracket).
+std::vector<Unit> Units(std::string_view utf8) {
+    std::vector<Unit> units;
+    bool space = false;
+    char32_t last = 0;  // the character before, in the unit being built; 0 at a unit's start
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t start = at;
+        const char32_t c = VekNextCharacter(utf8, at);
+        if (c <= 0x20 || c == 0x7F) {
+            space = true;
+            last = 0;
+            continue;
+        }
+        const bool wide = c >= 0x80 && VekWideGlyphIndex(c) >= 0;
+        const bool lastWide = last >= 0x80 && VekWideGlyphIndex(last) >= 0;
+        if (space || last == 0 || (wide && lastWide && !Closing(c) && !Opening(last))) {
+            units.push_back({{}, 0, space});
+        }
+        Unit& unit = units.back();
+        if (c < 0x80 || wide) {
+            unit.text.append(utf8.substr(start, at - start));
+        } else {
+            unit.text.push_back('?');
+        }
+        unit.cells += wide ? 2 : 1;
+        space = false;
+        last = c;
     }
-    return words;
+    return units;
+}
+
+struct Row {
+    std::string text;
+    std::size_t cells = 0;
+    std::vector<std::size_t> unitEnds;  // byte ends of the whole units in it
+};
+
+// The first characters of a unit that fit in `cells` cells, taken off it.
+std::string TakeCells(Unit& unit, std::size_t cells) {
+    std::size_t at = 0, used = 0;
+    while (at < unit.text.size()) {
+        std::size_t next = at;
+        const std::size_t width =
+            static_cast<std::size_t>(VekCharacterCells(VekNextCharacter(unit.text, next)));
+        if (used + width > cells) break;
+        used += width;
+        at = next;
+    }
+    std::string head = unit.text.substr(0, at);
+    unit.text.erase(0, at);
+    unit.cells -= used;
+    return head;
 }
 
 }  // namespace
 
 std::array<std::string, kMessageRows> MessageLineRows(std::string_view utf8) {
-    std::array<std::string, kMessageRows> rows;
-    const std::string text = PanelCharacters(utf8);
+    std::array<Row, kMessageRows> rows;
     std::size_t row = 0;
     bool cut = false;
-    for (std::string_view word : Words(text)) {
-        while (!word.empty()) {
-            std::string& line = rows[row];
-            const std::size_t room = kMessageColumns - line.size() - (line.empty() ? 0 : 1);
-            if (word.size() <= room) {
-                if (!line.empty()) line.push_back(' ');
-                line.append(word);
-                word = {};
-            } else if (line.empty()) {
-                line.append(word.substr(0, kMessageColumns));  // longer than a row: cut
-                word.remove_prefix(kMessageColumns);
+    for (Unit unit : Units(utf8)) {
+        while (unit.cells > 0) {
+            Row& line = rows[row];
+            const std::size_t gap = line.cells > 0 && unit.spaceBefore ? 1 : 0;
+            if (line.cells + gap + unit.cells <= kMessageColumns) {
+                if (gap) line.text.push_back(' ');
+                line.text += unit.text;
+                line.cells += gap + unit.cells;
+                line.unitEnds.push_back(line.text.size());
+                unit.cells = 0;
+            } else if (line.cells == 0) {
+                line.text = TakeCells(unit, kMessageColumns);  // longer than a row: cut
+                line.cells = VekTextCells(line.text);
+                unit.spaceBefore = false;
             }
-            if (!word.empty() && ++row == kMessageRows) {
+            if (unit.cells > 0 && ++row == kMessageRows) {
                 cut = true;
                 break;
             }
@@ -64,15 +113,25 @@ std::array<std::string, kMessageRows> MessageLineRows(std::string_view utf8) {
         if (cut) break;
     }
     if (cut) {
-        std::string& last = rows[kMessageRows - 1];
-        // Whole words go to make room for the mark; a single long word is cut.
-        while (last.size() + kMore.size() > kMessageColumns) {
-            const std::size_t space = last.rfind(' ');
-            last.resize(space == std::string::npos ? kMessageColumns - kMore.size() : space);
+        Row& last = rows[kMessageRows - 1];
+        // Whole units go to make room for the mark; a single long one is cut.
+        while (last.cells + kMore.size() > kMessageColumns) {
+            if (last.unitEnds.size() > 1) {
+                last.unitEnds.pop_back();
+                last.text.resize(last.unitEnds.back());
+                while (!last.text.empty() && last.text.back() == ' ') last.text.pop_back();
+            } else {
+                Unit whole{last.text, last.cells, false};
+                last.text = TakeCells(whole, kMessageColumns - kMore.size());
+                last.unitEnds.assign(1, last.text.size());
+            }
+            last.cells = VekTextCells(last.text);
         }
-        last.append(kMore);
+        last.text.append(kMore);
     }
-    return rows;
+    std::array<std::string, kMessageRows> out;
+    for (std::size_t i = 0; i < kMessageRows; ++i) out[i] = rows[i].text;
+    return out;
 }
 
 }  // namespace ombrix

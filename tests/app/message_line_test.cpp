@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "render/text_cells.h"
+
 namespace ombrix {
 namespace {
 
@@ -22,8 +24,8 @@ TEST(MessageLine, WrapsAtSpacesCutsLongWordsAndMarksWhatDoesNotFit) {
         {permission,
          {"COM31 does not open: Permission", "denied. Add your user to the dialout",
           "group (sudo usermod -a -G dialout", "$USER), then log in again."}},
-        // Beyond ASCII, one '?' a character; control characters as spaces.
-        {"Saved comlog.bin as /home/\xE7\x94\xB0\xE4\xB8\xAD/comlog.bin\n",
+        // A character without a glyph, one '?' each; control characters as spaces.
+        {"Saved comlog.bin as /home/\xF0\x9F\x98\x80\xF0\x9F\x98\x81/comlog.bin\n",
          {"Saved comlog.bin as",
           "/home/?"
           "?/comlog.bin",
@@ -39,6 +41,36 @@ TEST(MessageLine, WrapsAtSpacesCutsLongWordsAndMarksWhatDoesNotFit) {
         const Rows rows = MessageLineRows(c.text);
         EXPECT_EQ(rows, c.rows) << c.text;
         for (const std::string& row : rows) EXPECT_LE(row.size(), kMessageColumns) << c.text;
+    }
+}
+
+std::string Times(const char* piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+TEST(MessageLine, JapaneseTakesTwoCellsAndKeepsItsPunctuationOnTheRow) {
+    // い, 「, 。 and 、 have glyphs (the table uses them).
+    const struct {
+        std::string text;
+        Rows rows;
+    } cases[] = {
+        {Times("い", 19), {Times("い", 19), "", "", ""}},
+        {Times("い", 20), {Times("い", 19), "い", "", ""}},
+        // A row never starts with 。 or 、: the character before goes along.
+        {Times("い", 19) + "。", {Times("い", 18), "い。", "", ""}},
+        {Times("い", 19) + "、い", {Times("い", 18), "い、い", "", ""}},
+        // Nor ends with 「.
+        {Times("い", 18) + "「い」", {Times("い", 18), "「い」", "", ""}},
+        // A Latin word inside stays whole; spaces are where it may go.
+        {Times("い", 17) + " COM31 を", {Times("い", 17), "COM31 を", "", ""}},
+        {Times("い", 80), {Times("い", 19), Times("い", 19), Times("い", 19), Times("い", 17) + "..."}},
+    };
+    for (const auto& c : cases) {
+        const Rows rows = MessageLineRows(c.text);
+        EXPECT_EQ(rows, c.rows) << c.text;
+        for (const std::string& row : rows) EXPECT_LE(VekTextCells(row), int{kMessageColumns}) << c.text;
     }
 }
 
