@@ -3,12 +3,16 @@
 // passes its judge, and the exit closes the connection.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "base/clock.h"
+#include "base/user_message.h"
 #include "irdevice/in_process_transmitter.h"
 #include "tests/app/application_test_support.h"
 #include "tests/support/captured_stdout.h"
@@ -108,6 +112,60 @@ TEST_F(Demo, NoOfferWithoutADemoOrWhileTheSearchGoesOn) {
     app->BuildPanel();
     Turn();
     EXPECT_TRUE(DemoButton()->hidden) << "a program without a demo device offers none";
+}
+
+// The stopped line is kept as each line is done (not for every key), the
+// next start offers it, and a file typed to its end is forgotten.
+TEST_F(Demo, TheFirstLineNotWhollyTypedIsKeptUntilTheFileEnds) {
+    std::vector<std::optional<ResumePoint>> saved;
+    host.saveSettings = [&saved](const Settings& s) {
+        if (saved.empty() || saved.back() != s.resume) saved.push_back(s.resume);
+    };
+    Start(false);
+    host.Click(DemoButton()->x + 1, DemoButton()->y + 1);
+    Turn();
+    Turn();
+    ASSERT_TRUE(TurnUntil(Ready));
+    const std::string file = ::testing::TempDir() + "/resume_listing.bas";
+    std::ofstream(file, std::ios::binary) << "10 A\r\n20 B\r\n30 C\r\n";
+    ASSERT_EQ(app->TypeFile(file, TypingPace{}), AutoTypeStart::Started);
+    for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
+    for (int i = 0; i < 200; ++i) Turn();
+    ASSERT_FALSE(saved.empty());
+    std::vector<std::uint64_t> lines;
+    for (const auto& point : saved) lines.push_back(point ? point->line : 0);
+    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 2, 3, 0})) << "once per line, and forgotten at the end";
+    EXPECT_EQ(keys.size(), 36u) << "every key of the three lines (a shifted letter is four)";
+
+    // Stopped in line 2: kept, and the next Application offers it.
+    saved.clear();
+    ASSERT_EQ(app->TypeFile(file, TypingPace{}), AutoTypeStart::Started);
+    for (int i = 0; i < 20000 && app->AutoTyping().FirstOpenLine() < 2; ++i) Turn();
+    app->StopAutoType();
+    for (int i = 0; i < 200; ++i) Turn();
+    ASSERT_TRUE(app->CurrentSettings().resume.has_value());
+    EXPECT_EQ(app->CurrentSettings().resume->line, 2u);
+    const Settings kept = app->CurrentSettings();
+    app.reset();
+    demo.reset();
+    Start(false);
+    app->RestoreSettings(kept);
+    host.Click(DemoButton()->x + 1, DemoButton()->y + 1);
+    Turn();
+    Turn();
+    ASSERT_TRUE(TurnUntil(Ready));
+    Turn();
+    EXPECT_EQ(LatestUserMessage().text, "resume_listing.bas stopped at line 2: RESUME types from there");
+    EXPECT_TRUE(app->IsResumeOffered());
+    EXPECT_FALSE(ApplicationTestAccess(*app).widget(PanelWidget::Resume)->hidden);
+    keys.clear();
+    app->ResumeTyping();
+    EXPECT_FALSE(app->IsResumeOffered());
+    for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
+    for (int i = 0; i < 200; ++i) Turn();
+    EXPECT_EQ(keys.size(), 24u) << "lines 2 and 3 only";
+    EXPECT_FALSE(app->CurrentSettings().resume.has_value());
+    std::filesystem::remove(file);
 }
 
 }  // namespace
