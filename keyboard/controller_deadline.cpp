@@ -12,6 +12,7 @@ ClockTicks KeyboardController::NextDeadline() const {
     // own deadline, its reply or the port look wakes the loop.
     if (link_.CanTakeCode()) next = std::min(next, queue_.NextHandOver());
     if (IsAutoTyping()) next = std::min(next, autoTyper_.NextTick());
+    next = std::min(next, padKeys_.NextChange(ClockNow()));
     return std::min(next, WhenMoreThan(heartbeatTime_, kHeartbeatMs));
 }
 

@@ -96,8 +96,10 @@ void KeyboardController::ProcessKeyDown(HostKey key, bool shift, bool ctrl, bool
 }
 
 void KeyboardController::ProcessHeldKeys() {
-    const HeldKeyScan::KeyStates current = HeldKeyScan::Read(hostKeyMap_, keyState_, arrowDiagonals_);
-    const bool escHeld = IsHeld(hostkey::ESC);
+    HeldKeyScan::KeyStates current = HeldKeyScan::Read(hostKeyMap_, keyState_, arrowDiagonals_);
+    const PadKeys::KeyStates pad = padKeys_.Held(ClockNow());
+    for (Fm77avKey key = 1; key < kFm77avKeyCount; ++key) current[key] = current[key] || pad[key];
+    const bool escHeld = IsHeld(hostkey::ESC) || pad[fmkey::BREAK];
 
     // A key pressed because a host key was held goes up with that host key in
     // every mode and while paused: a mode change or PAUSE never strands it.

@@ -13,6 +13,7 @@
 #include "keyboard/held_key_scan.h"
 #include "keyboard/host_key_map.h"
 #include "keyboard/key_event_queue.h"
+#include "keyboard/pad_keys.h"
 #include "keyboard/romaji_input.h"
 #include "window/host_key.h"
 
@@ -108,6 +109,13 @@ public:
     HostKeyMap& KeyMap() { return hostKeyMap_; }
     const HostKeyMap& KeyMap() const { return hostKeyMap_; }
     void SetKeyStateQuery(KeyStateQuery query) { keyState_ = std::move(query); }
+    // A pad's reading (none: it went), read with the held keys: its keys are
+    // held host input like the keyboard's; a pad key BREAK acts as ESC does.
+    void ProcessPad(std::size_t slot, const std::optional<PadState>& state) {
+        padKeys_.Update(slot, state, ClockNow());
+    }
+    PadKeys& Pads() { return padKeys_; }
+    const PadKeys& Pads() const { return padKeys_; }
 
     // Automatic typing, as AutoTyper does it.
     AutoTypeStart StartAutoType(const std::string& fileName, const TypingPace& pace,
@@ -157,6 +165,7 @@ private:
     InfraredLink link_;
     HostKeyMap hostKeyMap_;
     HeldKeyScan heldKeys_;
+    PadKeys padKeys_;
     RomajiInput romaji_;
     bool autoStop_ = false;
     bool autoFire_ = false;
