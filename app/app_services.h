@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "irlink/serial_device.h"
+#include "window/tavn_pad.h"
 
 // What the application takes from the window framework, the desktop and the
 // serial port enumeration. main.cpp wires the real functions; tests give fakes.
@@ -27,6 +28,8 @@ struct HostInput {
     std::function<int()> lastKeyModifiers;
     // The files of the oldest drop on the window; false when none.
     std::function<bool(std::vector<std::string>* paths)> nextDrop;
+    // The game pads now (see TavnPadRead); null: none are read.
+    std::function<void(TavnPadReadout*)> readPads;
 };
 
 // A serial device the process serves itself at COMn (the demo transmitter).

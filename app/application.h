@@ -85,6 +85,11 @@ public:
     // latest, a second on.
     bool RepliesUnwatched() const { return ReadsReplies() && !ReplyWaitHandle() && GetLinkState() != Ready; }
 
+    // The pad.map file's text (empty: none) and its path for messages; its
+    // bindings apply over the pad preset of the settings.
+    void UsePadMapFile(std::string path, std::string text);
+    PadPreset CurrentPadPreset() const { return settings.padPreset; }
+
     bool IsQuitRequested() const { return quitRequested; }
     ZizidODO::Container& Panel() { return panel; }
     const ZizidODO::Container& Panel() const { return panel; }
@@ -119,6 +124,10 @@ private:
     void NoteTypingProgress();
     void KeepSettings(const Settings& next);
     bool IsHostKeyDown(int hostKey) const;
+    // Pads: read with the held keys, every pollMs while one is connected.
+    void ReadPads();
+    void ApplyPadMap();
+    void NextPadPreset();
     // Keys down when the file chooser returned (the one that closed it among
     // them) were the chooser's: not held for us until they have been let go.
     void IgnoreKeysHeldNow();
@@ -148,6 +157,10 @@ private:
     bool firstReadySeen = false;
     bool wasReady = false;  // at the end of the last StepController
     Settings settings;
+    std::string padMapPath;
+    std::string padMapText;
+    int padPollMs = 0;
+    ClockTicks lastPadRead = 0;
     bool applySettingsAtReady = false;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;

@@ -13,6 +13,8 @@ ClockTicks Application::NextDeadline() const {
     } else {
         next = std::min(next, portChooser.NextLook());
     }
+    // A connected pad is read at its pace; none costs nothing.
+    if (padPollMs > 0) next = std::min(next, WhenAtLeast(lastPadRead, padPollMs));
     return next;
 }
 

@@ -22,6 +22,7 @@ void Application::ApplySettings() {
     SetAutoStop(settings.autoStop);
     SetAutoFire(settings.autoFire);
     KeyMap().SetZxcSpaces(settings.zxcSpaces);
+    ApplyPadMap();
     switch (settings.arrows) {
         case ArrowMapping::Cursor:
             KeyMap().SetArrowsToCursor();

@@ -32,6 +32,8 @@ constexpr const char* kUsage =
     "  --lang en|ja          speak English or Japanese (kept for the next runs);\n"
     "                        by default the user's language\n"
     "  --list-ports          print the ports that open and what they map to, and exit\n"
+    "  --list-pads           print the game pads and where their mappings come from,\n"
+    "                        and exit\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n";
 
@@ -80,6 +82,7 @@ enum class Option {
     Help,
     Version,
     ListPorts,
+    ListPads,
     Demo,
     DemoFallback,
     NoSettings,
@@ -132,6 +135,7 @@ constexpr OptionRow kOptions[] = {
     {"-h", Option::Help, false},
     {"--version", Option::Version, false},
     {"--list-ports", Option::ListPorts, false},
+    {"--list-pads", Option::ListPads, false},
     {"--demo", Option::Demo, false},
     {"--demo-fallback", Option::DemoFallback, false},
     {"--no-settings", Option::NoSettings, false},
@@ -163,6 +167,9 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             return {};
         case Option::ListPorts:
             out.listPorts = true;
+            return {};
+        case Option::ListPads:
+            out.listPads = true;
             return {};
         case Option::Demo:
             out.demo = true;

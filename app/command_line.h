@@ -14,6 +14,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool listPorts = false;
+    bool listPads = false;
     // The demo transmitter inside the program, at once or once no port's
     // device answers.
     bool demo = false;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,7 @@
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
 #include "window/tavn.h"
+#include "window/tavn_pad.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ ombrix::AppServices WindowServices() {
     services.input.isKeyDown = TavnIsKeyDown;
     services.input.nextDrop = TavnNextDrop;
     services.input.lastKeyModifiers = TavnLastKeyModifiers;
+    services.input.readPads = TavnPadRead;
     services.selectFile = ombrix::SelectFile;
     services.clipboardText = ombrix::GetClipboardText;
     // Why ports did not open, as last told: the look says it again only when it changes.
@@ -166,6 +169,37 @@ void RunTurn(ombrix::Application& app) {
     TavnWaitForInput(waitMs, app.ReplyWaitHandle().value_or(kTavnNoHandle));
 }
 
+// The user's pad mappings in SDL's format, and the pad map over the preset.
+constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
+constexpr const char* kPadMapFile = "pad.map";
+
+void ListPads(const std::string& settingsFolder) {
+    std::string report;
+    if (!TavnPadStart(ombrix::PathIn(settingsFolder, kPadMappingFile), &report)) {
+        std::printf("%s\n", report.c_str());
+        return;
+    }
+    const std::vector<TavnPadInfo> pads = TavnListPads();
+    if (pads.empty()) std::printf("No game pad is connected.\n");
+    for (const TavnPadInfo& pad : pads) std::printf("%s (%s)\n", pad.name.c_str(), pad.mapping.c_str());
+    TavnPadStop();
+}
+
+// The pads' mappings and map; what could not be read is said.
+void StartPads(ombrix::Application& app, const std::string& settingsFolder, bool useFiles) {
+    std::string report;
+    const bool started =
+        TavnPadStart(useFiles ? ombrix::PathIn(settingsFolder, kPadMappingFile) : "", &report);
+    if (!report.empty()) std::printf("%s\n", report.c_str());
+    if (!started) ombrix::TellUser(report);
+    if (!useFiles) return;
+    const std::string path = ombrix::PathIn(settingsFolder, kPadMapFile);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    app.UsePadMapFile(path, std::move(text));
+}
+
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "ombrix: %s\n%s", message.c_str(),
                  ombrix::CommandLineUsage(ombrix::DisplayLanguage()));
@@ -228,6 +262,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.checkFile.empty()) return ombrix::RunCheckCommand(options);
+    if (options.listPads) {
+        ListPads(ombrix::ChooseDataFolders(ombrix::CurrentPlatformFolders()).settings);
+        return 0;
+    }
     // A name that cannot be read is a bad value now, not a silent no-op once Ready.
     if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
         return UsageError("cannot open \"" + options.typeFile + "\"");
@@ -286,6 +324,7 @@ int main(int argc, char** argv) {
     }
     if (!options.noSettings) app->RestoreSettings(kept);
     app->SetTypingWaits(options.lineWaitMs, options.charWaitMs);
+    StartPads(*app, folders.settings, !options.noSettings);
     app->FindPortsAndConnect();
     app->BuildPanel();
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());
@@ -303,6 +342,7 @@ int main(int argc, char** argv) {
     ReleaseRenderers();
     TavnSetCloseHandler(nullptr, nullptr);
     app.reset();
+    TavnPadStop();
     g_demo.reset();
     ombrix::StopConsoleTee();
     return 0;

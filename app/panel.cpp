@@ -119,6 +119,7 @@ void Application::ProcessUserInput() {
 
     ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
     ProcessKeyDown(key, shift, ctrl, false);
+    ReadPads();
     ProcessHeldKeys();
 }
 
@@ -150,6 +151,7 @@ bool Application::HandleClick(ZizidODO::Widget* c) {
              }
          }},
         {PanelWidget::Pause, [](App& a) { a.SetPaused(a.BoxOf(PanelWidget::Pause)->GetCheck()); }},
+        {PanelWidget::PadLamp, [](App& a) { a.NextPadPreset(); }},
         {PanelWidget::AutoType, [](App& a) { a.StartChosenFile(false); }},
         {PanelWidget::AutoTypeBasic, [](App& a) { a.StartChosenFile(true); }},
         {PanelWidget::Paste, [](App& a) { a.StartPaste(); }},

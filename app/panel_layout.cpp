@@ -54,6 +54,7 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Message4,      K::Text,       8,   446, true,  624, ""},
     {P::KanaLock,      K::CheckBox,   280, 68,  true,  160, "KANA LOCK"},
     {P::Resume,        K::PushButton, 480, 238, true,  152, "RESUME",      false, kNone,   kResume},
+    {P::PadLamp,       K::CheckBox,   446, 102, true,  112, "PAD"},
 }};
 // clang-format on
 

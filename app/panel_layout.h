@@ -46,6 +46,7 @@ enum class PanelWidget : std::int32_t {
     Message4,
     KanaLock,  // lit (checked) while Ombrix believes the FM77AV's kana lock is on
     Resume,    // while a stopped file is offered to be typed on
+    PadLamp,   // lit (checked) while a game pad is connected
     Count
 };
 

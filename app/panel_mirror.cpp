@@ -77,6 +77,7 @@ void PanelMirror::Refresh(const KeyboardController& controller, const PortChoose
     ShowMessageLine();
     // The lamp shows the belief whatever a click on it did.
     BoxOf(PanelWidget::KanaLock)->SetCheck(controller.IsKanaLockOn());
+    BoxOf(PanelWidget::PadLamp)->SetCheck(controller.Pads().AnyConnected());
 }
 
 // The latest message a user must act on, wrapped over the message rows.

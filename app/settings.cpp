@@ -118,6 +118,11 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
         if (arrows) s.arrows = static_cast<ArrowMapping>(*arrows);
         return arrows.has_value();
     }
+    if (key == "pad_preset") {
+        const auto preset = PadPresetNamed(value);
+        if (preset) s.padPreset = *preset;
+        return preset.has_value() && value == PadPresetName(*preset);
+    }
     if (key == "last_folder") {
         if (!value.empty()) s.lastFolder = std::string(value);
         return !value.empty();
@@ -154,7 +159,7 @@ bool Apply(Settings& s, std::string_view key, std::string_view value) {
 
 bool IsKey(std::string_view key) {
     for (const char* k : {"port", "input_mode", "auto_stop", "auto_fire", "zxc_spaces", "arrows", "window",
-                          "last_folder", "language", "line_wait", "char_wait", "resume"}) {
+                          "last_folder", "language", "line_wait", "char_wait", "resume", "pad_preset"}) {
         if (key == k) return true;
     }
     return false;
@@ -212,6 +217,7 @@ std::string FormatSettings(const Settings& s) {
                 std::to_string(s.window->width) + " " + std::to_string(s.window->height) + "\n";
     }
     if (s.language) text += "language = " + std::string(LanguageCode(*s.language)) + "\n";
+    text += std::string("pad_preset = ") + PadPresetName(s.padPreset) + "\n";
     // A line end in a name would end the line: such a folder is not kept.
     if (!s.lastFolder.empty() && s.lastFolder.find_first_of("\r\n") == std::string::npos) {
         text += "last_folder = " + s.lastFolder + "\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/language.h"
+#include "keyboard/pad_map.h"
 
 namespace ombrix {
 
@@ -44,6 +45,7 @@ struct Settings {
     std::uint32_t lineWaitMs = 500;    // after each line with AUTO-TYPE(BASIC)
     std::uint32_t charWaitMs = 0;      // after each character
     std::optional<ResumePoint> resume;
+    PadPreset padPreset = PadPreset::Numpad;
     bool operator==(const Settings&) const = default;
 };
 
@@ -57,6 +59,7 @@ struct Settings {
 //   language = en | ja
 //   line_wait = MS (0 … 60000)   char_wait = MS (0 … 10000)
 //   resume = LINE SIZE MODIFIED PATH   (PATH the rest of the line, "#" included)
+//   pad_preset = numpad | cursor | none
 inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 struct SettingsRead {

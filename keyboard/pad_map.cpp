@@ -7,8 +7,8 @@ namespace ombrix {
 namespace {
 
 constexpr const char* kControlNames[kPadControlCount] = {
-    "A",  "B",    "X",    "Y",     "BACK",    "START",    "LB",        "RB",        "LS",
-    "RS", "UP",   "DOWN", "LEFT",  "RIGHT",   "UP_LEFT",  "UP_RIGHT",  "DOWN_LEFT", "DOWN_RIGHT",
+    "A",  "B",  "X",    "Y",    "BACK",  "START",   "LB",       "RB",        "LS",
+    "RS", "UP", "DOWN", "LEFT", "RIGHT", "UP_LEFT", "UP_RIGHT", "DOWN_LEFT", "DOWN_RIGHT",
 };
 
 struct PresetName {

@@ -15,13 +15,7 @@ namespace ombrix {
 
 // What a pad map binds: each button (the D-pad's four directions among them,
 // which the stick drives too), then the four diagonals of D-pad and stick.
-enum class PadControl : std::uint8_t {
-    UpLeft = kPadButtonCount,
-    UpRight,
-    DownLeft,
-    DownRight,
-    Count
-};
+enum class PadControl : std::uint8_t { UpLeft = kPadButtonCount, UpRight, DownLeft, DownRight, Count };
 
 inline constexpr std::size_t kPadControlCount = static_cast<std::size_t>(PadControl::Count);
 

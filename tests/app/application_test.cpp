@@ -90,6 +90,7 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kText, 8, a + 446, 624, ""},
         {kCheck, 280, a + 68, 160, "KANA LOCK"},  // beside KANA, off at start
         {kPush, 480, a + 238, 152, "RESUME"},     // while a stopped file is offered
+        {kCheck, 446, a + 102, 112, "PAD"},       // beside AUTO-FIRE, off without a pad
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -149,8 +150,8 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
             EXPECT_EQ(w.h, 32) << where;
             EXPECT_EQ(w.label, want[i].text) << where;
             EXPECT_FALSE(w.hidden) << where;
-            // The condition line starts green, the message line dark red.
-            const int blue = (i == 3 || (i + 6 >= want.size() && i + 2 < want.size())) ? 0 : 255;
+            // The condition line starts green, the message line (before the lamps and RESUME) dark red.
+            const int blue = (i == 3 || (i + 7 >= want.size() && i + 3 < want.size())) ? 0 : 255;
             EXPECT_EQ(w.b, blue) << where;
             if (const auto* box = dynamic_cast<const CheckBox*>(&w)) {
                 EXPECT_EQ(box->checked, want[i].checked) << where;
@@ -349,6 +350,15 @@ TEST_F(NoDevice, EachWidgetClickReachesItsOwnAction) {
          [](Application& a, ApplicationTestAccess& acc) {
              EXPECT_FALSE(a.IsKanaLockOn());
              EXPECT_FALSE(acc.box(PanelWidget::KanaLock)->checked);
+         }},
+        // The pad lamp stays dark without a pad; a click takes the next preset and keeps it.
+        {PanelWidget::PadLamp, false,
+         [](Application& a, ApplicationTestAccess& acc) {
+             EXPECT_EQ(a.CurrentPadPreset(), PadPreset::Cursor);
+             EXPECT_EQ(a.CurrentSettings().padPreset, PadPreset::Cursor);
+             EXPECT_EQ(a.Pads().Map(), PadMap::ForPreset(PadPreset::Cursor));
+             EXPECT_FALSE(acc.box(PanelWidget::PadLamp)->checked);
+             EXPECT_EQ(acc.messageLine(), "Pad keys: cursor preset.");
          }},
         {PanelWidget::Pause, false,
          [](Application& a, ApplicationTestAccess& acc) {

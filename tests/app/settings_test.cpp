@@ -15,6 +15,7 @@ Settings Everything() {
     s.autoFire = true;
     s.zxcSpaces = true;
     s.arrows = ArrowMapping::Diagonal;
+    s.padPreset = PadPreset::None;
     s.window = WindowPlace{-1200, 40, 700, 640};
     s.lastFolder = "/home/u/BASIC #2/\xE3\x83\x97\xE3\x83\xAD";  // a '#' and UTF-8 kept whole
     s.language = Language::Japanese;
@@ -82,6 +83,7 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
         {"unknown key", good + "colour = red\n", 1, true},
         {"bad switch", good + "zxc_spaces = yes\n", 1, true},
         {"bad language", good + "language = japanese\n", 1, true},
+        {"bad pad preset", good + "pad_preset = joystick\n", 1, true},
         {"bad mode", good + "input_mode = TRANSLATION\n", 1, false},
         {"ten megabytes", std::string(10 << 20, '#'), 1, false},
         {"line wait too long", good + "line_wait = 60001\n", 1, true},

@@ -82,13 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"diagonal bound to none gives both directions",
                 "UP_LEFT = NONE",
                 {{Buttons({PadButton::Up, PadButton::Left}), {Down(fmkey::NUM_4), Down(fmkey::NUM_8)}}}},
-        PadCase{"buttons",
-                "",
-                {{Buttons({PadButton::A, PadButton::B}), {Down(fmkey::RETURN), Down(fmkey::MID_SPACE)}},
-                 {Buttons({PadButton::X, PadButton::Y, PadButton::Back}),
-                  {Down(fmkey::PF1), Up(fmkey::RETURN), Down(fmkey::Z), Down(fmkey::X), Up(fmkey::MID_SPACE)}},
-                 {Buttons({PadButton::Start}),
-                  {Down(fmkey::BREAK), Up(fmkey::PF1), Up(fmkey::Z), Up(fmkey::X)}}}},
+        PadCase{
+            "buttons",
+            "",
+            {{Buttons({PadButton::A, PadButton::B}), {Down(fmkey::RETURN), Down(fmkey::MID_SPACE)}},
+             {Buttons({PadButton::X, PadButton::Y, PadButton::Back}),
+              {Down(fmkey::PF1), Up(fmkey::RETURN), Down(fmkey::Z), Down(fmkey::X), Up(fmkey::MID_SPACE)}},
+             {Buttons({PadButton::Start}),
+              {Down(fmkey::BREAK), Up(fmkey::PF1), Up(fmkey::Z), Up(fmkey::X)}}}},
         PadCase{"stick and its dead zone",
                 "",
                 {{Stick(8000, 0), {}},
@@ -201,8 +202,8 @@ TEST_F(PadPlay, AutoStopAndAutoFireSeePadKeys) {
     c_.SetAutoStop(true);
     Read(Buttons({PadButton::Left}));
     Read(kIdle);
-    EXPECT_EQ(c_.Drain(),
-              (std::vector<KeyEvent>{Down(fmkey::NUM_4), Up(fmkey::NUM_4), Down(fmkey::NUM_5), Up(fmkey::NUM_5)}));
+    EXPECT_EQ(c_.Drain(), (std::vector<KeyEvent>{Down(fmkey::NUM_4), Up(fmkey::NUM_4), Down(fmkey::NUM_5),
+                                                 Up(fmkey::NUM_5)}));
     // AUTO-FIRE: the same events as the keyboard's X key held as long.
     TestController keyboard;
     for (TestController* c : {&c_, &keyboard}) {
@@ -263,8 +264,8 @@ TEST(PadMapFile, DamagedLinesAreNamedAndSkipped) {
          {"line 1: turbo takes 1 to 50 presses a second, not \"0\"",
           "line 2: turbo takes 1 to 50 presses a second, not \"51\"",
           "line 3: turbo takes 1 to 50 presses a second, not \"x\"",
-          "line 4: turbo takes 1 to 50 presses a second, not \"\"", "line 5: unexpected \"fast\" after the key",
-          "line 6: unexpected \"6\" after the rate"},
+          "line 4: turbo takes 1 to 50 presses a second, not \"\"",
+          "line 5: unexpected \"fast\" after the key", "line 6: unexpected \"6\" after the rate"},
          1},
     };
     for (const MapCase& c : cases) {

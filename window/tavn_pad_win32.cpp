@@ -1,0 +1,59 @@
+// Game pads on Windows: XInput, loaded at run time (xinput1_4.dll, else
+// xinput9_1_0.dll), and the system joystick API. Windows has no mapping
+// file: the user's is not read.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "window/tavn_pad.h"
+#include "window/win32_pads.h"
+
+namespace {
+
+struct PadLibrary {
+    HMODULE xinput = nullptr;
+    std::unique_ptr<Win32Pads> pads;
+};
+
+PadLibrary g_pads;
+
+}  // namespace
+
+bool TavnPadStart(const std::string& /*userMappingFile*/, std::string* report) {
+    if (g_pads.pads) return true;
+    Win32PadApi api;
+    for (const char* dll : {"xinput1_4.dll", "xinput9_1_0.dll"}) {
+        g_pads.xinput = LoadLibraryA(dll);
+        if (g_pads.xinput != nullptr) break;
+    }
+    if (g_pads.xinput != nullptr) {
+        api.xinputGetState = reinterpret_cast<decltype(api.xinputGetState)>(
+            reinterpret_cast<void*>(GetProcAddress(g_pads.xinput, "XInputGetState")));
+    } else if (report != nullptr) {
+        *report = "XInput is not installed: only pads of the system joystick API are read.";
+    }
+    api.joyGetNumDevs = joyGetNumDevs;
+    api.joyGetPosEx = joyGetPosEx;
+    api.joyGetDevCapsA = joyGetDevCapsA;
+    g_pads.pads = std::make_unique<Win32Pads>(api);
+    return true;
+}
+
+void TavnPadStop() {
+    g_pads.pads.reset();
+    if (g_pads.xinput != nullptr) FreeLibrary(g_pads.xinput);
+    g_pads.xinput = nullptr;
+}
+
+void TavnPadRead(TavnPadReadout* out) {
+    if (!g_pads.pads) {
+        *out = TavnPadReadout{};
+        return;
+    }
+    g_pads.pads->Read(out);
+}
+
+std::vector<TavnPadInfo> TavnListPads() {
+    return g_pads.pads ? g_pads.pads->List() : std::vector<TavnPadInfo>{};
+}
