@@ -1,6 +1,5 @@
 // Application: the game pads, read with the held keys, and their map.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -12,11 +11,6 @@ namespace {
 
 constexpr PadPreset kPresetCycle[] = {PadPreset::Numpad, PadPreset::Cursor, PadPreset::None};
 
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    TellUser(line);
-}
-
 }  // namespace
 
 void Application::UsePadMapFile(std::string path, std::string text) {
@@ -24,13 +18,11 @@ void Application::UsePadMapFile(std::string path, std::string text) {
     padMapText = std::move(text);
     const PadMapRead read = ParsePadMap(padMapText, settings.padPreset);
     for (const std::string& problem : read.problems) {
-        std::printf("%s: %s (skipped)\n", padMapPath.c_str(), problem.c_str());
+        Report(MessageId::PadMapLineSkipped, {{"file", padMapPath}, {"problem", problem}});
     }
-    if (!read.problems.empty()) {
-        TellUser(padMapPath + ": " + read.problems.front() + " (skipped" +
-                 (read.problems.size() > 1 ? "; more on the console)" : ")"));
+    if (read.overrides > 0) {
+        Report(MessageId::PadMapRead, {{"file", padMapPath}, {"count", std::to_string(read.overrides)}});
     }
-    if (read.overrides > 0) std::printf("%s: %zu pad bindings read.\n", padMapPath.c_str(), read.overrides);
     ApplyPadMap();
 }
 
@@ -45,7 +37,7 @@ void Application::NextPadPreset() {
     changed.padPreset = kPresetCycle[next];
     KeepSettings(changed);
     ApplyPadMap();
-    Say(std::string("Pad keys: ") + PadPresetName(settings.padPreset) + " preset.");
+    Report(MessageId::PadPresetChosen, {{"preset", PadPresetName(settings.padPreset)}});
 }
 
 void Application::ReadPads() {
@@ -55,9 +47,12 @@ void Application::ReadPads() {
     lastPadRead = ClockNow();
     padPollMs = readout.pollMs;
     for (const TavnPadChange& change : readout.changes) {
-        Say(change.connected
-                ? "Pad connected: " + change.name + " (" + PadPresetName(settings.padPreset) + " preset)"
-                : "Pad disconnected: " + change.name);
+        if (change.connected) {
+            Report(MessageId::PadConnected,
+                   {{"name", change.name}, {"preset", PadPresetName(settings.padPreset)}});
+        } else {
+            Report(MessageId::PadDisconnected, {{"name", change.name}});
+        }
     }
     for (std::size_t slot = 0; slot < readout.pads.size(); ++slot) ProcessPad(slot, readout.pads[slot]);
 }

@@ -63,6 +63,8 @@ constexpr const char* kUsageJapanese =
     "  --lang en|ja          英語か日本語で表示する（次回以降も使う）。\n"
     "                        既定はユーザーの言語\n"
     "  --list-ports          開けるポートと、その割り当て先を表示して終了する\n"
+    "  --list-pads           ゲームパッドと、そのマッピングの出どころを表示して\n"
+    "                        終了する\n"
     "  --version             バージョンを表示して終了する\n"
     "  --help                このヘルプを表示して終了する\n";
 

@@ -174,9 +174,9 @@ constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
 constexpr const char* kPadMapFile = "pad.map";
 
 void ListPads(const std::string& settingsFolder) {
-    std::string report;
-    if (!TavnPadStart(ombrix::PathIn(settingsFolder, kPadMappingFile), &report)) {
-        std::printf("%s\n", report.c_str());
+    const TavnPadStart start = TavnPadOpen(ombrix::PathIn(settingsFolder, kPadMappingFile));
+    if (!start.started) {
+        ombrix::Report(ombrix::MessageId::PadsUnavailable, {{"reason", start.error}});
         return;
     }
     const std::vector<TavnPadInfo> pads = TavnListPads();
@@ -187,11 +187,17 @@ void ListPads(const std::string& settingsFolder) {
 
 // The pads' mappings and map; what could not be read is said.
 void StartPads(ombrix::Application& app, const std::string& settingsFolder, bool useFiles) {
-    std::string report;
-    const bool started =
-        TavnPadStart(useFiles ? ombrix::PathIn(settingsFolder, kPadMappingFile) : "", &report);
-    if (!report.empty()) std::printf("%s\n", report.c_str());
-    if (!started) ombrix::TellUser(report);
+    using ombrix::MessageId;
+    const std::string mappings = ombrix::PathIn(settingsFolder, kPadMappingFile);
+    const TavnPadStart start = TavnPadOpen(useFiles ? mappings : "");
+    if (!start.started) ombrix::Report(MessageId::PadsUnavailable, {{"reason", start.error}});
+    if (start.xinputMissing) ombrix::Report(MessageId::XInputMissing);
+    if (start.userMappings >= 0 && start.mappingError.empty()) {
+        ombrix::Report(MessageId::PadMappingsRead,
+                       {{"count", std::to_string(start.userMappings)}, {"file", mappings}});
+    } else if (!start.mappingError.empty()) {
+        ombrix::Report(MessageId::PadMappingsNotRead, {{"file", mappings}, {"reason", start.mappingError}});
+    }
     if (!useFiles) return;
     const std::string path = ombrix::PathIn(settingsFolder, kPadMapFile);
     std::ifstream in(path, std::ios::binary);

@@ -157,6 +157,23 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "{name} has changed since it stopped; typing from line {line} of it as it is now.",
      "{name} は止まった後に変更されています。今の内容の {line} 行目から入力します。"},
     {LabelResume, "LabelResume", "RESUME", "再開"},
+    {PadConnected, "PadConnected", "Pad connected: {name} ({preset} preset)",
+     "パッド接続: {name}（{preset} プリセット）"},
+    {PadDisconnected, "PadDisconnected", "Pad disconnected: {name}", "パッド切断: {name}"},
+    {PadPresetChosen, "PadPresetChosen", "Pad keys: {preset} preset.", "パッドのキー: {preset} プリセット。"},
+    {PadMapLineSkipped, "PadMapLineSkipped", "{file}: {problem} (skipped)",
+     "{file}: {problem}（読み飛ばしました）"},
+    {PadMapRead, "PadMapRead", "{file}: {count} pad bindings read.",
+     "{file}: パッドの割り当てを {count} 件読みました。"},
+    {PadsUnavailable, "PadsUnavailable", "Game pads cannot be used: {reason}.",
+     "ゲームパッドを使えません: {reason}。"},
+    {PadMappingsRead, "PadMappingsRead", "{count} pad mappings read from {file}.",
+     "{file} からパッドのマッピングを {count} 件読みました。"},
+    {PadMappingsNotRead, "PadMappingsNotRead", "Pad mappings in {file} not read: {reason}.",
+     "{file} のパッドのマッピングを読めません: {reason}。"},
+    {XInputMissing, "XInputMissing",
+     "XInput is not installed: only pads of the system joystick API are read.",
+     "XInput がありません。システムのジョイスティック API のパッドだけを読みます。"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

@@ -89,6 +89,15 @@ enum class MessageId {
     ResumeFileGone,
     ResumeFileChanged,
     LabelResume,
+    PadConnected,
+    PadDisconnected,
+    PadPresetChosen,
+    PadMapLineSkipped,
+    PadMapRead,
+    PadsUnavailable,
+    PadMappingsRead,
+    PadMappingsNotRead,
+    XInputMissing,
     Count
 };
 

@@ -33,11 +33,20 @@ struct TavnPadInfo {
     std::string mapping;  // where its button layout comes from
 };
 
+struct TavnPadStart {
+    bool started = false;
+    std::string error;  // why pads cannot be used
+    // Mappings read from the user's file: -1 when there is none (or the
+    // platform reads none); else the count, or mappingError.
+    int userMappings = -1;
+    std::string mappingError;
+    bool xinputMissing = false;  // Windows: only the joystick API's pads
+};
+
 // Starts the pad API. `userMappingFile`: mappings in SDL's format, used where
-// the platform reads them (a missing file is no error); what was read from
-// it, or why pads cannot be used, goes to *report. Pads are read also while
-// the window is not in front.
-bool TavnPadStart(const std::string& userMappingFile, std::string* report);
+// the platform reads them (a missing file is no error). Pads are read also
+// while the window is not in front.
+TavnPadStart TavnPadOpen(const std::string& userMappingFile);
 void TavnPadStop();
 
 // The pads now.

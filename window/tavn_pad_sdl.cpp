@@ -164,23 +164,23 @@ PadState ReadJoystick(SDL_Joystick* j) {
 
 }  // namespace
 
-bool TavnPadStart(const std::string& userMappingFile, std::string* report) {
-    if (g_pads.started) return true;
+TavnPadStart TavnPadOpen(const std::string& userMappingFile) {
+    TavnPadStart result;
+    result.started = true;
+    if (g_pads.started) return result;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        if (report) *report = std::string("game pads cannot be used: ") + SDL_GetError();
-        return false;
+        result.started = false;
+        result.error = SDL_GetError();
+        return result;
     }
     g_pads.started = true;
     if (!userMappingFile.empty() && std::ifstream(userMappingFile).is_open()) {
-        const int added = SDL_GameControllerAddMappingsFromFile(userMappingFile.c_str());
-        if (report) {
-            *report = added < 0 ? "pad mappings in " + userMappingFile + " not read: " + SDL_GetError()
-                                : std::to_string(added) + " pad mappings read from " + userMappingFile;
-        }
-        if (added > 0) g_pads.userGuids = GuidsIn(userMappingFile);
+        result.userMappings = SDL_GameControllerAddMappingsFromFile(userMappingFile.c_str());
+        if (result.userMappings < 0) result.mappingError = SDL_GetError();
+        if (result.userMappings > 0) g_pads.userGuids = GuidsIn(userMappingFile);
     }
-    return true;
+    return result;
 }
 
 void TavnPadStop() {

@@ -20,8 +20,10 @@ PadLibrary g_pads;
 
 }  // namespace
 
-bool TavnPadStart(const std::string& /*userMappingFile*/, std::string* report) {
-    if (g_pads.pads) return true;
+TavnPadStart TavnPadOpen(const std::string& /*userMappingFile*/) {
+    TavnPadStart result;
+    result.started = true;
+    if (g_pads.pads) return result;
     Win32PadApi api;
     for (const char* dll : {"xinput1_4.dll", "xinput9_1_0.dll"}) {
         g_pads.xinput = LoadLibraryA(dll);
@@ -30,14 +32,13 @@ bool TavnPadStart(const std::string& /*userMappingFile*/, std::string* report) {
     if (g_pads.xinput != nullptr) {
         api.xinputGetState = reinterpret_cast<decltype(api.xinputGetState)>(
             reinterpret_cast<void*>(GetProcAddress(g_pads.xinput, "XInputGetState")));
-    } else if (report != nullptr) {
-        *report = "XInput is not installed: only pads of the system joystick API are read.";
     }
+    result.xinputMissing = api.xinputGetState == nullptr;
     api.joyGetNumDevs = joyGetNumDevs;
     api.joyGetPosEx = joyGetPosEx;
     api.joyGetDevCapsA = joyGetDevCapsA;
     g_pads.pads = std::make_unique<Win32Pads>(api);
-    return true;
+    return result;
 }
 
 void TavnPadStop() {

@@ -28,8 +28,8 @@ using testing::Up;
 class VirtualPad : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string report;
-        ASSERT_TRUE(TavnPadStart("", &report)) << report;
+        const TavnPadStart start = TavnPadOpen("");
+        ASSERT_TRUE(start.started) << start.error;
         sim_ = std::make_unique<irsim::VirtualTransmitter>(irsim::SimOptions{});
         std::string error;
         ASSERT_TRUE(sim_->Open(&error)) << error;
