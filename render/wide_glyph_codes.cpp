@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 177;
+const int kVekWideGlyphCount = 190;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x3001,  // 、
@@ -26,6 +26,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x305B,  // せ
     0x305D,  // そ
     0x305F,  // た
+    0x3060,  // だ
     0x3061,  // ち
     0x3063,  // っ
     0x3064,  // つ
@@ -36,6 +37,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x306B,  // に
     0x306E,  // の
     0x306F,  // は
+    0x3070,  // ば
     0x3071,  // ぱ
     0x307E,  // ま
     0x307F,  // み
@@ -49,6 +51,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x3093,  // ん
     0x30A1,  // ァ
     0x30A2,  // ア
+    0x30A3,  // ィ
     0x30A4,  // イ
     0x30A6,  // ウ
     0x30A7,  // ェ
@@ -57,10 +60,13 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30AF,  // ク
     0x30B0,  // グ
     0x30B1,  // ケ
+    0x30B2,  // ゲ
     0x30B3,  // コ
     0x30B5,  // サ
     0x30B7,  // シ
+    0x30B8,  // ジ
     0x30B9,  // ス
+    0x30BB,  // セ
     0x30BD,  // ソ
     0x30BF,  // タ
     0x30C3,  // ッ
@@ -71,13 +77,16 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30CF,  // ハ
     0x30D0,  // バ
     0x30D1,  // パ
+    0x30D4,  // ピ
     0x30D5,  // フ
     0x30D7,  // プ
     0x30D9,  // ベ
     0x30DC,  // ボ
+    0x30DE,  // マ
     0x30E0,  // ム
     0x30E1,  // メ
     0x30E2,  // モ
+    0x30E7,  // ョ
     0x30E9,  // ラ
     0x30EA,  // リ
     0x30EB,  // ル
@@ -88,6 +97,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x4E2D,  // 中
     0x4E86,  // 了
     0x4ECA,  // 今
+    0x4EF6,  // 件
     0x4F55,  // 何
     0x4F7F,  // 使
     0x4FDD,  // 保
@@ -103,6 +113,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x51FA,  // 出
     0x5207,  // 切
     0x521D,  // 初
+    0x5272,  // 割
     0x529B,  // 力
     0x52D5,  // 動
     0x5316,  // 化
@@ -122,6 +133,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5B9A,  // 定
     0x5BB9,  // 容
     0x5DF1,  // 己
+    0x5F53,  // 当
     0x5F85,  // 待
     0x5F8C,  // 後
     0x5FDC,  // 応
@@ -180,6 +192,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x9650,  // 限
     0x9805,  // 項
     0x9806,  // 順
+    0x98DB,  // 飛
     0xFF08,  // （
     0xFF09,  // ）
 };
