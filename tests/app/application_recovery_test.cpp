@@ -1,6 +1,7 @@
-// Exits judged by what the device model receives: every press it gets is
-// followed by its release, the console counts exactly the queued events that
-// never go out, and the close comes last.
+// Exits and recoveries judged by what the device model receives: every press
+// it gets is followed by its release, the console counts exactly the queued
+// events that never go out, and the close comes last; a transmitter that
+// hangs is tried again at the retry's pace.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,20 +19,28 @@
 namespace ombrix {
 namespace {
 
-class Exit : public ::testing::Test {
+class Recovery : public ::testing::Test {
 protected:
     void Start(const irsim::SimOptions& options) {
+        NewDevice(options);
+        StartApp(true);
+    }
+    // The device the next connection opens; the one before stays for the
+    // port that may still hold it.
+    void NewDevice(const irsim::SimOptions& options) {
+        if (device) before.push_back(std::move(device));
         device = std::make_unique<irsim::InProcessTransmitter>(options);
         device->onKey = [this](const std::string& line) { keys.push_back(line); };
         device->onViolation = [this](const std::string& text) { violations += text + "\n"; };
-        StartApp(true);
     }
     // With the device model as the one port, or with no port at all.
     void StartApp(bool withDevice) {
         host.keyEventModifiers = true;
         AppServices services = host.Services();
-        if (withDevice)
+        if (withDevice) {
+            host.portsFound = {1};
             services.startDemo = [this] { return OwnPort{1, [this] { return device->OpenDevice(); }}; };
+        }
         app = std::make_unique<Application>(services);
         app->UseDemo();
         app->FindPortsAndConnect();
@@ -82,6 +91,7 @@ protected:
     void TearDown() override {
         app.reset();
         device.reset();
+        before.clear();
     }
 
     ScopedManualClock clock{1000 * kTicksPerMillisecond};
@@ -89,6 +99,7 @@ protected:
     FakeHost host;
     std::unique_ptr<Application> app;
     std::unique_ptr<irsim::InProcessTransmitter> device;
+    std::vector<std::unique_ptr<irsim::InProcessTransmitter>> before;
     std::vector<std::string> keys;
     std::string violations;
 };
@@ -103,7 +114,7 @@ irsim::SimOptions LateC(std::int64_t ms) {
 // "abc" is six events. With every "C" late, an exit at any moment sends a
 // prefix of them, the release of every press it sent, then the close; the
 // line counts the rest.
-TEST_F(Exit, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest) {
+TEST_F(Recovery, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest) {
     for (const std::int64_t lateMs : {600, 900}) {
         for (const int exitAfterMs : {2, 30, 600, 905, 950, 1850}) {
             SCOPED_TRACE(::testing::Message() << "C " << lateMs << " ms late, exit after " << exitAfterMs);
@@ -130,7 +141,7 @@ TEST_F(Exit, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest) {
 }
 
 // Without a link the keys typed are given up, and said to be.
-TEST_F(Exit, WithoutALinkTheQueuedKeysAreCounted) {
+TEST_F(Recovery, WithoutALinkTheQueuedKeysAreCounted) {
     StartApp(false);
     Turns(10);
     ASSERT_EQ(app->GetLinkState(), DeviceIoError);
@@ -142,7 +153,7 @@ TEST_F(Exit, WithoutALinkTheQueuedKeysAreCounted) {
 
 // A backlog drains while the exit comes: what the device got and what the
 // line counts add up to what was typed, whenever the exit comes.
-TEST_F(Exit, WhileABacklogDrainsTheCountIsExact) {
+TEST_F(Recovery, WhileABacklogDrainsTheCountIsExact) {
     for (const int exitAfterMs : {11, 300, 777}) {
         SCOPED_TRACE(exitAfterMs);
         keys.clear();
@@ -157,6 +168,43 @@ TEST_F(Exit, WhileABacklogDrainsTheCountIsExact) {
         ExpectNothingHeld();
         EXPECT_EQ(static_cast<int>(keys.size()) + GivenUp(out), 42) << out;
         TearDown();
+    }
+}
+
+// A transmitter that hangs, is tried again, answers, and hangs again: the
+// second hang is told as the first was and tried again after the first gap,
+// and while it answers no retry time is left in the loop's deadline.
+TEST_F(Recovery, ARetryEndsOnceTheTransmitterIsReadyAgain) {
+    // The first device hangs at the press of "a"; the second takes its owed
+    // release, then hangs at the next press; the third answers.
+    irsim::SimOptions hangs;
+    hangs.muteAfterFrames = 1;
+    Start(hangs);
+    Turns(5000);
+    ASSERT_EQ(app->GetLinkState(), Ready);
+    for (int hang = 0; hang < 2; ++hang) {
+        SCOPED_TRACE(hang);
+        irsim::SimOptions next;
+        next.muteAfterFrames = hang == 0 ? 2 : 0;
+        NewDevice(next);
+        console.Take();
+        console.Begin();
+        Type("a");
+        Turns(1100);
+        ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+        const ClockTicks failed = ClockNow();
+        Turns(100);
+        EXPECT_NE(console.Take().find("COM1 does not answer; trying it again every few seconds."),
+                  std::string::npos);
+        console.Begin();
+        for (int i = 0; i < 5000 && app->GetLinkState() == DeviceIoError; ++i) Turn();
+        const std::int64_t retriedAfterMs = ElapsedMilliseconds(failed, ClockNow());
+        EXPECT_GE(retriedAfterMs, PortRetry::kFirstGapMs - 100);
+        EXPECT_LE(retriedAfterMs, PortRetry::kFirstGapMs + PortChooser::kScanMs);
+        Turns(3000);
+        ASSERT_EQ(app->GetLinkState(), Ready);
+        ExpectNothingHeld();
+        EXPECT_GE(app->NextDeadline(), ClockNow()) << "a past retry time wakes the loop at once";
     }
 }
 
