@@ -103,6 +103,12 @@ void InfraredLink::WaitMoreThan(std::int64_t limitMs) {
     waitLimitMs_ = limitMs;
 }
 
+void InfraredLink::WaitAtLeast(std::int64_t ms) {
+    if (state_ == DeviceIoError) return;
+    deadline_ = WhenAtLeast(ClockNow(), ms);
+    waitLimitMs_ = ms;
+}
+
 bool InfraredLink::WaitOver() const {
     return ClockNow() >= NextDeadline();
 }
@@ -183,8 +189,6 @@ bool InfraredLink::Connect(std::int32_t port, std::unique_ptr<SerialDevice> devi
     if (!port_.Open(port, std::move(device))) return false;
     trafficLog_.Append(TrafficLog::kTagPort, static_cast<std::uint8_t>(port));
     ChangeState(Initializing);
-    const std::vector<std::uint8_t> stale = port_.Read();
-    std::printf("Flushed %d bytes readings.\n", static_cast<int>(stale.size()));
     return true;
 }
 
@@ -344,17 +348,28 @@ std::optional<std::intptr_t> InfraredLink::ReplyWaitHandle() const {
     return ReadsReplies() ? port_.WaitHandle() : std::nullopt;
 }
 
-// The condition is cleared before the command goes out, so that a short write
-// keeps its PacketSendFailure.
+// The port's modem-line pulses first, each held for its time; then what
+// came meanwhile is dropped and the wake-up goes out. The condition is
+// cleared before the command goes out, so that a short write keeps its
+// PacketSendFailure.
 void InfraredLink::StepInitializing() {
+    if (!WaitOver()) return;
+    if (stepCount_ < static_cast<std::int32_t>(SerialPort::kModemPulseCount)) {
+        port_.PulseModemLine(static_cast<std::size_t>(stepCount_));
+        ++stepCount_;
+        WaitAtLeast(SerialPort::kModemPulseMs);
+        return;
+    }
     if (!commandSent_) {
+        const std::vector<std::uint8_t> stale = port_.Read();
+        std::printf("Flushed %d bytes readings.\n", static_cast<int>(stale.size()));
         condition_ = Ok;
         SendBytes(5, kWakeUp);
         WaitMoreThan(kWakeUpSettleMs);
         commandSent_ = true;
         return;
     }
-    if (WaitOver()) ChangeState(Handshake);
+    ChangeState(Handshake);
 }
 
 void InfraredLink::StepHandshake() {

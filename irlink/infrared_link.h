@@ -124,6 +124,7 @@ private:
     // NextDeadline reads the same deadline.
     void StartFirstWait();
     void WaitMoreThan(std::int64_t limitMs);
+    void WaitAtLeast(std::int64_t ms);
     bool WaitOver() const;
 
     void StepInitializing();

@@ -15,15 +15,14 @@ constexpr std::uint32_t kPollingRates[] = {38400, 57600, 115200, 128000, 256000,
 constexpr std::size_t kReadChunk = 256;
 // A device that floods the line must not hold one Read forever.
 constexpr std::size_t kMaxReadBytes = 65536;
-constexpr std::int64_t kModemPulseMs = 200;
 
 struct ModemStep {
     ModemLine line;
     bool on;
 };
 
-// DTR low, high, RTS low, high, each held for kModemPulseMs.
-constexpr ModemStep kModemPulses[] = {
+// DTR low, high, RTS low, high.
+constexpr ModemStep kModemPulses[SerialPort::kModemPulseCount] = {
     {ModemLine::Dtr, false}, {ModemLine::Dtr, true}, {ModemLine::Rts, false}, {ModemLine::Rts, true}};
 
 void PrintDefaults(const LineDefaults& d) {
@@ -186,12 +185,12 @@ bool SerialPort::Open(std::int32_t port, std::unique_ptr<SerialDevice> device) {
         }
     }
     std::printf("Speed set to %d bits-per-second.\n", static_cast<int>(device_->ReportedRate()));
-
-    for (const ModemStep& step : kModemPulses) {
-        device_->SetModemLine(step.line, step.on);
-        ClockDelay(kModemPulseMs);
-    }
     return true;
+}
+
+void SerialPort::PulseModemLine(std::size_t step) {
+    if (!device_ || step >= kModemPulseCount) return;
+    device_->SetModemLine(kModemPulses[step].line, kModemPulses[step].on);
 }
 
 void SerialPort::Close() {

@@ -48,6 +48,12 @@ public:
     // COMn of the system, or `device` in its place (a device the process
     // serves itself); the same open sequence runs over either.
     bool Open(std::int32_t port, std::unique_ptr<SerialDevice> device = nullptr);
+    // The modem-line pulses an open is followed by (DTR low, high, RTS low,
+    // high), each held for kModemPulseMs; the caller times them, so that
+    // nothing waits inside a call. Sets the line of pulse `step`.
+    static constexpr std::size_t kModemPulseCount = 4;
+    static constexpr std::int64_t kModemPulseMs = 200;
+    void PulseModemLine(std::size_t step);
     void Close();
     bool IsOpen() const;
     std::int32_t PortNumber() const { return portNumber_; }

@@ -10,6 +10,7 @@ void KeyEventQueue::Clear() {
     }
     events_.clear();
     heldKeys_.clear();
+    heldOn_.clear();
     releaseTargetHeld_ = !targetHeld_.empty();
     lastSendTime_ = ClockNow();
     leaving_ = false;
@@ -88,6 +89,7 @@ ClockTicks KeyEventQueue::NextHandOver() const {
 std::optional<Fm77avKey> KeyEventQueue::OwedRelease() const {
     if (!releaseTargetHeld_) return std::nullopt;
     for (Fm77avKey key : targetHeld_) {
+        if (std::find(heldOn_.begin(), heldOn_.end(), key) != heldOn_.end()) continue;
         const bool releasing = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const HandedOver& h) {
             return !h.event.pressed && h.event.key == key;
         });
@@ -131,6 +133,7 @@ void KeyEventQueue::LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost) {
         if (h->queued) events_.push_front(h->event);
     }
     inFlight_.clear();
+    heldOn_.clear();
     ResumeAfterOwedReleases();
     if (lastMayBeLost && lastTaken_ && !lastTaken_->pressed) {
         const Fm77avKey key = lastTaken_->key;
@@ -141,12 +144,13 @@ void KeyEventQueue::LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost) {
     releaseTargetHeld_ = !targetHeld_.empty();
 }
 
-// Each key the target holds gets its release first at the next link. The
-// queued events then need it down again when they release it only after
-// pressing another key (it is that key's modifier), or never (it is held
-// still); a release of theirs before any other press is the owed one itself.
-// Presses of keys the target holds do not count, so a second call finds
-// nothing more to do.
+// Each key the target holds gets its release first at the next link, but one
+// held on the host still that no queued event touches: it stays held (its
+// repeats go on) until the host lets it go. The queued events need a key
+// down again when they release it only after pressing another key (it is
+// that key's modifier); a release of theirs before any other press is the
+// owed one itself. Presses of keys the target holds do not count, so a
+// second call finds nothing more to do.
 void KeyEventQueue::ResumeAfterOwedReleases() {
     const auto targetHolds = [&](Fm77avKey key) {
         return std::find(targetHeld_.begin(), targetHeld_.end(), key) != targetHeld_.end();
@@ -160,7 +164,7 @@ void KeyEventQueue::ResumeAfterOwedReleases() {
             otherPressed = otherPressed || (event->pressed != 0 && !targetHolds(event->key));
         }
         if (event == events_.end()) {
-            if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) again.push_back(key);
+            if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) heldOn_.push_back(key);
         } else if (event->pressed == 0) {
             if (otherPressed) {
                 again.push_back(key);
@@ -182,6 +186,7 @@ void KeyEventQueue::Taken(const HandedOver& h) {
     const auto at = std::find(targetHeld_.begin(), targetHeld_.end(), event.key);
     if (event.pressed && at == targetHeld_.end()) targetHeld_.push_back(event.key);
     if (!event.pressed && at != targetHeld_.end()) targetHeld_.erase(at);
+    if (!event.pressed) std::erase(heldOn_, event.key);
     if (leaving_ && event.pressed) releaseTargetHeld_ = true;
 }
 

@@ -66,9 +66,10 @@ public:
     // to the front, in order. `lastMayBeLost`: the last code taken may not
     // have reached the target either (no "C" yet, or the port failed just
     // after); a release among them counts as not sent. The keys the target
-    // holds get their releases first at the next link; those the queued
-    // events are typed with (a stroke's modifiers) or that are held still are
-    // pressed again after them, lock keys never (a press switches the lock).
+    // holds get their releases first at the next link, except those held on
+    // the host still that no queued event touches (they stay held); those
+    // the queued events are typed with (a stroke's modifiers) are pressed
+    // again after them, lock keys never (a press switches the lock).
     void LinkEnded(std::uint64_t codesTaken, bool lastMayBeLost);
 
     // The FM77AV toggles its kana lock on each KANA press: the lock once
@@ -113,6 +114,8 @@ private:
     bool takenKanaLock_ = false;
     std::int64_t pendingKanaPresses_ = 0;  // KANA presses queued or in flight
     std::vector<Fm77avKey> targetHeld_;
+    std::vector<Fm77avKey>
+        heldOn_;  // target-held keys the host holds still across a new link: no release owed
     bool releaseTargetHeld_ = false;
     std::deque<HandedOver> inFlight_;
     std::uint64_t codesSeen_ = 0;  // the link's CodesTaken at the last look

@@ -37,22 +37,34 @@ void KeyboardController::ResetOptions() {
     // send nothing, so they go back to the cursor keys.
     if (hostKeyMap_.TargetFor(hostkey::UP) == fmkey::NONE) hostKeyMap_.SetArrowsToCursor();
     paused_ = false;
-    heartbeatTime_ = ClockNow();
     romaji_.Clear();
+    modeAway_ = kModeNone;
+    ResetLinkLife();
+}
+
+void KeyboardController::ResetLinkLife() {
+    heartbeatTime_ = ClockNow();
     closeRequested_ = false;
     closeStarted_ = false;
 }
 
 // Every transmitter points at the same FM77AV: what was typed for it and not
-// yet taken stays queued, and the keys held on the host stay held (their
-// releases follow them up), whichever port the new link uses.
+// yet taken stays queued, the keys held on the host stay held (their
+// releases follow them up), and the mode and options stay as the user set
+// them, whichever port the new link uses. A link that does not open shows
+// no mode; the next one brings it back.
 bool KeyboardController::Connect(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     link_.Disconnect();
-    ResetOptions();
+    ResetLinkLife();
     EndLinkLife(link_.GetState() == AwaitingCompletion);
     link_.ResetLink();
+    if (inputMode_ == kModeNone && modeAway_ != kModeNone) inputMode_ = modeAway_;
+    modeAway_ = kModeNone;
     const bool connected = link_.Connect(port, std::move(device));
-    if (!connected) inputMode_ = kModeNone;
+    if (!connected) {
+        modeAway_ = inputMode_;
+        inputMode_ = kModeNone;
+    }
     return connected;
 }
 

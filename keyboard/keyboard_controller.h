@@ -42,9 +42,9 @@ public:
 
     // Start-up's state: the options reset, nothing queued or held.
     void ResetController();
-    // A new link on `port`. The options are reset as at start-up; events the
-    // device never took stay queued and go out once the link is Ready, after
-    // the releases owed to the FM77AV. `device`: one in place of the
+    // A new link on `port`. The mode and options stay; events the device
+    // never took stay queued and go out once the link is Ready, after the
+    // releases owed to the FM77AV. `device`: one in place of the
     // system's COMn (SerialPort::Open).
     bool Connect(std::int32_t port, std::unique_ptr<SerialDevice> device = nullptr);
     // One main-loop turn: an auto-type tick, at most one hand-over, one link step.
@@ -92,7 +92,10 @@ public:
     void ProcessHeldKeys();
 
     // Panel operations
-    void SetInputMode(std::int32_t mode) { inputMode_ = mode; }
+    void SetInputMode(std::int32_t mode) {
+        inputMode_ = mode;
+        modeAway_ = kModeNone;
+    }
     void SetPaused(bool on) { paused_ = on; }
     void SetAutoStop(bool on) { autoStop_ = on; }
     void SetAutoFire(bool on) { autoFire_ = on; }
@@ -152,7 +155,8 @@ protected:
 
 private:
     void ResetOptions();
-    bool StepClose();  // true when it handed a release over
+    void ResetLinkLife();  // the heartbeat and the close, for a new link
+    bool StepClose();      // true when it handed a release over
     void ReportRefusals();
     // The link failed or is reset: what it had not taken never will be (it
     // stays queued), and auto-typing waits.
@@ -161,6 +165,7 @@ private:
     void TypeCharacter(char32_t c);
 
     std::int32_t inputMode_ = kModeTranslation;
+    std::int32_t modeAway_ = kModeNone;  // the mode a link that did not open hides
     bool paused_ = false;
     InfraredLink link_;
     HostKeyMap hostKeyMap_;

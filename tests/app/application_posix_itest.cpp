@@ -470,7 +470,7 @@ TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
 
     sims[31]->Hangup();
     ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 100));
-    ASSERT_TRUE(TurnUntil([&] { return sims[4]->HasStep("wake-up"); }, 1100)) << console;
+    ASSERT_TRUE(TurnUntil([&] { return sims[4]->HasStep("wake-up"); }, 1900)) << console;
     EXPECT_NE(console.find("COM4 appeared; connecting."), std::string::npos);
     ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
     Turns(1100);  // COM31 is gone from the list
@@ -711,19 +711,22 @@ TEST_F(WithDevices, AfterAPortChangeThePanelShowsWhatTheControllerDoes) {
     for (const char* name : {"PAUSE", "AUTO-STOP", "AUTO-FIRE", "12346789"}) ClickOn(Find(name));
     EXPECT_EQ(Access().titleLabel()->label, "Ombrix (PAUSED)");
 
-    ClickOn(Access().portButtons()[0]);  // "3": the reconnect resets the play options
+    // "3": the same FM77AV through another transmitter; the mode and the
+    // play options stay.
+    ClickOn(Access().portButtons()[0]);
     ASSERT_TRUE(UntilReady()) << console;
     Turn();
-    EXPECT_FALSE(app->IsPaused());
-    EXPECT_EQ(Access().titleLabel()->label, "Ombrix");
+    EXPECT_TRUE(app->IsPaused());
+    EXPECT_EQ(Access().titleLabel()->label, "Ombrix (PAUSED)");
     for (const char* name : {"PAUSE", "AUTO-STOP", "AUTO-FIRE", "12346789", "DIRECT"}) {
-        EXPECT_FALSE(static_cast<ZizidODO::CheckBox*>(Find(name))->checked) << name;
+        EXPECT_TRUE(static_cast<ZizidODO::CheckBox*>(Find(name))->checked) << name;
     }
-    EXPECT_TRUE(Access().arrowCursorBox()->checked);
-    EXPECT_TRUE(Access().translationBox()->checked);
+    EXPECT_FALSE(Access().arrowCursorBox()->checked);
+    EXPECT_FALSE(Access().translationBox()->checked);
+    for (const char* name : {"PAUSE", "AUTO-STOP", "AUTO-FIRE"}) ClickOn(Find(name));
+    ClickOn(Access().arrowCursorBox());
 
     // The arrow keys do what the checked "ARROW" says.
-    ClickOn(Find("DIRECT"));
     host.held = {hostkey::UP};
     Turns(5);
     host.held.clear();

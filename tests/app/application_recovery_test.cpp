@@ -208,5 +208,40 @@ TEST_F(Recovery, ARetryEndsOnceTheTransmitterIsReadyAgain) {
     }
 }
 
+// A key held in DIRECT mode through a hang and the reconnect that follows:
+// the mode stays, the FM77AV sees the key held on (its repeats, no release
+// in between) and released once when the host lets it go; the host's own
+// repeats of the character type nothing.
+TEST_F(Recovery, AKeyHeldInDirectModeStaysHeldAcrossAReconnect) {
+    irsim::SimOptions hangs;
+    hangs.muteAfterFrames = 3;
+    Start(hangs);
+    Turns(5000);
+    ASSERT_EQ(app->GetLinkState(), Ready);
+    app->SetAutoStop(true);
+    app->SetInputMode(kModeDirect);
+    NewDevice({});
+    host.held = {hostkey::A};
+    for (int i = 0; i < 4000 && app->GetLinkState() != DeviceIoError; ++i) {
+        host.chars.push_back('a');
+        Turn();
+    }
+    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+    for (int i = 0; i < 8000 && app->GetLinkState() != Ready; ++i) {
+        host.chars.push_back('a');
+        Turn();
+    }
+    ASSERT_EQ(app->GetLinkState(), Ready);
+    EXPECT_EQ(app->GetInputMode(), kModeDirect);
+    EXPECT_TRUE(app->IsAutoStop());
+    Turns(200);
+    host.held.clear();
+    Turns(200);
+    ASSERT_GE(keys.size(), 5u);
+    EXPECT_EQ(keys.back(), "release A");
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) EXPECT_EQ(keys[i], "press A") << i;
+    EXPECT_EQ(violations, "");
+}
+
 }  // namespace
 }  // namespace ombrix

@@ -59,11 +59,11 @@ TEST_F(LinkToSim, DialogueKeepsItsFixedTimes) {
     CapturedStdout captured;
     ASSERT_TRUE(RunUntilState(Ready));
     captured.Take();
-    // The wake-up goes out at the first step and Handshake follows more than
-    // 300 ms later; the three configuration commands 251 ms apart, then
-    // two idle sub-steps and 301 ms.
-    const ClockTicks wakeUp = stepTimes.at(1);
-    EXPECT_EQ(ElapsedMilliseconds(wakeUp, FirstStepIn(Handshake)), 301);
+    // The four modem-line pulses of 200 ms from the connect on, then the
+    // wake-up, and Handshake more than 300 ms later; the three configuration
+    // commands 251 ms apart, then two idle sub-steps and 301 ms.
+    const ClockTicks connected = stepTimes.at(0);
+    EXPECT_EQ(ElapsedMilliseconds(connected, FirstStepIn(Handshake)), 800 + 301);
     EXPECT_EQ(ElapsedMilliseconds(FirstStepIn(FinalConfiguration), FirstStepIn(Ready)), 1556);
 }
 

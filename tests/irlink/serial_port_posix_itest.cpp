@@ -92,13 +92,14 @@ Bytes Pattern(std::size_t size) {
     return b;
 }
 
-TEST_F(SerialPortOnPty, OpensAtTheRequestedRateAfterPulsingTheModemLines) {
+TEST_F(SerialPortOnPty, OpensAtTheRequestedRateWithoutWaiting) {
     SerialPort port;
     port.SetBaudRate(380000);
     std::string console;
     const ClockTicks before = ClockNow();
     ASSERT_TRUE(OpenQuietly(port, 3, &console));
-    EXPECT_EQ(ElapsedMilliseconds(before, ClockNow()), 800);  // four 200 ms waits, on the clock seam
+    // The modem-line pulses are the link's to time: nothing waits here.
+    EXPECT_EQ(ElapsedMilliseconds(before, ClockNow()), 0);
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.PortNumber(), 3);
     EXPECT_NE(

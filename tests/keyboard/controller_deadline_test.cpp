@@ -71,9 +71,9 @@ TEST(ControllerDeadline, FollowsTheQueueTheLinkAutoTypeAndTheHeartbeat) {
          [](TestController& c, ManualClock& clock) {
              clock.AdvanceMilliseconds(2);
              InfraredLinkTestAccess::ChangeState(c.Link(), Initializing);
-             c.Link().Step();  // the wake-up bytes (to no port), then its settling time
+             c.Link().Step();  // the first modem-line pulse (to no port), then its time
          },
-         303, true},
+         202, true},
         {"a code waits in the link for its acknowledgement",
          [](TestController& c, ManualClock&) {
              InfraredLinkTestAccess::ChangeState(c.Link(), AwaitingCompletion);

@@ -226,18 +226,18 @@ TEST(KeyEventQueue, WhatALinkDidNotTakeGoesOutOnTheNextWithTheModifiersItNeeds) 
     }
 }
 
-// A key held on through the end of a link is pressed again after its owed
-// release and repeated; a lock key is never pressed again (that would switch
-// the lock), and the lock follows the KANA press the device took.
-TEST(KeyEventQueue, HeldKeysAreHeldAgainLockKeysAreNot) {
+// A key held on through the end of a link stays held: no release is owed,
+// its repeats go on. A lock key held on is released (its release is owed)
+// and never pressed again (that would switch the lock); the lock follows the
+// KANA press the device took.
+TEST(KeyEventQueue, HeldKeysStayHeldLockKeysAreReleased) {
     ScopedManualClock clock;
     KeyEventQueue queue;
     queue.Press(fmkey::KANA);
     queue.Press(fmkey::Z);
     EndLinkAfter(queue, 2);
     EXPECT_TRUE(queue.KanaLockOn());
-    EXPECT_EQ(NextLinkGets(queue, 2),
-              Patterns({Up(fmkey::KANA), Up(fmkey::Z), Down(fmkey::Z), Down(fmkey::Z), Down(fmkey::Z)}));
+    EXPECT_EQ(NextLinkGets(queue, 2), Patterns({Up(fmkey::KANA), Down(fmkey::Z), Down(fmkey::Z)}));
     EXPECT_TRUE(queue.KanaLockOn());
     // A KANA press the device never took goes out again, and only then counts.
     queue.Release(fmkey::KANA);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -153,10 +155,10 @@ TEST_P(LinkedController, HeldKeyIsRepeatedEveryEighteenMs) {
 }
 
 // SHIFT held at the FM77AV when the device goes away and still held on the
-// host when it returns: once the link is Ready again its release goes out
-// first, then its press (it is held still), and its release once let go,
-// before what is typed after.
-TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstThenHeldAgainUntilLetGo) {
+// host when it returns: once the link is Ready again it is held on (its
+// repeats, no release in between), and released once let go, before what
+// is typed after.
+TEST_P(LinkedController, KeyHeldWhenTheDeviceWentStaysHeldUntilLetGo) {
     SimOptions options = Personality(GetParam());
     options.returnAfterMs = 500;
     Attach(options);
@@ -174,11 +176,13 @@ TEST_P(LinkedController, KeyHeldWhenTheDeviceWentIsReleasedFirstThenHeldAgainUnt
     ASSERT_TRUE(c_.Connect(kPort));
     ASSERT_TRUE(TurnUntil([&] { return c_.GetLinkState() == Ready; }, 10000));
     TurnFor(100);
+    EXPECT_EQ(c_.GetInputMode(), kModeDirect);
     c_.Let(hostkey::LEFT_SHIFT);
     c_.ProcessHeldKeys();
+    c_.SetInputMode(kModeTranslation);
     c_.ProcessTypedCharacter('a');
-    const Events expected = Concat(
-        {{Up(fmkey::LEFT_SHIFT), Down(fmkey::LEFT_SHIFT), Up(fmkey::LEFT_SHIFT)}, StrokeEvents(fmkey::A)});
+    const Events expected =
+        Concat({{Down(fmkey::LEFT_SHIFT), Up(fmkey::LEFT_SHIFT)}, StrokeEvents(fmkey::A)});
     ASSERT_TRUE(TurnUntil([&] { return !Received().empty() && Received().back() == Up(fmkey::A); }, 2000));
     TurnFor(50);
     const Events received = Received();
@@ -328,6 +332,48 @@ TEST(ControllerRealTime, AutoTypesABasicListingThroughTheLink) {
         EXPECT_GE(ElapsedMilliseconds(handOvers[i - 1], handOvers[i]), 10) << i;
     }
     c.Link().Disconnect();
+}
+
+// On the real clock: the device hangs up and returns, and the link is
+// connected again. No step, the connect included, waits out the modem-line
+// pulses or the dialogue's times: the longest is printed, and judged
+// against a bound far below the 800 ms the pulses take.
+TEST(ReconnectTurns, NoTurnWaitsForTheConnection) {
+    TempPortsFolder ports;
+    SimOptions options;
+    options.returnAfterMs = 300;
+    VirtualTransmitter sim(options);
+    std::string error;
+    ASSERT_TRUE(sim.Open(&error)) << error;
+    ASSERT_TRUE(sim.CreatePortEntry(kPort, &error)) << error;
+    TestController c;
+    using Clock = std::chrono::steady_clock;
+    double longestMs = 0;
+    const auto timed = [&](auto&& work) {
+        const Clock::time_point start = Clock::now();
+        work();
+        longestMs =
+            std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        sim.Poll(500);
+    };
+    const auto until = [&](auto&& done) {
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(20);
+        while (!done() && Clock::now() < limit) timed([&] { c.Step(); });
+        return done();
+    };
+    ASSERT_TRUE(c.Connect(kPort));
+    ASSERT_TRUE(until([&] { return c.GetLinkState() == Ready; }));
+    sim.Hangup();
+    ASSERT_TRUE(until([&] { return c.GetLinkState() == DeviceIoError; }));
+    ASSERT_TRUE(until([&] { return sim.IsPresent(); }));
+    longestMs = 0;
+    bool connected = false;
+    timed([&] { connected = c.Connect(kPort); });
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(until([&] { return c.GetLinkState() == Ready; }));
+    std::fprintf(stderr, "Longest step during a reconnect, the connect included: %.2f ms\n", longestMs);
+    EXPECT_LT(longestMs, 400.0);
+    EXPECT_EQ(sim.ViolationLines(), "");
 }
 
 }  // namespace

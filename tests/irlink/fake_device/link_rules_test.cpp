@@ -96,7 +96,7 @@ TEST_F(LinkRules, AFailedFirstWriteOfAStateEndsInPacketSendFailure) {
             ASSERT_TRUE(RunUntilState(s)) << s;
         }
         Wire().writeLimit = 0;
-        for (int i = 0; i < 400 && link.GetState() == s; ++i) Turn();
+        for (int i = 0; i < 1200 && link.GetState() == s; ++i) Turn();  // after the modem-line pulses
         EXPECT_EQ(link.GetState(), DeviceIoError) << s;
         EXPECT_EQ(link.GetCondition(), PacketSendFailure) << s;
         EXPECT_EQ(link.NextDeadline(), kNever) << s;
@@ -108,10 +108,12 @@ TEST_F(LinkRules, AFailedFirstWriteOfAStateEndsInPacketSendFailure) {
 TEST_F(LinkRules, APartialWriteLogsOnlyTheBytesWritten) {
     Wire().writeLimit = 2;
     ASSERT_TRUE(link.Connect(3));
+    for (int i = 0; i < 800; ++i) Turn();  // the modem-line pulses, 200 ms each
+    ASSERT_TRUE(Wire().writes.empty());
     console.Take();
     console.Begin();
     Turn();
-    EXPECT_EQ(console.Take(), "Sent 2 bytes\n");
+    EXPECT_EQ(console.Take(), "Flushed 0 bytes readings.\nSent 2 bytes\n");
     console.Begin();
     const Bytes log = link.CopyTrafficLog();
     EXPECT_EQ(Bytes(log.end() - 8, log.end()), (Bytes{'P', 3, 'S', 0, 'S', 0, 'D', 'D'}));
@@ -185,9 +187,12 @@ TEST_F(LinkRules, APackedCodeGoesOutOnlyWithFourBytesBuffered) {
 
 // Each wait on its own: equal totals from wrong parts must not pass.
 TEST_F(LinkRules, DialogueCommandsLeaveAtTheirExactTimes) {
+    const ClockTicks connected = ClockNow();
     ASSERT_TRUE(ConnectToReady());
     const ClockTicks ms = kTicksPerMillisecond;
     const ClockTicks zeros = Written(Bytes(5, 0));
+    // The wake-up once the four modem-line pulses have had 200 ms each.
+    EXPECT_EQ(zeros - connected, 800 * ms);
     // Handshake begins 301 ms after the wake-up and sends "R" in its first step.
     EXPECT_EQ(Written(B("R")) - zeros, 302 * ms);
     // "S" 301 ms after the model reply was taken, which is when the link
