@@ -9,6 +9,12 @@
 //                              is ROW ("message": the message line's rows
 //                              together; "port I": the I-th port box, from 0),
 //                              with PORTS ports (1 unless given)
+//   e2e_helper cells TEXT      what each cell of a panel text shows: J a
+//                              Japanese glyph's first cell, j its second,
+//                              a an ASCII glyph, a space nothing
+//   e2e_helper japanese ID [NAME=VALUE]...  the message line's rows of a
+//                              message in Japanese, one a line (values as
+//                              the panel shows them)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "app/message_line.h"
 #include "app/panel_layout.h"
+#include "base/message_table.h"
 #include "irdevice/frame_decoder.h"
 #include "keyboard/fm77av_key.h"
 #include "keyboard/translation.h"
+#include "render/glyph_set.h"
+#include "render/text_cells.h"
 
 namespace {
 
@@ -118,9 +128,48 @@ int PrintRect(const std::string& name, std::size_t ports) {
     return 0;
 }
 
+int PrintCells(std::string_view text) {
+    std::string cells;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = VekNextCharacter(text, at);
+        if (c >= 0x80) {
+            cells += VekWideGlyphIndex(c) >= 0 ? "Jj" : "  ";
+        } else {
+            cells += c > ' ' && c < 0x7F ? 'a' : ' ';
+        }
+    }
+    std::printf("%s\n", cells.c_str());
+    return 0;
+}
+
+int PrintJapaneseRows(const std::string& name, const std::vector<std::string>& pairs) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(MessageId::Count); ++i) {
+        const MessageEntry& entry = MessageEntryOf(static_cast<MessageId>(i));
+        if (entry.name != name) continue;
+        std::string text(entry.japanese);
+        for (const std::string& pair : pairs) {
+            const std::size_t equals = pair.find('=');
+            std::string key(1, '{');
+            key.append(pair, 0, equals);
+            key.push_back('}');
+            const std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+            for (std::size_t at = text.find(key); at != std::string::npos;
+                 at = text.find(key, at + value.size()))
+                text.replace(at, key.size(), value);
+        }
+        for (const std::string& row : MessageLineRows(text)) std::printf("%s\n", row.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "e2e_helper: no message %s\n", name.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "japanese") == 0) {
+        return PrintJapaneseRows(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    }
     if (argc >= 3 && std::strcmp(argv[1], "rect") == 0 && argc <= 4) {
         return PrintRect(argv[2], argc == 4 ? static_cast<std::size_t>(std::atoi(argv[3])) : 1);
     }
@@ -129,6 +178,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string what = argv[1];
+    if (what == "cells") return PrintCells(argv[2]);
     if (what == "strokes") {
         for (const char* p = argv[2]; *p; ++p) {
             if (*p == '\n') {

@@ -1424,6 +1424,126 @@ def case_installed(s, helper):
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
 
 
+# The panel in Japanese -------------------------------------------------------
+def japanese_cells(helper, text):
+    r = subprocess.run([helper, "cells", text], capture_output=True, text=True, check=True)
+    return r.stdout.rstrip("\n")
+
+
+def text_glyphs_drawn(img, row_rect, cells, colour):
+    """The cells of a text row that should show ink but have none ([] when
+    every one has some); a Japanese glyph spans its two cells."""
+    x0, band = row_rect[0] + 8, row_rect[1] + 4
+    empty = []
+    for i, kind in enumerate(cells):
+        width = {"J": 32, "a": 16}.get(kind)
+        if width and img.count((x0 + 16 * i, band, width, 24), colour) == 0:
+            empty.append(i)
+    return empty
+
+
+def expect_japanese_row(s, img, rect, text, colour, what):
+    cells = japanese_cells(s.helper, text)
+    check("J" in cells, what + ": the text has Japanese glyphs", repr(cells))
+    empty = text_glyphs_drawn(img, rect, cells, colour)
+    check(not empty, what + ": every character drawn (%r)" % text, "empty cells %s" % empty)
+
+
+def expect_japanese_message(s, img, rows, what):
+    """The message line's rows as the helper lays them out: every character
+    drawn, no ink of the message's colour outside the rows' glyph bands."""
+    x, y, w, h = MESSAGE_RECT
+    inside = 0
+    for i, text in enumerate(rows):
+        rect = (x, y + 24 * i, w, 32)
+        inside += img.count((x, y + 24 * i + 4, w, 24), MESSAGE_RED)
+        if text:
+            empty = text_glyphs_drawn(img, rect, japanese_cells(s.helper, text), MESSAGE_RED)
+            check(not empty, "%s: message row %d drawn whole (%r)" % (what, i + 1, text), "empty cells %s" % empty)
+    total = img.count((0, y - 8, 640, h + 40), MESSAGE_RED)
+    check(total == inside > 0, what + ": the message's ink stays inside its rows", "%d of %d" % (inside, total))
+
+
+def speak_japanese(s):
+    """A Japanese user: LANG on Linux; under Wine the user's language, which
+    Wine takes from LC_ALL when the machine has no Japanese locale."""
+    s.env["LANG"] = "ja_JP.UTF-8"
+    if s.wine:
+        s.env["LC_ALL"] = "ja_JP.UTF-8"
+
+
+def japanese_rows(s, message, *pairs):
+    r = subprocess.run([s.helper, "japanese", message] + list(pairs), capture_output=True, text=True, check=True)
+    return r.stdout.split("\n")[:4]
+
+
+def case_japanese_missing(s, helper):
+    """A Japanese user and a port whose device is gone: status, condition and reason in Japanese."""
+    speak_japanese(s)
+    if not s.wine:
+        os.symlink(os.path.join(s.work, "nothing-here"), os.path.join(s.ports, "com1"))
+    s.start_program("--no-settings")
+    img = s.wait_status(RED, 30)
+    if not check(img is not None, "no port: the status line turns red"):
+        return
+    wait_for(lambda: s.pixels(MESSAGE_RECT, MESSAGE_RED), 5)
+    img = s.shot()
+    expect_japanese_row(s, img, STATUS_RECT, "デバイス入出力エラー", RED, "status")
+    expect_japanese_row(s, img, CONDITION_RECT, "状態:赤外線デバイスが見つかりません", RED, "condition")
+    # The search's trace names the port and the reason; the panel says it in Japanese.
+    said = re.findall(r"^Testing (COM\d+) \(.*\): (.*)$", s.console(), re.M)
+    if s.wine:
+        check(img.count(MESSAGE_RECT, MESSAGE_RED) > 0, "the message line shows the reason")
+    elif check(said, "the console names the port and why it does not open", s.console()[-800:]):
+        port, reason = said[-1]
+        expect_japanese_message(s, img, japanese_rows(s, "PortDoesNotOpen", "port=" + port, "reason=" + reason),
+                                "missing device")
+    s.click_row("EXIT(Shift+ESC)")
+    check(s.exit_code(10) == 0, "the exit button (終了) ends the program")
+
+
+def case_japanese_silent(s, helper):
+    """A device that never answers: the time-out in Japanese."""
+    speak_japanese(s)
+    s.start_sim(31, "--silent-from", "handshake")
+    s.start_program("--no-settings")
+    img = s.wait_status(RED, 30)
+    if not check(img is not None, "a silent device: the status line turns red"):
+        return
+    expect_japanese_row(s, img, STATUS_RECT, "デバイス入出力エラー", RED, "status")
+    expect_japanese_row(s, img, CONDITION_RECT, "状態:初期化タイムアウト", RED, "condition")
+    subprocess.run([sys.executable, CLOSE_REQUEST, s.win], check=True)
+    check(s.exit_code(10) == 0, "the close box ends the program")
+
+
+def case_japanese_typing(s, helper):
+    """The demo transmitter typing a file: Ready and the progress in Japanese, then --lang en kept."""
+    speak_japanese(s)
+    text = os.path.join(s.work, "long.txt")
+    with open(text, "w") as f:
+        f.write(("10 PRINT \"HELLO\"\n") * 40)
+    s.start_program("--demo", "--type", text)
+    seen = wait_for(lambda: s.pixels(CONDITION_RECT, BRIGHT_GREEN), 30)
+    if not check(seen, "the progress line shows while typing"):
+        return
+    img = s.shot()
+    expect_japanese_row(s, img, STATUS_RECT, "準備完了", GREEN, "status")
+    expect_japanese_row(s, img, CONDITION_RECT, "自動入力中...", BRIGHT_GREEN, "progress")
+    s.xdo("key", "shift+Escape")
+    check(s.exit_code(15) == 0, "Shift+ESC ends the program")
+    check("自動入力" not in open(os.path.join(s.bin if s.wine else os.path.join(s.env["XDG_STATE_HOME"], "ombrix"),
+                                               "ombrix.log"), encoding="utf-8", errors="replace").read(),
+          "the log stays English")
+    # --lang en: English now and at the next start, though LANG says Japanese.
+    for args in (["--demo", "--lang", "en"], ["--demo"]):
+        s.start_program(*args)
+        img = s.wait_status(GREEN, 30)
+        check(img is not None and "J" not in japanese_cells(s.helper, "Ready"), " ".join(args) + ": Ready")
+        check("Demo transmitter on COM1" in s.console(), " ".join(args) + ": the console speaks English")
+        s.xdo("key", "shift+Escape")
+        s.exit_code(15)
+
+
 CASES = {"message": case_message, "settings": case_settings, "panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
@@ -1432,7 +1552,8 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "replug-cycles-sampler": case_replug_cycles_sampler,
          "paste-replug": case_paste_replug, "paste-replug-sampler": case_paste_replug_sampler,
          "paste-hang": case_paste_hang, "late-exit": case_late_exit, "port-click": case_port_click,
-         "run-sh": case_run_sh}
+         "run-sh": case_run_sh, "japanese-missing": case_japanese_missing,
+         "japanese-silent": case_japanese_silent, "japanese-typing": case_japanese_typing}
 CASES.update({name: (lambda s, helper, row=row: case_power_cycle(s, helper, *row))
               for name, row in POWER_CYCLES.items()})
 
