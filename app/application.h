@@ -96,6 +96,7 @@ public:
 
 private:
     friend struct ApplicationTestAccess;
+    friend class ApplicationControl;
 
     void RequestExit();
     // The search is over and no device answered (none found, or silent),

@@ -31,11 +31,23 @@ constexpr const char* kUsage =
     "  --no-settings         start with the defaults and keep no settings\n"
     "  --lang en|ja          speak English or Japanese (kept for the next runs);\n"
     "                        by default the user's language\n"
+    "  --control PATH        the control socket (on Windows the pipe name) to use\n"
+    "  --no-control          run without a control socket\n"
     "  --list-ports          print the ports that open and what they map to, and exit\n"
     "  --list-pads           print the game pads and where their mappings come from,\n"
     "                        and exit\n"
     "  --version             print the version and exit\n"
-    "  --help                print this help and exit\n";
+    "  --help                print this help and exit\n"
+    "\n"
+    "Usage: ombrix --send TEXT | --send-file FILE [--basic] | --send-key NAME |\n"
+    "              --status [--wait] [--timeout SECONDS] [--strict]\n"
+    "Asks the Ombrix that runs to type TEXT or FILE, tap a key, or tell its state.\n"
+    "  --basic               wait 500 ms after every line, for BASIC listings\n"
+    "  --wait                return once the last key went out (progress on a terminal)\n"
+    "  --timeout SECONDS     give up waiting after SECONDS\n"
+    "  --strict              send nothing when characters have no FM77AV key\n"
+    "Exit status: 0 done, 2 usage, 3 characters without a key (--strict), 4 not\n"
+    "Ready within the timeout, 5 no Ombrix running, 6 stopped.\n";
 
 constexpr const char* kUsageJapanese =
     "使い方: ombrix [オプション]... [ファイル]\n"
@@ -62,11 +74,23 @@ constexpr const char* kUsageJapanese =
     "  --no-settings         既定の設定で始め、設定を保存しない\n"
     "  --lang en|ja          英語か日本語で表示する（次回以降も使う）。\n"
     "                        既定はユーザーの言語\n"
+    "  --control PATH        使う制御ソケット（Windows ではパイプ名）\n"
+    "  --no-control          制御ソケットなしで動く\n"
     "  --list-ports          開けるポートと、その割り当て先を表示して終了する\n"
     "  --list-pads           ゲームパッドと、そのマッピングの出どころを表示して\n"
     "                        終了する\n"
     "  --version             バージョンを表示して終了する\n"
-    "  --help                このヘルプを表示して終了する\n";
+    "  --help                このヘルプを表示して終了する\n"
+    "\n"
+    "使い方: ombrix --send TEXT | --send-file FILE [--basic] | --send-key NAME |\n"
+    "              --status [--wait] [--timeout SECONDS] [--strict]\n"
+    "動いている Ombrix に TEXT や FILE を打たせ、キーを押させ、状態を尋ねます。\n"
+    "  --basic               1 行ごとに 500 ms 待つ（BASIC のリスト向け）\n"
+    "  --wait                最後のキーが送られるまで待つ（端末には進み具合を表示）\n"
+    "  --timeout SECONDS     SECONDS 秒待っても終わらなければあきらめる\n"
+    "  --strict              FM77AV のキーがない文字があれば何も送らない\n"
+    "終了ステータス: 0 完了、2 使い方の誤り、3 キーのない文字（--strict）、\n"
+    "4 時間内に Ready にならない、5 Ombrix が動いていない、6 中止された\n";
 
 // A port number 1..31 in plain decimal, or nothing.
 std::optional<std::int32_t> ParsePort(const std::string& text) {
@@ -95,7 +119,17 @@ enum class Option {
     LineWait,
     CharWait,
     FromLine,
-    Check
+    Check,
+    Control,
+    NoControl,
+    Send,
+    SendFile,
+    SendKey,
+    Status,
+    Basic,
+    Wait,
+    Timeout,
+    Strict,
 };
 
 constexpr std::uint64_t kMaxLineWaitMs = 60000;
@@ -149,7 +183,52 @@ constexpr OptionRow kOptions[] = {
     {"--char-wait", Option::CharWait, true},
     {"--from-line", Option::FromLine, true},
     {"--check", Option::Check, true},
+    {"--control", Option::Control, true},
+    {"--no-control", Option::NoControl, false},
+    {"--send", Option::Send, true},
+    {"--send-file", Option::SendFile, true},
+    {"--send-key", Option::SendKey, true},
+    {"--status", Option::Status, false},
+    {"--basic", Option::Basic, false},
+    {"--wait", Option::Wait, false},
+    {"--timeout", Option::Timeout, true},
+    {"--strict", Option::Strict, false},
 };
+
+// Seconds, whole or with a fraction, above 0 and at most a year, as milliseconds.
+std::optional<std::int64_t> ParseSeconds(const std::string& text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    std::int64_t whole = 0, fraction = 0, scale = 1000;
+    bool point = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!point) {
+                whole = whole * 10 + (c - '0');
+                if (whole > 366 * 86400) return std::nullopt;
+            } else if (scale > 1) {
+                scale /= 10;
+                fraction += (c - '0') * scale;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::int64_t ms = whole * 1000 + fraction;
+    if (ms <= 0) return std::nullopt;
+    return ms;
+}
+
+std::string SetClient(CommandLine& out, ControlClientAction action, const char* name,
+                      const std::string& value) {
+    if (out.client != ControlClientAction::None)
+        return "only one of --send, --send-file, --send-key and --status";
+    if (action != ControlClientAction::Status && value.empty()) return std::string(name) + " needs a value";
+    out.client = action;
+    out.clientValue = value;
+    return {};
+}
 
 const OptionRow* FindOption(const std::string& name) {
     for (const OptionRow& row : kOptions) {
@@ -213,6 +292,34 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             out.language = LanguageFromCode(value);
             if (!out.language) return "--lang needs en or ja, not \"" + value + "\"";
             return {};
+        case Option::Control:
+            if (value.empty()) return "--control needs a socket path or pipe name";
+            out.controlAddress = value;
+            return {};
+        case Option::NoControl:
+            out.noControl = true;
+            return {};
+        case Option::Send:
+            return SetClient(out, ControlClientAction::SendText, row.name, value);
+        case Option::SendFile:
+            return SetClient(out, ControlClientAction::SendFile, row.name, value);
+        case Option::SendKey:
+            return SetClient(out, ControlClientAction::SendKey, row.name, value);
+        case Option::Status:
+            return SetClient(out, ControlClientAction::Status, row.name, value);
+        case Option::Basic:
+            out.basic = true;
+            return {};
+        case Option::Wait:
+            out.wait = true;
+            return {};
+        case Option::Strict:
+            out.strict = true;
+            return {};
+        case Option::Timeout:
+            out.timeoutMs = ParseSeconds(value);
+            if (!out.timeoutMs) return "--timeout needs a number of seconds above 0, not \"" + value + "\"";
+            return {};
     }
     return {};
 }
@@ -256,6 +363,21 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (result.options.fromLine && result.options.typeFile.empty()) {
         result.error = "--from-line needs a file to type (--type or --type-basic)";
+    }
+    const CommandLine& o = result.options;
+    if (!result.error.empty()) return result;
+    const bool clientOnly = o.basic || o.wait || o.strict || o.timeoutMs;
+    if (o.client == ControlClientAction::None && clientOnly) {
+        result.error =
+            "--basic, --wait, --timeout and --strict go with --send, --send-file, --send-key or --status";
+    } else if (o.client != ControlClientAction::None &&
+               (o.port || o.demo || o.demoFallback || !o.typeFile.empty() || o.noControl || o.listPorts)) {
+        result.error =
+            "--send, --send-file, --send-key and --status ask an Ombrix that runs; they take only "
+            "--basic, --wait, --timeout, --strict and --control";
+    } else if (o.basic && o.client != ControlClientAction::SendFile &&
+               o.client != ControlClientAction::SendText) {
+        result.error = "--basic goes with --send or --send-file";
     }
     return result;
 }

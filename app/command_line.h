@@ -9,6 +9,8 @@
 
 namespace ombrix {
 
+enum class ControlClientAction { None, SendText, SendFile, SendKey, Status };
+
 // What the program was asked to do from its command line.
 struct CommandLine {
     bool help = false;
@@ -37,6 +39,16 @@ struct CommandLine {
     std::optional<std::uint64_t> charWaitMs;
     // Check a file for characters without a key, and exit.
     std::string checkFile;
+    // The control socket or pipe: another name, or none at all.
+    std::string controlAddress;
+    bool noControl = false;
+    // As a client of a running Ombrix: what to ask it, and how to wait.
+    ControlClientAction client = ControlClientAction::None;
+    std::string clientValue;  // the text, file or key name
+    bool basic = false;
+    bool wait = false;
+    bool strict = false;
+    std::optional<std::int64_t> timeoutMs;
 };
 
 struct CommandLineResult {

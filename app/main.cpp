@@ -12,9 +12,13 @@
 
 #include "app/app_services.h"
 #include "app/application.h"
+#include "app/application_control.h"
 #include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/console_tee.h"
+#include "app/control_client.h"
+#include "app/control_endpoint.h"
+#include "app/control_service.h"
 #include "app/data_folders.h"
 #include "app/desktop_services.h"
 #include "app/log_file.h"
@@ -156,17 +160,47 @@ void RepaintWhileModal() {
     if (g_modalOwner != nullptr && TavnTakeExposure()) DrawPanel(g_modalOwner->Panel());
 }
 
-void RunTurn(ombrix::Application& app) {
+// The control socket's requests, jobs and events, served between the
+// controller's step and the panel's refresh.
+struct Control {
+    ombrix::ControlService& service;
+    ombrix::ControlEndpoint& endpoint;
+};
+
+void RunTurn(ombrix::Application& app, const Control& control) {
     TavnPumpEvents();
     app.ProcessUserInput();
     app.StepController();
+    control.endpoint.Read();
+    control.service.Step();
+    control.endpoint.Write();
     app.RefreshPanel();
     // An exposure that comes with a panel change is served on the next turn.
     if (app.Panel().needRedraw || TavnTakeExposure()) DrawPanel(app.Panel());
-    // Asleep until input, the device's replies, or the next thing due.
-    const int waitMs = ombrix::TurnWaitMilliseconds(app.IsActive(), ombrix::ClockNow(), app.NextDeadline(),
-                                                    app.RepliesUnwatched());
-    TavnWaitForInput(waitMs, app.ReplyWaitHandle().value_or(kTavnNoHandle));
+    // Asleep until input, the device's replies, a control client, or the next thing due.
+    const ombrix::ClockTicks deadline = std::min(app.NextDeadline(), control.service.NextDeadline());
+    const int waitMs =
+        ombrix::TurnWaitMilliseconds(app.IsActive(), ombrix::ClockNow(), deadline, app.RepliesUnwatched());
+    const std::intptr_t handles[] = {app.ReplyWaitHandle().value_or(kTavnNoHandle),
+                                     control.endpoint.WaitHandle()};
+    TavnWaitForInputOn(waitMs, handles, 2);
+}
+
+// The control socket, unless --no-control; a second Ombrix of the user runs
+// without one, and says so.
+void StartControl(ombrix::ControlEndpoint& endpoint, const ombrix::CommandLine& options) {
+    if (options.noControl) return;
+    std::string problem;
+    const bool isDefault = options.controlAddress.empty();
+    const std::string address =
+        isDefault ? ombrix::ControlEndpoint::DefaultAddress(&problem) : options.controlAddress;
+    const ombrix::ControlListen listen = address.empty() ? ombrix::ControlListen{false, false, {}, problem}
+                                                         : endpoint.Listen(address, isDefault);
+    if (listen.otherRunning) {
+        ombrix::Report(ombrix::MessageId::ControlOtherRunning, {{"address", listen.address}});
+    } else if (!listen.listening) {
+        ombrix::Report(ombrix::MessageId::ControlUnavailable, {{"problem", listen.problem}});
+    }
 }
 
 // The user's pad mappings in SDL's format, and the pad map over the preset.
@@ -272,6 +306,17 @@ int main(int argc, char** argv) {
         ListPads(ombrix::ChooseDataFolders(ombrix::CurrentPlatformFolders()).settings);
         return 0;
     }
+    if (options.client != ombrix::ControlClientAction::None) {
+        std::string problem;
+        const std::string address = !options.controlAddress.empty()
+                                        ? options.controlAddress
+                                        : ombrix::ControlEndpoint::DefaultAddress(&problem);
+        if (address.empty()) {
+            std::fprintf(stderr, "ombrix: %s\n", problem.c_str());
+            return ombrix::kClientNoOmbrix;
+        }
+        return ombrix::RunControlClient(options, address);
+    }
     // A name that cannot be read is a bad value now, not a silent no-op once Ready.
     if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
         return UsageError("cannot open \"" + options.typeFile + "\"");
@@ -338,7 +383,12 @@ int main(int argc, char** argv) {
     ombrix::SetDialogEventPump(&PumpWhileModal);
     ombrix::SetDialogRepaint(&RepaintWhileModal);
 
-    while (!app->IsQuitRequested()) RunTurn(*app);
+    ombrix::ApplicationControl controlTarget(*app);
+    ombrix::ControlService controlService(controlTarget);
+    ombrix::ControlEndpoint controlEndpoint(controlService);
+    StartControl(controlEndpoint, options);
+
+    while (!app->IsQuitRequested()) RunTurn(*app, Control{controlService, controlEndpoint});
     ombrix::WindowPlace last;
     if (TavnMainWindowPlace(&last.x, &last.y, &last.width, &last.height)) app->NoteWindowPlace(last);
 

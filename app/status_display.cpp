@@ -81,6 +81,21 @@ void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std:
     }
 }
 
+std::string LinkStateText(std::int32_t state) {
+    if (state == AwaitingCompletion) state = Ready;
+    for (const StateLine& line : kStateLines) {
+        if (line.state == state) return std::string(MessageEntryOf(line.text).english);
+    }
+    return {};
+}
+
+std::string LinkConditionText(std::int32_t condition) {
+    for (const ConditionLine& line : kConditionLines) {
+        if (line.condition == condition && line.text) return std::string(MessageEntryOf(*line.text).english);
+    }
+    return {};
+}
+
 void ShowConditionText(ZizidODO::Text& label, std::int32_t condition) {
     for (const ConditionLine& line : kConditionLines) {
         if (line.condition == condition) {

@@ -17,6 +17,11 @@ namespace ombrix {
 // has) keep the line as it is.
 void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std::int32_t> lastState);
 
+// The status line's English text for a state, the condition line's for a
+// condition (AwaitingCompletion reads as Ready); "" where the line has none.
+std::string LinkStateText(std::int32_t state);
+std::string LinkConditionText(std::int32_t condition);
+
 // Condition line for a link condition (a LinkCondition value); an unknown
 // condition keeps the line.
 void ShowConditionText(ZizidODO::Text& label, std::int32_t condition);

@@ -14,7 +14,8 @@ if(WIN32)
   find_package(Python3 COMPONENTS Interpreter)
   set(pairs "LICENSE=LICENSE.txt" "render/glyphs_font_license.txt=LICENSE-font.txt"
             "render/wide_glyphs_font_license.txt=LICENSE-font-ja.txt"
-            "packaging/windows/runtime_licenses.txt=LICENSE-runtime.txt")
+            "packaging/windows/runtime_licenses.txt=LICENSE-runtime.txt"
+            "packaging/windows/json_license.txt=LICENSE-json.txt")
   if(Python3_Interpreter_FOUND)
     foreach(readme README README.ja)
       add_custom_command(OUTPUT ${text_dir}/${readme}.plain.txt

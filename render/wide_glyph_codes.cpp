@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 190;
+const int kVekWideGlyphCount = 211;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x3001,  // 、
@@ -11,6 +11,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x300D,  // 」
     0x3042,  // あ
     0x3044,  // い
+    0x3046,  // う
     0x3048,  // え
     0x304A,  // お
     0x304B,  // か
@@ -39,6 +40,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x306F,  // は
     0x3070,  // ば
     0x3071,  // ぱ
+    0x3079,  // べ
     0x307E,  // ま
     0x307F,  // み
     0x3081,  // め
@@ -47,6 +49,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x308A,  // り
     0x308B,  // る
     0x308C,  // れ
+    0x308F,  // わ
     0x3092,  // を
     0x3093,  // ん
     0x30A1,  // ァ
@@ -56,6 +59,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30A6,  // ウ
     0x30A7,  // ェ
     0x30A8,  // エ
+    0x30AA,  // オ
     0x30AD,  // キ
     0x30AF,  // ク
     0x30B0,  // グ
@@ -79,9 +83,11 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30D1,  // パ
     0x30D4,  // ピ
     0x30D5,  // フ
+    0x30D6,  // ブ
     0x30D7,  // プ
     0x30D9,  // ベ
     0x30DC,  // ボ
+    0x30DD,  // ポ
     0x30DE,  // マ
     0x30E0,  // ム
     0x30E1,  // メ
@@ -93,12 +99,15 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30ED,  // ロ
     0x30F3,  // ン
     0x30FC,  // ー
+    0x4E00,  // 一
     0x4E0A,  // 上
     0x4E2D,  // 中
     0x4E86,  // 了
     0x4ECA,  // 今
+    0x4EE5,  // 以
     0x4EF6,  // 件
     0x4F55,  // 何
+    0x4F5C,  // 作
     0x4F7F,  // 使
     0x4FDD,  // 保
     0x4FE1,  // 信
@@ -106,6 +115,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5024,  // 値
     0x5099,  // 備
     0x5143,  // 元
+    0x5148,  // 先
     0x5165,  // 入
     0x5185,  // 内
     0x518D,  // 再
@@ -113,6 +123,8 @@ const char32_t kVekWideGlyphCodes[] = {
     0x51FA,  // 出
     0x5207,  // 切
     0x521D,  // 初
+    0x5225,  // 別
+    0x5236,  // 制
     0x5272,  // 割
     0x529B,  // 力
     0x52D5,  // 動
@@ -120,11 +132,13 @@ const char32_t kVekWideGlyphCodes[] = {
     0x53CD,  // 反
     0x53D6,  // 取
     0x53D7,  // 受
+    0x53E3,  // 口
     0x53F7,  // 号
     0x56DE,  // 回
     0x58CA,  // 壊
     0x5909,  // 変
     0x5916,  // 外
+    0x591A,  // 多
     0x5927,  // 大
     0x5931,  // 失
     0x5B57,  // 字
@@ -132,10 +146,13 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5B8C,  // 完
     0x5B9A,  // 定
     0x5BB9,  // 容
+    0x5C4A,  // 届
     0x5DF1,  // 己
+    0x5EA6,  // 度
     0x5F53,  // 当
     0x5F85,  // 待
     0x5F8C,  // 後
+    0x5FA1,  // 御
     0x5FDC,  // 応
     0x614B,  // 態
     0x624B,  // 手
@@ -147,6 +164,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x6587,  // 文
     0x65AD,  // 断
     0x65E2,  // 既
+    0x6642,  // 時
     0x66F4,  // 更
     0x66F8,  // 書
     0x66FF,  // 替
@@ -155,6 +173,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x672A,  // 未
     0x6A5F,  // 機
     0x6B62,  // 止
+    0x6B63,  // 正
     0x6B8B,  // 残
     0x6E08,  // 済
     0x6E96,  // 準
@@ -166,6 +185,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x76F4,  // 直
     0x79D2,  // 秒
     0x7A7A,  // 空
+    0x7A93,  // 窓
     0x7B54,  // 答
     0x7D42,  // 終
     0x7D9A,  // 続
@@ -186,6 +206,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x9001,  // 送
     0x901A,  // 通
     0x9055,  // 違
+    0x9078,  // 選
     0x907F,  // 避
     0x958B,  // 開
     0x9593,  // 間

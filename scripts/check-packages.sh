@@ -174,7 +174,7 @@ fi
 # 3. The Windows ZIP, unpacked; its ombrix.exe under Wine.
 unzip -q "$zip" -d "$work/zip"
 dir=$work/zip/ombrix-$version-windows-x64
-for f in ombrix.exe README.txt README.ja.txt LICENSE.txt LICENSE-font.txt LICENSE-font-ja.txt LICENSE-runtime.txt; do
+for f in ombrix.exe README.txt README.ja.txt LICENSE.txt LICENSE-font.txt LICENSE-font-ja.txt LICENSE-runtime.txt LICENSE-json.txt; do
   [ -s "$dir/$f" ] || fail "the ZIP lacks $f"
 done
 # The user's guides: Windows text (BOM, CR LF), plain (no Markdown heading or

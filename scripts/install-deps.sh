@@ -3,7 +3,7 @@
 # testing both platforms, "run" for building and running the Linux program.
 set -euo pipefail
 what=${1:-build}
-run_pkgs=(cmake ninja-build g++ libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 zenity fonts-dejavu-core)
+run_pkgs=(cmake ninja-build g++ nlohmann-json3-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 zenity fonts-dejavu-core)
 build_pkgs=("${run_pkgs[@]}" libgtest-dev googletest g++-mingw-w64-x86-64-posix wine wine64
             xvfb xauth xdotool x11-utils imagemagick xclip libfreetype-dev python3 clang-format-14
             dpkg-dev lintian appstream man-db clang-14 libclang-rt-14-dev

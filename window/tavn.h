@@ -114,6 +114,10 @@ inline constexpr std::intptr_t kTavnNoHandle = -1;
 // and says which came first. Returns at once while the queues hold input or a
 // repaint is due. Takes nothing: the next TavnPumpEvents does.
 int TavnWaitForInput(int milliseconds, std::intptr_t handle);
+// The same over several handles (kTavnNoHandle entries are skipped, at most
+// kTavnMaxWaitHandles): the first in order that has data or hung up decides.
+inline constexpr int kTavnMaxWaitHandles = 8;
+int TavnWaitForInputOn(int milliseconds, const std::intptr_t* handles, int count);
 
 // Presents the drawn frame. On a single-buffered window this is a fatal error
 // (message, exit status 1).

@@ -510,13 +510,22 @@ int HandleWake(const pollfd& p) {
     return TavnWakeTimeout;
 }
 
-// Sleeps on the X connection and the descriptor together. Events Xlib has
+// What poll says about the first watched descriptor that has news.
+int HandlesWake(const pollfd* fds, nfds_t count) {
+    for (nfds_t i = 0; i < count; ++i) {
+        if (HandleWake(fds[i]) != TavnWakeTimeout) return HandleWake(fds[i]);
+    }
+    return TavnWakeTimeout;
+}
+
+// Sleeps on the X connection and the descriptors together. Events Xlib has
 // already read (or reads while flushing) never show on the socket, so they
 // are looked for first.
-int WaitOnX(int milliseconds, std::intptr_t handle) {
+int WaitOnX(int milliseconds, const pollfd* watched, nfds_t watchedCount) {
     if (XEventsQueued(g.xDisplay, QueuedAfterFlush) > 0) return TavnWakeInput;
-    pollfd fds[2] = {{ConnectionNumber(g.xDisplay), POLLIN, 0}, {static_cast<int>(handle), POLLIN, 0}};
-    const nfds_t count = handle == kTavnNoHandle ? 1 : 2;
+    pollfd fds[1 + kTavnMaxWaitHandles] = {{ConnectionNumber(g.xDisplay), POLLIN, 0}};
+    std::copy(watched, watched + watchedCount, fds + 1);
+    const nfds_t count = 1 + watchedCount;
     const int ms = std::min(milliseconds, kXWaitSliceMs);
     const timespec timeout = {ms / 1000, (ms % 1000) * 1000000L};
     // The exit signals are let through only inside the wait, so one that comes
@@ -533,20 +542,20 @@ int WaitOnX(int milliseconds, std::intptr_t handle) {
     if (signalled) return TavnWakeInput;
     if (ready < 0) return error == EINTR ? TavnWakeInput : TavnWakeTimeout;  // a signal is input too
     if (ready == 0) return TavnWakeTimeout;
-    if (count == 2 && HandleWake(fds[1]) != TavnWakeTimeout) return HandleWake(fds[1]);
-    return TavnWakeInput;
+    const int handleWake = HandlesWake(fds + 1, watchedCount);
+    return handleWake != TavnWakeTimeout ? handleWake : TavnWakeInput;
 }
 
-int WaitOnSdl(int milliseconds, std::intptr_t handle) {
+int WaitOnSdl(int milliseconds, pollfd* watched, nfds_t watchedCount) {
     const Uint32 start = SDL_GetTicks();
     for (;;) {
-        if (handle != kTavnNoHandle) {
-            pollfd p = {static_cast<int>(handle), POLLIN, 0};
-            if (poll(&p, 1, 0) > 0 && HandleWake(p) != TavnWakeTimeout) return HandleWake(p);
+        if (watchedCount > 0 && poll(watched, watchedCount, 0) > 0) {
+            const int handleWake = HandlesWake(watched, watchedCount);
+            if (handleWake != TavnWakeTimeout) return handleWake;
         }
         const int left = milliseconds - static_cast<int>(SDL_GetTicks() - start);
         if (left <= 0) return TavnWakeTimeout;
-        const int slice = handle == kTavnNoHandle ? left : std::min(left, kSdlWaitSliceMs);
+        const int slice = watchedCount == 0 ? left : std::min(left, kSdlWaitSliceMs);
         if (SDL_WaitEventTimeout(nullptr, slice)) return TavnWakeInput;
     }
 }
@@ -554,10 +563,20 @@ int WaitOnSdl(int milliseconds, std::intptr_t handle) {
 }  // namespace
 
 int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
+    return TavnWaitForInputOn(milliseconds, &handle, 1);
+}
+
+int TavnWaitForInputOn(int milliseconds, const std::intptr_t* handles, int count) {
     if (TavnInputPending() || g_signalCount > g_signalsHandled) return TavnWakeInput;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return TavnWakeInput;
     milliseconds = std::max(milliseconds, 0);
-    return g.xDisplay ? WaitOnX(milliseconds, handle) : WaitOnSdl(milliseconds, handle);
+    pollfd watched[kTavnMaxWaitHandles];
+    nfds_t watchedCount = 0;
+    for (int i = 0; i < count && watchedCount < kTavnMaxWaitHandles; ++i) {
+        if (handles[i] != kTavnNoHandle) watched[watchedCount++] = {static_cast<int>(handles[i]), POLLIN, 0};
+    }
+    return g.xDisplay ? WaitOnX(milliseconds, watched, watchedCount)
+                      : WaitOnSdl(milliseconds, watched, watchedCount);
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {

@@ -383,17 +383,24 @@ void TavnPumpEvents() {
 // MWMO_INPUTAVAILABLE: messages that an earlier peek saw but left in the
 // queue count too, not only those that arrived since.
 int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
+    return TavnWaitForInputOn(milliseconds, &handle, 1);
+}
+
+int TavnWaitForInputOn(int milliseconds, const std::intptr_t* handles, int count) {
     if (TavnInputPending()) return TavnWakeInput;
-    HANDLE watched = reinterpret_cast<HANDLE>(handle);
-    const DWORD count = handle == kTavnNoHandle ? 0 : 1;
+    HANDLE watched[kTavnMaxWaitHandles];
+    DWORD watchedCount = 0;
+    for (int i = 0; i < count && watchedCount < kTavnMaxWaitHandles; ++i) {
+        if (handles[i] != kTavnNoHandle) watched[watchedCount++] = reinterpret_cast<HANDLE>(handles[i]);
+    }
     const DWORD timeout = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
     g_timerResolution.Need(timeout < kCoarseTickMs);
-    const DWORD r = MsgWaitForMultipleObjectsEx(count, count ? &watched : nullptr, timeout, QS_ALLINPUT,
-                                                MWMO_INPUTAVAILABLE);
+    const DWORD r = MsgWaitForMultipleObjectsEx(watchedCount, watchedCount ? watched : nullptr, timeout,
+                                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (r == WAIT_TIMEOUT) return TavnWakeTimeout;
-    if (r == WAIT_OBJECT_0 + count) return TavnWakeInput;
-    if (count == 1 && r == WAIT_OBJECT_0) return TavnWakeHandle;
-    return count == 1 ? TavnWakeHangUp : TavnWakeTimeout;  // an abandoned or unusable handle
+    if (r == WAIT_OBJECT_0 + watchedCount) return TavnWakeInput;
+    if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + watchedCount) return TavnWakeHandle;
+    return watchedCount > 0 ? TavnWakeHangUp : TavnWakeTimeout;  // an abandoned or unusable handle
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {

@@ -209,6 +209,10 @@ class Session:
         self.env["LANG"] = "C.UTF-8"
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
         self.env["XDG_STATE_HOME"] = os.path.join(self.work, "state")
+        # The control socket's folder (Linux) and pipe name (Wine) of this session alone.
+        self.env["XDG_RUNTIME_DIR"] = os.path.join(self.work, "run")
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.pipe = "ombrix-e2e-" + os.path.basename(self.work)
         self.ports = os.path.join(self.env["XDG_CONFIG_HOME"], "ombrix", "ports")
         os.makedirs(self.ports)
         self.sims = {}
@@ -286,6 +290,8 @@ class Session:
         command: what to run in place of the program (a script that starts it)."""
         self.map_ports()
         self.out = os.path.join(self.work, "ombrix.out")
+        if self.wine and "--control" not in args and "--no-control" not in args:
+            args += ("--control", self.pipe)
         cmd = command or list(run_as) + (["wine"] if self.wine else []) + [self.program] + list(args)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),

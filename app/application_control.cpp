@@ -1,0 +1,151 @@
+#include "app/application_control.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/application.h"
+#include "app/status_display.h"
+
+namespace ombrix {
+namespace {
+
+constexpr const char* kModeNames[] = {"", "translation", "direct", "rkana"};
+
+}  // namespace
+
+bool ApplicationControl::LinkTakesKeys() const {
+    const LinkState state = app_.GetLinkState();
+    return state == Ready || state == Transmitting || state == AwaitingCompletion;
+}
+
+ControlStatus ApplicationControl::Status() const {
+    ControlStatus status;
+    status.state = LinkStateText(app_.GetLinkState());
+    status.condition = LinkConditionText(app_.GetLinkCondition());
+    status.ready = LinkTakesKeys();
+    if (app_.portChooser.Current() > 0) status.port = app_.portChooser.Current();
+    status.demo = app_.demoRunning;
+    const std::int32_t mode = app_.GetInputMode();
+    status.mode = mode >= kModeTranslation && mode <= kModeRkana ? kModeNames[mode] : "";
+    status.pause = app_.IsPaused();
+    status.autoStop = app_.IsAutoStop();
+    status.autoFire = app_.IsAutoFire();
+    status.zxcSpaces = app_.KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
+    const Fm77avKey up = app_.KeyMap().TargetFor(hostkey::UP);
+    status.arrows = app_.HasArrowDiagonals() ? "diagonal" : up == fmkey::NUM_8 ? "numpad" : "cursor";
+    return status;
+}
+
+void ApplicationControl::StartTyping(std::vector<std::uint8_t> bytes, const TypingPace& pace,
+                                     const std::string& name, std::uint64_t fromLine) {
+    app_.StartAutoTypeText(std::move(bytes), pace, TextSource{name, !name.empty()}, fromLine);
+}
+
+std::uint32_t ApplicationControl::TypingEndings() const {
+    return app_.AutoTyping().Endings();
+}
+
+bool ApplicationControl::LastTypingStopped() const {
+    return app_.AutoTyping().LastEnd().stopped;
+}
+
+std::uint64_t ApplicationControl::TypingLine() const {
+    return app_.GetAutoTypeProgress().line;
+}
+
+bool ApplicationControl::IsTyping() const {
+    return app_.IsAutoTyping();
+}
+
+bool ApplicationControl::KeysPending() const {
+    return !app_.Queue().Events().empty() || app_.Queue().InFlight() > 0;
+}
+
+std::int32_t ApplicationControl::TypingPercent() const {
+    return app_.GetAutoTypeProgress().percent;
+}
+
+std::int64_t ApplicationControl::TypingMsLeft() const {
+    return app_.GetAutoTypeProgress().msLeft;
+}
+
+void ApplicationControl::StopTyping() {
+    app_.StopAutoType();
+    for (Fm77avKey key : held_) app_.Queue().Release(key);
+    held_.clear();
+}
+
+ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
+    if (!LinkTakesKeys()) return ControlRefusal::NotReady;
+    if (app_.IsPaused()) return ControlRefusal::None;  // as typed keys: nothing goes out
+    const auto held = std::find(held_.begin(), held_.end(), key);
+    switch (action) {
+        case ControlKeyAction::Tap:
+            app_.TapKey(key, false, false, false);
+            break;
+        case ControlKeyAction::Down:
+            if (held != held_.end()) break;
+            app_.Queue().Press(key);
+            held_.push_back(key);
+            break;
+        case ControlKeyAction::Up:
+            if (held == held_.end()) break;
+            app_.Queue().Release(key);
+            held_.erase(held);
+            break;
+    }
+    return ControlRefusal::None;
+}
+
+void ApplicationControl::SetMode(std::int32_t mode) {
+    app_.SetInputMode(mode);
+    app_.CaptureSettings();
+}
+
+void ApplicationControl::SetOption(ControlOption option, bool on) {
+    switch (option) {
+        case ControlOption::Pause:
+            app_.SetPaused(on);
+            break;
+        case ControlOption::AutoStop:
+            app_.SetAutoStop(on);
+            break;
+        case ControlOption::AutoFire:
+            app_.SetAutoFire(on);
+            break;
+        case ControlOption::ZxcSpaces:
+            app_.KeyMap().SetZxcSpaces(on);
+            break;
+    }
+    app_.CaptureSettings();
+}
+
+void ApplicationControl::SetArrows(std::int32_t arrows) {
+    if (arrows == 1) {
+        app_.KeyMap().SetArrowsToNumpad();
+    } else if (arrows == 2) {
+        app_.KeyMap().ClearArrows();
+    } else {
+        app_.KeyMap().SetArrowsToCursor();
+    }
+    app_.SetArrowDiagonals(arrows == 2);
+    app_.CaptureSettings();
+}
+
+ControlRefusal ApplicationControl::ChoosePort(std::int32_t port) {
+    const std::vector<std::int32_t>& ports = app_.portChooser.Ports();
+    const auto it = std::find(ports.begin(), ports.end(), port);
+    if (it == ports.end() || ports.size() < 2) return ControlRefusal::BusyPort;
+    app_.portChooser.Choose(static_cast<std::size_t>(it - ports.begin()));
+    return ControlRefusal::None;
+}
+
+void ApplicationControl::Exit() {
+    app_.RequestExit();
+}
+
+bool ApplicationControl::KanaLockOn() const {
+    return app_.IsKanaLockOn();
+}
+
+}  // namespace ombrix
