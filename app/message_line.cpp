@@ -8,7 +8,14 @@
 namespace ombrix {
 namespace {
 
-constexpr std::string_view kMore = "...";
+// The mark of a message cut short: "…" where the font has it.
+std::string_view More() {
+    return VekWideGlyphIndex(U'…') >= 0 ? std::string_view("…") : std::string_view("...");
+}
+
+bool IsSeparator(char32_t c) {
+    return c == '/' || c == '\\';
+}
 
 // A piece of the message that no row starts inside of: a Latin word (with
 // whatever is not a space around it), or one Japanese character.
@@ -30,7 +37,8 @@ bool Opening(char32_t c) {
 
 // The units of a message: control characters count as spaces, a character
 // the font has no glyph for is '?'; between two Japanese characters a row
-// may end (not before closing punctuation, not after an opening bracket).
+// may end (not before closing punctuation, not after an opening bracket),
+// and after a path separator.
 std::vector<Unit> Units(std::string_view utf8) {
     std::vector<Unit> units;
     bool space = false;
@@ -45,7 +53,7 @@ std::vector<Unit> Units(std::string_view utf8) {
         }
         const bool wide = c >= 0x80 && VekWideGlyphIndex(c) >= 0;
         const bool lastWide = last >= 0x80 && VekWideGlyphIndex(last) >= 0;
-        if (space || last == 0 || (wide && lastWide && !Closing(c) && !Opening(last))) {
+        if (space || last == 0 || (wide && lastWide && !Closing(c) && !Opening(last)) || IsSeparator(last)) {
             units.push_back({{}, 0, space});
         }
         Unit& unit = units.back();
@@ -113,16 +121,18 @@ std::array<std::string, kMessageRows> MessageLineRows(std::string_view utf8) {
         if (cut) break;
     }
     if (cut) {
+        const std::string_view kMore = More();
+        const std::size_t moreCells = static_cast<std::size_t>(VekTextCells(kMore));
         Row& last = rows[kMessageRows - 1];
         // Whole units go to make room for the mark; a single long one is cut.
-        while (last.cells + kMore.size() > kMessageColumns) {
+        while (last.cells + moreCells > kMessageColumns) {
             if (last.unitEnds.size() > 1) {
                 last.unitEnds.pop_back();
                 last.text.resize(last.unitEnds.back());
                 while (!last.text.empty() && last.text.back() == ' ') last.text.pop_back();
             } else {
                 Unit whole{last.text, last.cells, false};
-                last.text = TakeCells(whole, kMessageColumns - kMore.size());
+                last.text = TakeCells(whole, kMessageColumns - moreCells);
                 last.unitEnds.assign(1, last.text.size());
             }
             last.cells = VekTextCells(last.text);

@@ -24,12 +24,16 @@ TEST(MessageLine, WrapsAtSpacesCutsLongWordsAndMarksWhatDoesNotFit) {
         {permission,
          {"COM31 does not open: Permission", "denied. Add your user to the dialout",
           "group (sudo usermod -a -G dialout", "$USER), then log in again."}},
-        // A character without a glyph, one '?' each; control characters as spaces.
+        // A character without a glyph, one '?' each; control characters as spaces;
+        // a path wraps after a separator, never inside a name.
         {"Saved comlog.bin as /home/\xF0\x9F\x98\x80\xF0\x9F\x98\x81/comlog.bin\n",
-         {"Saved comlog.bin as",
-          "/home/?"
-          "?/comlog.bin",
-          "", ""}},
+         {"Saved comlog.bin as /home/?"
+          "?/",
+          "comlog.bin", "", ""}},
+        {"Saved comlog.bin as /home/someone/.local/state/ombrix/comlog.bin",
+         {"Saved comlog.bin as /home/someone/", ".local/state/ombrix/comlog.bin", "", ""}},
+        {"C:\\Users\\someone\\AppData\\Local\\Ombrix\\comlog.bin saved",
+         {"C:\\Users\\someone\\AppData\\Local\\Ombrix\\", "comlog.bin saved", "", ""}},
         {std::string(60, 'x'), {std::string(38, 'x'), std::string(22, 'x'), "", ""}},
         {std::string(200, 'y'),
          {std::string(38, 'y'), std::string(38, 'y'), std::string(38, 'y'), std::string(35, 'y') + "..."}},
