@@ -66,7 +66,7 @@ void Application::FindPortsAndConnect() {
 }
 
 void Application::RefreshPanel() {
-    panelMirror.Refresh(*this, portChooser, services.startDemo && NoTransmitterAnswers());
+    panelMirror.Refresh(*this, portChooser, services.startDemo && NoTransmitterAnswers(), demoRunning);
     panelMirror.ShowResume(IsResumeOffered());
 }
 

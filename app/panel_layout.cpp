@@ -14,6 +14,7 @@ constexpr PanelShown kDirect = PanelShown::DirectMode;
 constexpr PanelShown kTyping = PanelShown::WhileAutoTyping;
 constexpr PanelShown kNoDevice = PanelShown::NoTransmitter;
 constexpr PanelShown kResume = PanelShown::ResumeOffered;
+constexpr PanelShown kDemo = PanelShown::DemoRunning;
 
 // y of the rows below the port row counts from the row base.
 // clang-format off
@@ -55,6 +56,8 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::KanaLock,      K::CheckBox,   280, 68,  true,  160, "KANA LOCK"},
     {P::Resume,        K::PushButton, 480, 238, true,  152, "RESUME",      false, kNone,   kResume},
     {P::PadLamp,       K::CheckBox,   446, 102, true,  112, "PAD"},
+    {P::DemoLabel,     K::Text,       176, 238, true,  64,  "DEMO",        false, kNone,   kDemo},
+    {P::DemoEcho,      K::Text,       8,   272, true,  464, "",            false, kNone,   kDemo},
 }};
 // clang-format on
 

@@ -44,9 +44,11 @@ enum class PanelWidget : std::int32_t {
     Message2,
     Message3,
     Message4,
-    KanaLock,  // lit (checked) while Ombrix believes the FM77AV's kana lock is on
-    Resume,    // while a stopped file is offered to be typed on
-    PadLamp,   // lit (checked) while a game pad is connected
+    KanaLock,   // lit (checked) while Ombrix believes the FM77AV's kana lock is on
+    Resume,     // while a stopped file is offered to be typed on
+    PadLamp,    // lit (checked) while a game pad is connected
+    DemoLabel,  // beside the model and version while the demo transmitter is in use
+    DemoEcho,   // the demo transmitter's last key
     Count
 };
 
@@ -58,7 +60,7 @@ enum class WidgetKind { Text, PushButton, CheckBox, PortRow };
 enum class PanelGroup { None, InputMode, Arrows };
 
 // When a widget is on screen; the others are hidden.
-enum class PanelShown { Always, DirectMode, WhileAutoTyping, NoTransmitter, ResumeOffered };
+enum class PanelShown { Always, DirectMode, WhileAutoTyping, NoTransmitter, ResumeOffered, DemoRunning };
 
 struct PanelRow {
     PanelWidget id;

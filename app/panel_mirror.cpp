@@ -23,7 +23,10 @@ void PanelMirror::Attach(const Widgets& widgets, std::vector<ZizidODO::CheckBox*
     portButtons_ = std::move(portButtons);
     inputModeBoxes_ = std::move(inputModeBoxes);
     ShowAgain();
-    lastShownMessage_ = 0;
+    // A new panel's rows are empty: what the board holds is written again.
+    lastShownMessage_.clear();
+    lastShownEcho_.clear();
+    lastShownDemo_ = false;
 }
 
 void PanelMirror::ShowAgain() {
@@ -36,7 +39,7 @@ void PanelMirror::ShowAgain() {
 }
 
 void PanelMirror::Refresh(const KeyboardController& controller, const PortChooser& chooser,
-                          bool noTransmitter) {
+                          bool noTransmitter, bool demo) {
     const std::string romaji = controller.GetPendingRomaji();
     if (romaji != lastShownRomaji_) TextOf(PanelWidget::Romaji)->SetText(romaji);
     lastShownRomaji_ = romaji;
@@ -74,21 +77,30 @@ void PanelMirror::Refresh(const KeyboardController& controller, const PortChoose
     ShowWhatIsShown(PanelShown::DirectMode, mode == kModeDirect);
     ShowWhatIsShown(PanelShown::WhileAutoTyping, controller.IsAutoTyping());
     ShowWhatIsShown(PanelShown::NoTransmitter, noTransmitter);
+    ShowWhatIsShown(PanelShown::DemoRunning, demo);
     ShowMessageLine();
     // The lamp shows the belief whatever a click on it did.
     BoxOf(PanelWidget::KanaLock)->SetCheck(controller.IsKanaLockOn());
     BoxOf(PanelWidget::PadLamp)->SetCheck(controller.Pads().AnyConnected());
 }
 
-// The latest message a user must act on, wrapped over the message rows.
+// What the board shows: the error or notice wrapped over the message rows,
+// the demo's last key on its own line.
 void PanelMirror::ShowMessageLine() {
-    const UserMessage message = LatestUserMessage();
-    if (message.serial == lastShownMessage_) return;
-    lastShownMessage_ = message.serial;
-    const auto rows = MessageLineRows(message.text);
-    const PanelWidget ids[kMessageRows] = {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3,
-                                           PanelWidget::Message4};
-    for (std::size_t i = 0; i < kMessageRows; ++i) TextOf(ids[i])->SetText(rows[i]);
+    const ClockTicks now = ClockNow();
+    messages_.Take(LatestUserMessage(), now);
+    const std::string& line = messages_.Line(now);
+    if (line != lastShownMessage_) {
+        lastShownMessage_ = line;
+        const auto rows = MessageLineRows(line);
+        const PanelWidget ids[kMessageRows] = {PanelWidget::Message, PanelWidget::Message2,
+                                               PanelWidget::Message3, PanelWidget::Message4};
+        for (std::size_t i = 0; i < kMessageRows; ++i) TextOf(ids[i])->SetText(rows[i]);
+    }
+    if (messages_.DemoEcho() != lastShownEcho_) {
+        lastShownEcho_ = messages_.DemoEcho();
+        TextOf(PanelWidget::DemoEcho)->SetText(lastShownEcho_);
+    }
 }
 
 // While auto-typing: the progress, rewritten at most once a second, or the

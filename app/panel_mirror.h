@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/message_board.h"
 #include "app/panel_layout.h"
 #include "app/port_chooser.h"
 #include "base/clock.h"
@@ -29,8 +30,10 @@ public:
     // A new connection: the next refresh writes the lines, the mode and the
     // port again.
     void ShowAgain();
-    // `noTransmitter`: the rows shown while no transmitter answers are shown.
-    void Refresh(const KeyboardController& controller, const PortChooser& chooser, bool noTransmitter);
+    // `noTransmitter`: the rows shown while no transmitter answers are shown;
+    // `demo`: the demo transmitter is in use.
+    void Refresh(const KeyboardController& controller, const PortChooser& chooser, bool noTransmitter,
+                 bool demo = false);
     // RESUME is shown while a stopped file is offered.
     void ShowResume(bool offered) { ShowWhatIsShown(PanelShown::ResumeOffered, offered); }
 
@@ -59,7 +62,10 @@ private:
     bool lastShownAutoTyping_ = false;
     bool lastShownAutoTypeWaiting_ = false;
     std::string lastShownRomaji_;
-    std::uint64_t lastShownMessage_ = 0;  // the serial of the message shown
+    MessageBoard messages_;
+    std::string lastShownMessage_;
+    std::string lastShownEcho_;
+    bool lastShownDemo_ = false;
     // The condition line's progress text is rewritten at most once a second.
     ClockTicks lastProgressShown_ = 0;
     // Refusals of too large texts already seen; one not yet seen takes the line.

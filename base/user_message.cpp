@@ -19,9 +19,10 @@ UserMessage& Latest() {
     return latest;
 }
 
-void Show(std::string text) {
+void Show(MessageId id, std::string text) {
     UserMessage& latest = Latest();
     latest.text = std::move(text);
+    latest.id = id;
     ++latest.serial;
 }
 
@@ -40,7 +41,7 @@ void Report(MessageId id, MessageArgs args) {
         std::printf("%s\n", console.c_str());
     }
     std::fflush(stdout);
-    Show(VisibleText(FormatMessage(text, args, true)));
+    Show(id, VisibleText(FormatMessage(text, args, true)));
 }
 
 void FrameReportsForTheLog(bool on) {
@@ -48,11 +49,11 @@ void FrameReportsForTheLog(bool on) {
 }
 
 void ReportOnPanel(MessageId id, MessageArgs args) {
-    Show(VisibleText(FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args, true)));
+    Show(id, VisibleText(FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args, true)));
 }
 
 void EmptyMessageLine() {
-    Show({});
+    Show(MessageId::Count, {});
 }
 
 UserMessage LatestUserMessage() {

@@ -12,7 +12,8 @@ namespace ombrix {
 
 struct UserMessage {
     std::string text;
-    std::uint64_t serial = 0;  // grows with every message; 0: none yet
+    std::uint64_t serial = 0;         // grows with every message; 0: none yet
+    MessageId id = MessageId::Count;  // Count: the line emptied
 };
 
 void Report(MessageId id, MessageArgs args = {});

@@ -91,6 +91,8 @@ std::vector<Row> ExpectedRows(const std::vector<int>& ports, int current) {
         {kCheck, 280, a + 68, 160, "KANA LOCK"},  // beside KANA, off at start
         {kPush, 480, a + 238, 152, "RESUME"},     // while a stopped file is offered
         {kCheck, 446, a + 102, 112, "PAD"},       // beside AUTO-FIRE, off without a pad
+        {kText, 176, a + 238, 64, "DEMO"},        // beside model and version while the demo runs
+        {kText, 8, a + 272, 464, ""},             // the demo's last key
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -150,8 +152,9 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
             EXPECT_EQ(w.h, 32) << where;
             EXPECT_EQ(w.label, want[i].text) << where;
             EXPECT_FALSE(w.hidden) << where;
-            // The condition line starts green, the message line (before the lamps and RESUME) dark red.
-            const int blue = (i == 3 || (i + 7 >= want.size() && i + 3 < want.size())) ? 0 : 255;
+            // The condition line starts green, the message line (before the lamps, RESUME and the demo's
+            // rows) dark red.
+            const int blue = (i == 3 || (i + 9 >= want.size() && i + 5 < want.size())) ? 0 : 255;
             EXPECT_EQ(w.b, blue) << where;
             if (const auto* box = dynamic_cast<const CheckBox*>(&w)) {
                 EXPECT_EQ(box->checked, want[i].checked) << where;

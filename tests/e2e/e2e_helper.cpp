@@ -7,7 +7,8 @@
 //   e2e_helper port FILE       the port numbers of the log's port records
 //   e2e_helper rect ROW [PORTS]  "x y w h" of the panel row whose creation text
 //                              is ROW ("message": the message line's rows
-//                              together; "port I": the I-th port box, from 0),
+//                              together; "port I": the I-th port box, from 0;
+//                              "demo echo", "demo label": the demo's rows),
 //                              with PORTS ports (1 unless given)
 //   e2e_helper cells TEXT      what each cell of a panel text shows: J a
 //                              Japanese glyph's first cell, j its second,
@@ -110,7 +111,11 @@ int PrintRect(const std::string& name, std::size_t ports) {
     for (const PanelRow& row : PanelRows()) {
         const bool message = row.id == PanelWidget::Message || row.id == PanelWidget::Message2 ||
                              row.id == PanelWidget::Message3 || row.id == PanelWidget::Message4;
-        if (name == "message" ? !message : (message || name != row.text)) continue;
+        const bool named = name == "demo echo"    ? row.id == PanelWidget::DemoEcho
+                           : name == "demo label" ? row.id == PanelWidget::DemoLabel
+                           : name == "message"    ? message
+                                                  : !message && name == row.text;
+        if (!named) continue;
         const std::int32_t y = row.belowPorts ? base + row.y : row.y;
         left = found ? std::min(left, row.x) : row.x;
         top = found ? std::min(top, y) : y;
