@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/message_table.h"
 #include "keyboard/auto_type_file.h"
 #include "keyboard/keyboard_controller.h"
 #include "keyboard/text_check.h"
@@ -20,15 +21,17 @@ int RunCheckCommand(const CommandLine& options) {
     if (!basic) return kCheckUnreadable;
     const TextSurvey& survey = plain->survey;
     for (const UntypableCharacter& u : survey.untypable) std::printf("%s\n", UntypableLine(u).c_str());
-    const std::string lines = WithThousands(survey.lines) + (survey.lines == 1 ? " line" : " lines");
-    const std::string chars = WithThousands(survey.characters);
-    const std::string untypable = WithThousands(survey.untypable.size());
-    std::printf(
-        "%s: %s, %s characters, %s without an FM77AV key; typing takes %s with AUTO-TYPE and %s with "
-        "AUTO-TYPE(BASIC) (%llu ms after each line), %llu ms after each character.\n",
-        options.checkFile.c_str(), lines.c_str(), chars.c_str(), untypable.c_str(),
-        DurationText(survey.ms).c_str(), DurationText(basic->survey.ms).c_str(),
-        static_cast<unsigned long long>(basicWaitMs), static_cast<unsigned long long>(charWaitMs));
+    const MessageId summary = survey.lines == 1 ? MessageId::CheckSummaryOneLine : MessageId::CheckSummary;
+    const std::string text = FormatMessage(MessageEntryOf(summary).Text(DisplayLanguage()),
+                                           {{"file", options.checkFile},
+                                            {"lines", WithThousands(survey.lines)},
+                                            {"characters", WithThousands(survey.characters)},
+                                            {"untypable", WithThousands(survey.untypable.size())},
+                                            {"plain", DurationText(survey.ms)},
+                                            {"basic", DurationText(basic->survey.ms)},
+                                            {"lineWait", std::to_string(basicWaitMs)},
+                                            {"charWait", std::to_string(charWaitMs)}});
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
     return survey.untypable.empty() ? kCheckAllTypable : kCheckSomeUntypable;
 }

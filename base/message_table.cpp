@@ -216,6 +216,21 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "{line} 行 {col} 文字目: {code} {char} には FM77AV のキーがありません。"},
     {ClientNothingSent, "ClientNothingSent", "Nothing was sent (--strict).",
      "何も送りませんでした（--strict）。"},
+    {CheckSummaryOneLine, "CheckSummaryOneLine",
+     "{file}: 1 line, {characters} characters, {untypable} without an FM77AV key; typing takes {plain} with "
+     "AUTO-TYPE and {basic} with AUTO-TYPE(BASIC) ({lineWait} ms after each line), {charWait} ms after each "
+     "character.",
+     "{file}: 1 行、{characters} 文字（FM77AV のキーで打てない文字 {untypable} 個）。"
+     "入力にかかる時間は自動入力で {plain}、自動入力(BASIC) で {basic}"
+     "（1 行ごとに {lineWait} ms、1 文字ごとに {charWait} ms 待つ）。"},
+    {CheckSummary, "CheckSummary",
+     "{file}: {lines} lines, {characters} characters, {untypable} without an FM77AV key; typing takes "
+     "{plain} with AUTO-TYPE and {basic} with AUTO-TYPE(BASIC) ({lineWait} ms after each line), {charWait} "
+     "ms after "
+     "each character.",
+     "{file}: {lines} 行、{characters} 文字（FM77AV のキーで打てない文字 {untypable} 個）。"
+     "入力にかかる時間は自動入力で {plain}、自動入力(BASIC) で {basic}"
+     "（1 行ごとに {lineWait} ms、1 文字ごとに {charWait} ms 待つ）。"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

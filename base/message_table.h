@@ -117,6 +117,8 @@ enum class MessageId {
     ClientJobEnded,
     ClientUntypable,
     ClientNothingSent,
+    CheckSummaryOneLine,
+    CheckSummary,
     Count
 };
 

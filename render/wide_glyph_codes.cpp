@@ -2,13 +2,16 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 211;
+const int kVekWideGlyphCount = 220;
 
 const char32_t kVekWideGlyphCodes[] = {
+    0x2026,  // …
     0x3001,  // 、
     0x3002,  // 。
     0x300C,  // 「
     0x300D,  // 」
+    0x300E,  // 『
+    0x300F,  // 』
     0x3042,  // あ
     0x3044,  // い
     0x3046,  // う
@@ -21,6 +24,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x304F,  // く
     0x3051,  // け
     0x3053,  // こ
+    0x3054,  // ご
     0x3055,  // さ
     0x3057,  // し
     0x3059,  // す
@@ -214,6 +218,11 @@ const char32_t kVekWideGlyphCodes[] = {
     0x9805,  // 項
     0x9806,  // 順
     0x98DB,  // 飛
+    0xFF01,  // ！
     0xFF08,  // （
     0xFF09,  // ）
+    0xFF0C,  // ，
+    0xFF0E,  // ．
+    0xFF1A,  // ：
+    0xFF1F,  // ？
 };
