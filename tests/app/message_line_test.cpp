@@ -4,12 +4,22 @@
 
 #include <string>
 
+#include "render/glyph_set.h"
 #include "render/text_cells.h"
 
 namespace ombrix {
 namespace {
 
 using Rows = std::array<std::string, kMessageRows>;
+
+// The mark of a message cut short: "…" once the glyph set has it.
+std::string More() {
+    return VekWideGlyphIndex(U'…') >= 0 ? "…" : "...";
+}
+
+std::size_t MoreCells() {
+    return static_cast<std::size_t>(VekTextCells(More()));
+}
 
 TEST(MessageLine, WrapsAtSpacesCutsLongWordsAndMarksWhatDoesNotFit) {
     const std::string permission =
@@ -36,15 +46,16 @@ TEST(MessageLine, WrapsAtSpacesCutsLongWordsAndMarksWhatDoesNotFit) {
          {"C:\\Users\\someone\\AppData\\Local\\Ombrix\\", "comlog.bin saved", "", ""}},
         {std::string(60, 'x'), {std::string(38, 'x'), std::string(22, 'x'), "", ""}},
         {std::string(200, 'y'),
-         {std::string(38, 'y'), std::string(38, 'y'), std::string(38, 'y'), std::string(35, 'y') + "..."}},
+         {std::string(38, 'y'), std::string(38, 'y'), std::string(38, 'y'),
+          std::string(38 - MoreCells(), 'y') + More()}},
         {permission + " " + permission,
          {"COM31 does not open: Permission", "denied. Add your user to the dialout",
-          "group (sudo usermod -a -G dialout", "$USER), then log in again. COM31..."}},
+          "group (sudo usermod -a -G dialout", "$USER), then log in again. COM31" + More()}},
     };
     for (const auto& c : cases) {
         const Rows rows = MessageLineRows(c.text);
         EXPECT_EQ(rows, c.rows) << c.text;
-        for (const std::string& row : rows) EXPECT_LE(row.size(), kMessageColumns) << c.text;
+        for (const std::string& row : rows) EXPECT_LE(VekTextCells(row), int{kMessageColumns}) << c.text;
     }
 }
 
@@ -69,7 +80,9 @@ TEST(MessageLine, JapaneseTakesTwoCellsAndKeepsItsPunctuationOnTheRow) {
         {Times("い", 18) + "「い」", {Times("い", 18), "「い」", "", ""}},
         // A Latin word inside stays whole; spaces are where it may go.
         {Times("い", 17) + " COM31 を", {Times("い", 17), "COM31 を", "", ""}},
-        {Times("い", 80), {Times("い", 19), Times("い", 19), Times("い", 19), Times("い", 17) + "..."}},
+        {Times("い", 80),
+         {Times("い", 19), Times("い", 19), Times("い", 19),
+          Times("い", static_cast<int>((38 - MoreCells()) / 2)) + More()}},
     };
     for (const auto& c : cases) {
         const Rows rows = MessageLineRows(c.text);
