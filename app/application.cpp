@@ -115,8 +115,7 @@ void Application::StepController() {
         }
         portChooser.EndSearch();
         if (typeWhenReadyFile) {
-            TypeFile(*typeWhenReadyFile, TypingPace{typeWhenReadyLineWaitMs, settings.charWaitMs},
-                     typeWhenReadyFromLine);
+            Do(Request::File(*typeWhenReadyFile, typeWhenReadyLineWaitMs, typeWhenReadyFromLine));
             typeWhenReadyFile.reset();
         } else if (!firstReadySeen) {
             OfferResume();

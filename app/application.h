@@ -10,6 +10,7 @@
 #include "app/panel_layout.h"
 #include "app/panel_mirror.h"
 #include "app/port_chooser.h"
+#include "app/request.h"
 #include "base/clock.h"
 #include "gui/container.h"
 #include "gui/widget.h"
@@ -85,6 +86,10 @@ public:
     // latest, a second on.
     bool RepliesUnwatched() const { return ReadsReplies() && !ReplyWaitHandle() && GetLinkState() != Ready; }
 
+    // What a user asks, from any way in: applied, or refused with the
+    // reason; a change of the options is kept in the settings.
+    RequestOutcome Do(const Request& request);
+
     // The pad.map file's text (empty: none) and its path for messages; its
     // bindings apply over the pad preset of the settings.
     void UsePadMapFile(std::string path, std::string text);
@@ -103,8 +108,8 @@ private:
     // nor has any in this run.
     bool NoTransmitterAnswers() const;
     void StartDemo();
-    // True when the click set an option the settings keep.
-    bool HandleClick(ZizidODO::Widget* clicked);
+    void HandleClick(ZizidODO::Widget* clicked);
+    RequestOutcome ChoosePort(std::int32_t port);
     void StartChosenFile(bool basic);
     void StartPaste();
     void TypeDroppedFiles(const std::vector<std::string>& paths);

@@ -30,9 +30,11 @@ ControlStatus ApplicationControl::Status() const {
     status.pause = app_.IsPaused();
     status.autoStop = app_.IsAutoStop();
     status.autoFire = app_.IsAutoFire();
-    status.zxcSpaces = app_.KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
-    const Fm77avKey up = app_.KeyMap().TargetFor(hostkey::UP);
-    status.arrows = app_.HasArrowDiagonals() ? "diagonal" : up == fmkey::NUM_8 ? "numpad" : "cursor";
+    status.zxcSpaces = app_.HasZxcSpaces();
+    const ArrowMapping arrows = app_.GetArrowMapping();
+    status.arrows = arrows == ArrowMapping::Diagonal ? "diagonal"
+                    : arrows == ArrowMapping::Numpad ? "numpad"
+                                                     : "cursor";
     return status;
 }
 
@@ -81,7 +83,7 @@ ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
     const auto held = std::find(held_.begin(), held_.end(), key);
     switch (action) {
         case ControlKeyAction::Tap:
-            app_.TapKey(key, false, false, false);
+            app_.Do(Request::Of(RequestKind::TapKey, key));
             break;
         case ControlKeyAction::Down:
             if (held != held_.end()) break;
@@ -98,50 +100,46 @@ ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
 }
 
 void ApplicationControl::SetMode(std::int32_t mode) {
-    app_.SetInputMode(mode);
-    app_.CaptureSettings();
+    app_.Do(Request::Of(RequestKind::SetMode, mode));
 }
 
 void ApplicationControl::SetOption(ControlOption option, bool on) {
+    RequestKind kind = RequestKind::SetPaused;
     switch (option) {
         case ControlOption::Pause:
-            app_.SetPaused(on);
+            kind = RequestKind::SetPaused;
             break;
         case ControlOption::AutoStop:
-            app_.SetAutoStop(on);
+            kind = RequestKind::SetAutoStop;
             break;
         case ControlOption::AutoFire:
-            app_.SetAutoFire(on);
+            kind = RequestKind::SetAutoFire;
             break;
         case ControlOption::ZxcSpaces:
-            app_.KeyMap().SetZxcSpaces(on);
+            kind = RequestKind::SetZxcSpaces;
             break;
     }
-    app_.CaptureSettings();
+    app_.Do(Request::Switch(kind, on));
 }
 
+// 0 cursor, 1 numpad, 2 diagonal.
 void ApplicationControl::SetArrows(std::int32_t arrows) {
-    if (arrows == 1) {
-        app_.KeyMap().SetArrowsToNumpad();
-    } else if (arrows == 2) {
-        app_.KeyMap().ClearArrows();
-    } else {
-        app_.KeyMap().SetArrowsToCursor();
-    }
-    app_.SetArrowDiagonals(arrows == 2);
-    app_.CaptureSettings();
+    const ArrowMapping mapping = arrows == 1   ? ArrowMapping::Numpad
+                                 : arrows == 2 ? ArrowMapping::Diagonal
+                                               : ArrowMapping::Cursor;
+    app_.Do(Request::Of(RequestKind::SetArrows, static_cast<std::int32_t>(mapping)));
 }
 
 ControlRefusal ApplicationControl::ChoosePort(std::int32_t port) {
     const std::vector<std::int32_t>& ports = app_.portChooser.Ports();
     const auto it = std::find(ports.begin(), ports.end(), port);
     if (it == ports.end() || ports.size() < 2) return ControlRefusal::BusyPort;
-    app_.portChooser.Choose(static_cast<std::size_t>(it - ports.begin()));
-    return ControlRefusal::None;
+    return app_.Do(Request::Of(RequestKind::ChoosePort, port)).done ? ControlRefusal::None
+                                                                    : ControlRefusal::BusyPort;
 }
 
 void ApplicationControl::Exit() {
-    app_.RequestExit();
+    app_.Do(Request::Of(RequestKind::Exit));
 }
 
 bool ApplicationControl::KanaLockOn() const {

@@ -21,22 +21,9 @@ void Application::ApplySettings() {
     if (GetInputMode() != kModeNone) SetInputMode(settings.inputMode);
     SetAutoStop(settings.autoStop);
     SetAutoFire(settings.autoFire);
-    KeyMap().SetZxcSpaces(settings.zxcSpaces);
+    SetZxcSpaces(settings.zxcSpaces);
     ApplyPadMap();
-    switch (settings.arrows) {
-        case ArrowMapping::Cursor:
-            KeyMap().SetArrowsToCursor();
-            SetArrowDiagonals(false);
-            break;
-        case ArrowMapping::Numpad:
-            KeyMap().SetArrowsToNumpad();
-            SetArrowDiagonals(false);
-            break;
-        case ArrowMapping::Diagonal:
-            KeyMap().ClearArrows();
-            SetArrowDiagonals(true);
-            break;
-    }
+    SetArrowMapping(settings.arrows);
 }
 
 Settings Application::ShownSettings() const {
@@ -44,11 +31,8 @@ Settings Application::ShownSettings() const {
     if (GetInputMode() != kModeNone) next.inputMode = GetInputMode();
     next.autoStop = IsAutoStop();
     next.autoFire = IsAutoFire();
-    next.zxcSpaces = KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
-    const Fm77avKey up = KeyMap().TargetFor(hostkey::UP);
-    next.arrows = HasArrowDiagonals()  ? ArrowMapping::Diagonal
-                  : up == fmkey::NUM_8 ? ArrowMapping::Numpad
-                                       : ArrowMapping::Cursor;
+    next.zxcSpaces = HasZxcSpaces();
+    next.arrows = GetArrowMapping();
     return next;
 }
 

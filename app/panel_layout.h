@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "app/request.h"
+
 // The control panel as data: every row of widgets, where it sits and how it
 // starts. Building, click handling and refreshing all read this one table.
 namespace ombrix {
@@ -73,6 +75,10 @@ struct PanelRow {
     bool checked = false;
     PanelGroup group = PanelGroup::None;
     PanelShown shown = PanelShown::Always;
+    // What a click asks (a switch's row: set to the box's new state), and
+    // the request's value (Request::value).
+    RequestKind request = RequestKind::None;
+    std::int32_t requestValue = 0;
 };
 
 // Every widget is this tall.

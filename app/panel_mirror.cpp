@@ -148,17 +148,11 @@ void PanelMirror::ShowPlayOptions(const KeyboardController& controller) {
     TextOf(PanelWidget::Title)->SetText(controller.IsPaused() ? title + " (PAUSED)" : title);
     BoxOf(PanelWidget::AutoStop)->SetCheck(controller.IsAutoStop());
     BoxOf(PanelWidget::AutoFire)->SetCheck(controller.IsAutoFire());
-    BoxOf(PanelWidget::ZxcSpaces)->SetCheck(controller.KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE);
-
-    const Fm77avKey up = controller.KeyMap().TargetFor(hostkey::UP);
-    const PanelWidget arrows = controller.HasArrowDiagonals() ? PanelWidget::ArrowDiagonal
-                               : up == fmkey::NUM_8           ? PanelWidget::ArrowNumpad
-                               : up == fmkey::UP              ? PanelWidget::ArrowCursor
-                                                              : PanelWidget::Count;
-    if (arrows == PanelWidget::Count) return;
-    for (PanelWidget id : {PanelWidget::ArrowCursor, PanelWidget::ArrowNumpad, PanelWidget::ArrowDiagonal}) {
-        BoxOf(id)->SetCheck(id == arrows);
-    }
+    BoxOf(PanelWidget::ZxcSpaces)->SetCheck(controller.HasZxcSpaces());
+    const ArrowMapping arrows = controller.GetArrowMapping();
+    BoxOf(PanelWidget::ArrowCursor)->SetCheck(arrows == ArrowMapping::Cursor);
+    BoxOf(PanelWidget::ArrowNumpad)->SetCheck(arrows == ArrowMapping::Numpad);
+    BoxOf(PanelWidget::ArrowDiagonal)->SetCheck(arrows == ArrowMapping::Diagonal);
 }
 
 // Shows or hides every widget whose row is shown only at times; only the

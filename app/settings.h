@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "base/language.h"
+#include "keyboard/arrow_mapping.h"
 #include "keyboard/pad_map.h"
 
 namespace ombrix {
-
-enum class ArrowMapping { Cursor, Numpad, Diagonal };
 
 struct WindowPlace {
     std::int32_t x = 0;

@@ -231,6 +231,18 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "{file}: {lines} 行、{characters} 文字（FM77AV のキーで打てない文字 {untypable} 個）。"
      "入力にかかる時間は自動入力で {plain}、自動入力(BASIC) で {basic}"
      "（1 行ごとに {lineWait} ms、1 文字ごとに {charWait} ms 待つ）。"},
+    {RefusedNotReady, "RefusedNotReady", "Not now: the link is not Ready.",
+     "いまはできません。送信機との接続が準備完了になっていません。"},
+    {RefusedNoDemo, "RefusedNoDemo", "The demo transmitter starts only while no transmitter answers.",
+     "デモ送信機は、応答する送信機がないときだけ使えます。"},
+    {RefusedNoSuchPort, "RefusedNoSuchPort", "COM{port} is not among the ports found.",
+     "COM{port} は見つかったポートの中にありません。"},
+    {DropRefused, "DropRefused", "Not typing the dropped file: the link is not Ready.",
+     "送信機との接続が準備完了になっていないので、ドロップされたファイルは入力しません。"},
+    {PasteWithoutMemory, "PasteWithoutMemory", "Not enough memory for the clipboard text; not pasting it.",
+     "メモリが足りないので、クリップボードのテキストを入力しません。"},
+    {DropOfSeveral, "DropOfSeveral", "{count} files dropped; typing only the first, \"{file}\".",
+     "{count} 個のファイルがドロップされました。最初の「{file}」だけを入力します。"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

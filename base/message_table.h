@@ -119,6 +119,12 @@ enum class MessageId {
     ClientNothingSent,
     CheckSummaryOneLine,
     CheckSummary,
+    RefusedNotReady,
+    RefusedNoDemo,
+    RefusedNoSuchPort,
+    DropRefused,
+    PasteWithoutMemory,
+    DropOfSeveral,
     Count
 };
 

@@ -29,7 +29,7 @@ void Show(MessageId id, std::string text) {
 }  // namespace
 
 // Flushed: the line is in a pipe or the log at once, in its place among the others.
-void Report(MessageId id, MessageArgs args) {
+void ReportOnConsole(MessageId id, MessageArgs args) {
     const MessageEntry& entry = MessageEntryOf(id);
     const std::string_view text = entry.Text(DisplayLanguage());
     const std::string console = VisibleText(FormatMessage(text, args));
@@ -41,7 +41,11 @@ void Report(MessageId id, MessageArgs args) {
         std::printf("%s\n", console.c_str());
     }
     std::fflush(stdout);
-    Show(id, VisibleText(FormatMessage(text, args, true)));
+}
+
+void Report(MessageId id, MessageArgs args) {
+    ReportOnConsole(id, args);
+    ReportOnPanel(id, args);
 }
 
 void FrameReportsForTheLog(bool on) {

@@ -27,6 +27,8 @@ void FrameReportsForTheLog(bool on);
 // The message line alone, where the console has already said the same in
 // its own trace (a port scan's "Testing" lines).
 void ReportOnPanel(MessageId id, MessageArgs args = {});
+// The console alone: a line of its trace that the message line leaves out.
+void ReportOnConsole(MessageId id, MessageArgs args = {});
 // Empties the message line: what went wrong is over.
 void EmptyMessageLine();
 

@@ -35,6 +35,7 @@ void KeyboardController::ResetOptions() {
     arrowDiagonals_ = false;
     // The diagonal scan leaves the arrow keys unmapped; without it they would
     // send nothing, so they go back to the cursor keys.
+    if (arrows_ == ArrowMapping::Diagonal) arrows_ = ArrowMapping::Cursor;
     if (hostKeyMap_.TargetFor(hostkey::UP) == fmkey::NONE) hostKeyMap_.SetArrowsToCursor();
     paused_ = false;
     romaji_.Clear();
@@ -46,6 +47,27 @@ void KeyboardController::ResetLinkLife() {
     heartbeatTime_ = ClockNow();
     closeRequested_ = false;
     closeStarted_ = false;
+}
+
+void KeyboardController::SetArrowMapping(ArrowMapping arrows) {
+    arrows_ = arrows;
+    switch (arrows) {
+        case ArrowMapping::Cursor:
+            hostKeyMap_.SetArrowsToCursor();
+            break;
+        case ArrowMapping::Numpad:
+            hostKeyMap_.SetArrowsToNumpad();
+            break;
+        case ArrowMapping::Diagonal:
+            hostKeyMap_.ClearArrows();
+            break;
+    }
+    arrowDiagonals_ = arrows == ArrowMapping::Diagonal;
+}
+
+void KeyboardController::SetZxcSpaces(bool on) {
+    zxcSpaces_ = on;
+    hostKeyMap_.SetZxcSpaces(on);
 }
 
 // Every transmitter points at the same FM77AV: what was typed for it and not

@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "irlink/infrared_link.h"
+#include "keyboard/arrow_mapping.h"
 #include "keyboard/auto_typer.h"
 #include "keyboard/fm77av_key.h"
 #include "keyboard/held_key_scan.h"
@@ -83,6 +84,10 @@ public:
     bool IsAutoStop() const { return autoStop_; }
     bool IsAutoFire() const { return autoFire_; }
     bool HasArrowDiagonals() const { return arrowDiagonals_; }
+    // The DIRECT mode's options as last set: the arrows (a connection puts
+    // the diagonals back to the cursor keys) and Z/X/C as the space bar.
+    ArrowMapping GetArrowMapping() const { return arrows_; }
+    bool HasZxcSpaces() const { return zxcSpaces_; }
     std::int32_t GetInputMode() const { return inputMode_; }
 
     // Host input, once per turn in this order. Characters are UTF-16 units;
@@ -100,6 +105,8 @@ public:
     void SetAutoStop(bool on) { autoStop_ = on; }
     void SetAutoFire(bool on) { autoFire_ = on; }
     void SetArrowDiagonals(bool on) { arrowDiagonals_ = on; }
+    void SetArrowMapping(ArrowMapping arrows);
+    void SetZxcSpaces(bool on);
     void TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph);
     // What the program believes the FM77AV's kana lock to be: off at start-up,
     // toggled by every KANA press the device took or is yet to take.
@@ -175,6 +182,8 @@ private:
     bool autoStop_ = false;
     bool autoFire_ = false;
     bool arrowDiagonals_ = false;
+    ArrowMapping arrows_ = ArrowMapping::Cursor;
+    bool zxcSpaces_ = false;
     KeyEventQueue queue_;
     AutoTyper autoTyper_{queue_};
     ClockTicks heartbeatTime_ = 0;

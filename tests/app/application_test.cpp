@@ -533,6 +533,57 @@ TEST_F(NoDevice, APortNamedOnTheCommandLineIsTheOnlyOneLookedAt) {
     }
 }
 
+// Every way in asks through Do: typing waits for Ready, a port must be one
+// found, the demo only stands in for a missing transmitter, and a changed
+// option is kept however it was asked for.
+TEST_F(NoDevice, RequestsAreRefusedWithTheReasonOrKeptInTheSettings) {
+    std::vector<Settings> saved;
+    host.saveSettings = [&](const Settings& s) { saved.push_back(s); };
+    host.chosenFile = "whatever.txt";
+    Start();
+    Turn();
+    Request text = Request::Of(RequestKind::TypeText);
+    text.bytes = {'a', 0};
+    const struct {
+        Request request;
+        MessageId reason;
+    } refused[] = {
+        {Request::File("/some/listing.txt", 0), MessageId::RefusedNotReady},
+        {text, MessageId::RefusedNotReady},
+        {Request::Of(RequestKind::ChooseFile), MessageId::RefusedNotReady},
+        {Request::Of(RequestKind::Paste), MessageId::RefusedNotReady},
+        {Request::Of(RequestKind::ChoosePort, 9), MessageId::RefusedNoSuchPort},
+        {Request::Of(RequestKind::StartDemo), MessageId::RefusedNoDemo},  // the host has none
+    };
+    for (const auto& c : refused) {
+        const RequestOutcome outcome = app->Do(c.request);
+        EXPECT_FALSE(outcome.done) << MessageEntryOf(c.reason).name;
+        EXPECT_EQ(outcome.reason, c.reason) << MessageEntryOf(c.reason).name;
+    }
+    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_EQ(host.fileDialogs, 0);
+    EXPECT_EQ(host.clipboardReads, 0);
+    EXPECT_TRUE(saved.empty());
+
+    EXPECT_TRUE(app->Do(Request::Of(RequestKind::TapKey, fmkey::CAPS)).done);
+    EXPECT_TRUE(saved.empty()) << "a key tap changes no setting";
+    EXPECT_TRUE(app->Do(Request::Of(RequestKind::SetMode, kModeRkana)).done);
+    EXPECT_TRUE(app->Do(Request::Switch(RequestKind::SetAutoFire, true)).done);
+    EXPECT_TRUE(app->Do(Request::Switch(RequestKind::SetZxcSpaces, true)).done);
+    EXPECT_TRUE(app->Do(Request::Of(RequestKind::SetArrows, static_cast<int>(ArrowMapping::Diagonal))).done);
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_EQ(saved.back().inputMode, kModeRkana);
+    EXPECT_TRUE(saved.back().autoFire);
+    EXPECT_TRUE(saved.back().zxcSpaces);
+    EXPECT_EQ(saved.back().arrows, ArrowMapping::Diagonal);
+    EXPECT_EQ(app->CurrentSettings(), saved.back());
+    // The panel shows what was asked another way.
+    Turn();
+    EXPECT_TRUE(Access().box(PanelWidget::Rkana)->checked);
+    EXPECT_TRUE(Access().box(PanelWidget::ArrowDiagonal)->checked);
+    EXPECT_FALSE(Access().box(PanelWidget::ArrowCursor)->checked);
+}
+
 TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
     const struct {
         std::vector<int> held;

@@ -97,6 +97,41 @@ TEST_F(Controller, EventsWaitInOrderWhileTheLinkIsNotReady) {
 
 // A long outage fills the queue: the user is told once when keys start being
 // dropped, and how many were once there is room again.
+// The DIRECT options are the controller's: set once, read back as set, kept
+// by a new link; a reset takes the diagonals away (the arrows would send
+// nothing without their scan) and leaves the rest.
+TEST_F(Controller, ArrowsAndZxcSpacesAreReadBackAsSet) {
+    const struct {
+        ArrowMapping arrows;
+        Fm77avKey up;
+        ArrowMapping afterReset;
+    } cases[] = {
+        {ArrowMapping::Cursor, fmkey::UP, ArrowMapping::Cursor},
+        {ArrowMapping::Numpad, fmkey::NUM_8, ArrowMapping::Numpad},
+        {ArrowMapping::Diagonal, fmkey::NONE, ArrowMapping::Cursor},
+    };
+    for (const auto& c : cases) {
+        c_.SetArrowMapping(c.arrows);
+        EXPECT_EQ(c_.GetArrowMapping(), c.arrows);
+        EXPECT_EQ(c_.KeyMap().TargetFor(hostkey::UP), c.up);
+        EXPECT_EQ(c_.HasArrowDiagonals(), c.arrows == ArrowMapping::Diagonal);
+        c_.Connect(99);
+        EXPECT_EQ(c_.GetArrowMapping(), c.arrows);
+        EXPECT_EQ(c_.KeyMap().TargetFor(hostkey::UP), c.up);
+        c_.ResetController();
+        EXPECT_EQ(c_.GetArrowMapping(), c.afterReset);
+        EXPECT_FALSE(c_.HasArrowDiagonals());
+        EXPECT_NE(c_.KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
+    }
+    for (bool on : {true, false}) {
+        c_.SetZxcSpaces(on);
+        c_.Connect(99);
+        c_.ResetController();
+        EXPECT_EQ(c_.HasZxcSpaces(), on);
+        EXPECT_EQ(c_.KeyMap().TargetFor(hostkey::X), on ? fmkey::MID_SPACE : fmkey::X);
+    }
+}
+
 TEST_F(Controller, AFullQueueSaysSoAndCountsTheKeysItDropped) {
     CapturedStdout captured;
     ClearUserMessage();
