@@ -61,8 +61,8 @@ Json OkReply(const Json& id) {
 
 Json ErrorReply(const Json& id, ControlError error, const std::string& detail) {
     const ErrorRow& row = RowOf(error);
-    const std::string message =
-        FormatMessage(MessageEntryOf(row.message).english, {{"detail", detail.empty() ? "" : ": " + detail}});
+    const std::string message = FormatMessage(MessageEntryOf(row.message).Text(DisplayLanguage()),
+                                              {{"detail", detail.empty() ? "" : ": " + detail}});
     return Json{{"id", id}, {"ok", false}, {"error", row.code}, {"message", message}};
 }
 

@@ -181,6 +181,16 @@ TEST_F(ControlServiceTest, EachRequestGetsTheReplyItsTableRowSays) {
     EXPECT_EQ(target.keys[0].second, ControlKeyAction::Tap);
 }
 
+TEST_F(ControlServiceTest, AnErrorsMessageIsInTheDisplayLanguage) {
+    SetDisplayLanguage(Language::Japanese);
+    const Json reply = Ask(client, R"({"cmd":"fly"})");
+    SetDisplayLanguage(Language::English);
+    EXPECT_EQ(reply["ok"], false);
+    const std::string message = reply["message"].get<std::string>();
+    EXPECT_EQ(message.rfind("そのコマンドはありません", 0), 0u) << message;
+    EXPECT_EQ(Ask(client, R"({"cmd":"fly"})")["message"].get<std::string>().rfind("No such command", 0), 0u);
+}
+
 TEST_F(ControlServiceTest, HelloAndStatusDescribeTheProgram) {
     const Json hello = Ask(client, R"({"cmd":"hello"})");
     EXPECT_EQ(hello["program"], "ombrix");
