@@ -202,7 +202,7 @@ void InfraredLink::ResetLink() {
     closeAfterCode_ = false;
     condition_ = Ok;
     commandSent_ = false;
-    deadline_ = kNever;
+    StartFirstWait();  // Disconnected: none
     transmitBuffer_.clear();
     port_.Close();
     deviceModel_.clear();
