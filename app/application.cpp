@@ -93,7 +93,7 @@ void Application::RequestExit() {
     // A repeated request restarts the exchange but not the wait.
     if (!exitWaitRunning) {
         exitWaitRunning = true;
-        exitWaitStart = ClockNow();
+        exitWaitDue = WhenMoreThan(ClockNow(), kExitWaitMs);
     }
 }
 
@@ -133,7 +133,7 @@ void Application::StepController() {
     HoldKeptOptions();
     if (GetLinkState() == Closed) {
         quitRequested = true;
-    } else if (exitWaitRunning && ElapsedMilliseconds(exitWaitStart, ClockNow()) > kExitWaitMs) {
+    } else if (exitWaitRunning && ClockNow() >= exitWaitDue) {
         std::printf("The device did not confirm the close within %d s; leaving without it.\n",
                     static_cast<int>(kExitWaitMs / 1000));
         quitRequested = true;

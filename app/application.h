@@ -170,7 +170,7 @@ private:
     bool applySettingsAtReady = false;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
-    ClockTicks exitWaitStart = 0;
+    ClockTicks exitWaitDue = 0;  // the check and NextDeadline read it
 };
 
 }  // namespace ombrix

@@ -9,7 +9,7 @@ namespace ombrix {
 ClockTicks Application::NextDeadline() const {
     ClockTicks next = KeyboardController::NextDeadline();
     if (exitWaitRunning) {
-        next = std::min(next, WhenMoreThan(exitWaitStart, kExitWaitMs));
+        next = std::min(next, exitWaitDue);
     } else {
         next = std::min(next, portChooser.NextLook());
     }

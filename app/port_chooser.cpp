@@ -33,7 +33,7 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
     knownPorts_ = ports_;
     // A port named on the command line that did not open counts as absent.
     if (onlyPort_ && !controller_.IsLinkPortOpen()) knownPorts_.clear();
-    lastScan_ = ClockNow();
+    nextScan_ = WhenAtLeast(ClockNow(), kScanMs);
     untriedPorts_.clear();
     identities_.clear();
     retry_.Stop();
@@ -106,8 +106,8 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
     }
     if (!mayScan) return;
     const bool working = state != DeviceIoError && state != Disconnected && state != Closed;
-    if (ElapsedMilliseconds(lastScan_, now) >= kScanMs) {
-        lastScan_ = now;
+    if (now >= nextScan_) {
+        nextScan_ = WhenAtLeast(now, kScanMs);
         ScanPorts(portsChanged);
         // Other ports that were there already and failed get no bytes again.
         if (!working && !untriedPorts_.empty()) {

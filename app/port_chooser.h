@@ -54,7 +54,7 @@ public:
     // that timed out is tried again when its retry is due.
     void Look(bool mayScan, const std::function<void()>& portsChanged);
     // The next look, or the next retry when that comes first.
-    ClockTicks NextLook() const { return std::min(WhenAtLeast(lastScan_, kScanMs), retry_.NextTry()); }
+    ClockTicks NextLook() const { return std::min(nextScan_, retry_.NextTry()); }
 
     const std::vector<std::int32_t>& Ports() const { return ports_; }
     // Whether a link on any port has reached Ready in this run.
@@ -83,7 +83,7 @@ private:
     // The ports as last seen, and when; those that appeared (or came back)
     // and have not been tried since, ascending.
     std::vector<std::int32_t> knownPorts_;
-    ClockTicks lastScan_ = 0;
+    ClockTicks nextScan_ = WhenAtLeast(0, kScanMs);  // Look's check and NextLook read it
     std::vector<std::int32_t> untriedPorts_;
     // What each port was at the last look (SerialPort::PortIdentities).
     std::vector<std::string> identities_;

@@ -158,8 +158,8 @@ AutoTypeStart AutoTyper::Start(std::vector<std::uint8_t> bytes, const TypingPace
     text_ = std::move(decoded.chars);
     source_ = std::move(source);
     pace_ = pace;
-    lastTickTime_ = ClockNow();
-    startTime_ = lastTickTime_;
+    startTime_ = ClockNow();
+    nextTick_ = WhenAtLeast(startTime_, kTickMs);
     kanaLockBeforeText_ = queue_.KanaLockOn();
     eventsTotal_ = survey.events;
     eventsDone_ = 0;
@@ -205,7 +205,7 @@ void AutoTyper::Clear() {
     text_.clear();
     line_ = 0;
     lines_ = 0;
-    lastTickTime_ = ClockNow();
+    nextTick_ = WhenAtLeast(ClockNow(), kTickMs);
 }
 
 void AutoTyper::Hold() {
@@ -221,8 +221,7 @@ AutoTypeProgress AutoTyper::Progress() const {
     // The next step comes a tick after the last one (and its waits); the
     // steps after it take their planned time, the closing NUL's tick is the
     // end itself.
-    const std::int64_t untilNext = std::max<std::int64_t>(
-        0, ElapsedMilliseconds(ClockNow(), lastTickTime_ + kTickMs * kTicksPerMillisecond));
+    const std::int64_t untilNext = std::max<std::int64_t>(0, ElapsedMilliseconds(ClockNow(), nextTick_));
     const std::int64_t afterNext = std::max<std::int64_t>(0, plannedMs_ - doneMs_ - kTickMs);
     progress.msLeft = std::min(plannedMs_, untilNext + afterNext);
     progress.percent = static_cast<std::int32_t>((plannedMs_ - progress.msLeft) * 100 / plannedMs_);
@@ -233,13 +232,13 @@ AutoTypeProgress AutoTyper::Progress() const {
 
 void AutoTyper::Step(bool linkTakesCodes) {
     const ClockTicks now = ClockNow();
-    if (ElapsedMilliseconds(lastTickTime_, now) < kTickMs) return;
+    if (now < nextTick_) return;
     // The ticks keep their cadence: a turn that comes a little late (the
     // loop's wake-up, about a millisecond) does not put off every tick after
     // it. One later than that starts the cadence afresh, so no two ticks come
     // closer than 45 ms and a stall is never made up with a burst.
-    const ClockTicks due = lastTickTime_ + kTickMs * kTicksPerMillisecond;
-    lastTickTime_ = ElapsedMilliseconds(due, now) < kCadenceSlackMs ? due : now;
+    const ClockTicks due = nextTick_;
+    nextTick_ = WhenAtLeast(ElapsedMilliseconds(due, now) < kCadenceSlackMs ? due : now, kTickMs);
     // After a failure the text waits until the link takes codes again.
     const bool held = waiting_ && !linkTakesCodes;
     if (IsTyping() && queue_.Events().empty() && !held) {
@@ -258,7 +257,7 @@ void AutoTyper::Step(bool linkTakesCodes) {
         if (step.noKey) noKeyLines_.push_back(line_);
         const std::uint64_t waitMs =
             (step.strokeCount > 0 ? pace_.charWaitMs : 0) + (step.lineEnd ? pace_.lineWaitMs : 0);
-        lastTickTime_ += static_cast<ClockTicks>(waitMs) * kTicksPerMillisecond;
+        nextTick_ += static_cast<ClockTicks>(waitMs) * kTicksPerMillisecond;
         if (step.lineEnd) ++line_;
         position_ += step.consumed == 0 ? 1 : step.consumed;
     }

@@ -69,7 +69,7 @@ public:
     bool IsTyping() const { return position_ < text_.size(); }
     bool IsWaiting() const { return waiting_; }
     // The reading at which the next tick is due.
-    ClockTicks NextTick() const { return WhenAtLeast(lastTickTime_, kTickMs); }
+    ClockTicks NextTick() const { return nextTick_; }
     // Key events queued by the current text so far, and all it will queue
     // (KANA taps included); both 0 when idle.
     std::uint64_t EventsDone() const { return eventsDone_; }
@@ -94,7 +94,7 @@ private:
     TypingPace pace_;
     std::u32string text_;  // decoded, ended by a NUL
     TextSource source_;
-    ClockTicks lastTickTime_ = 0;
+    ClockTicks nextTick_ = WhenAtLeast(0, kTickMs);  // Step's check and NextTick read it
     ClockTicks startTime_ = 0;
     std::optional<bool> kanaLockBeforeText_;
     std::uint64_t eventsDone_ = 0;

@@ -13,7 +13,7 @@ ClockTicks KeyboardController::NextDeadline() const {
     if (link_.CanTakeCode()) next = std::min(next, queue_.NextHandOver());
     if (IsAutoTyping()) next = std::min(next, autoTyper_.NextTick());
     next = std::min(next, padKeys_.NextChange(ClockNow()));
-    return std::min(next, WhenMoreThan(heartbeatTime_, kHeartbeatMs));
+    return std::min(next, heartbeatDue_);
 }
 
 bool KeyboardController::IsActive() const {

@@ -11,7 +11,7 @@ namespace ombrix {
 KeyboardController::KeyboardController() {
     hostKeyMap_.SetDefault();
     queue_.Clear();
-    heartbeatTime_ = 0;
+    heartbeatDue_ = WhenMoreThan(0, kHeartbeatMs);
     StopAutoType();
     ResetController();
 }
@@ -44,7 +44,7 @@ void KeyboardController::ResetOptions() {
 }
 
 void KeyboardController::ResetLinkLife() {
-    heartbeatTime_ = ClockNow();
+    heartbeatDue_ = WhenMoreThan(ClockNow(), kHeartbeatMs);
     closeRequested_ = false;
     closeStarted_ = false;
 }
@@ -109,8 +109,8 @@ void KeyboardController::Step() {
     }
     ReportRefusals();
     const ClockTicks now = ClockNow();
-    if (ElapsedMilliseconds(heartbeatTime_, now) > kHeartbeatMs) {
-        heartbeatTime_ = now;
+    if (now >= heartbeatDue_) {
+        heartbeatDue_ = WhenMoreThan(now, kHeartbeatMs);
         std::printf(".\n");
     }
 }

@@ -186,7 +186,7 @@ private:
     bool zxcSpaces_ = false;
     KeyEventQueue queue_;
     AutoTyper autoTyper_{queue_};
-    ClockTicks heartbeatTime_ = 0;
+    ClockTicks heartbeatDue_ = 0;  // the check and NextDeadline read it
     KeyStateQuery keyState_;
     bool closeRequested_ = false;
     bool closeStarted_ = false;
