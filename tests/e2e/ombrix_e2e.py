@@ -1553,6 +1553,172 @@ def case_japanese_typing(s, helper):
         s.exit_code(15)
 
 
+# The control socket --------------------------------------------------------
+class ControlClient:
+    """A line client of the control socket (Linux), as a script would write it."""
+
+    def __init__(self, path):
+        import socket
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(10)
+        self.sock.connect(path)
+        self.buffer = b""
+
+    def send(self, data):
+        self.sock.sendall(data)
+
+    def line(self):
+        while b"\n" not in self.buffer:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                return None
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return json.loads(line)
+
+    def ask(self, request):
+        self.send((json.dumps(request) + "\n").encode())
+        while True:
+            message = self.line()
+            if message is None or "event" not in message:
+                return message
+
+
+def control_client_command(s, *args):
+    """ombrix as the client of the session's program."""
+    where = ["--control", s.pipe] if s.wine else []
+    return (["wine"] if s.wine else []) + [s.program] + list(args) + where
+
+
+def case_control(s, helper):
+    """The control socket: a listing sent with --send-file --wait is typed exactly, the client returns
+    when the last key went out; garbage, over-long and half lines get errors and disturb nothing; a
+    client that never reads is dropped; another user is refused; a squatted folder is refused."""
+    s.start_sim(31)
+    s.start_program("--no-settings")
+    if not check(s.wait_status(GREEN) is not None, "Ready"):
+        return
+    listing = os.path.join(s.work, "listing.bas")
+    text = "10 PRINT \"HELLO\"\r\n20 FOR I=1 TO 3:PRINT I:NEXT\r\n30 END\r\n"
+    with open(listing, "w", newline="") as f:
+        f.write(text)
+    expected = strokes(helper, text)
+    env = dict(s.env)
+    r = subprocess.run(control_client_command(s, "--status"), env=env, capture_output=True, text=True, timeout=60)
+    check(r.returncode == 0 and r.stdout.startswith("Ready"), "--status prints the state", r.stdout + r.stderr)
+
+    path = os.path.join(s.env["XDG_RUNTIME_DIR"], "ombrix", "control")
+    noisy = quiet = None
+    if not s.wine:
+        mode = os.stat(path).st_mode & 0o777
+        folder = os.stat(os.path.dirname(path)).st_mode & 0o777
+        check(mode == 0o600 and folder == 0o700, "the socket is 0600 in a 0700 folder", "%o %o" % (mode, folder))
+        noisy = ControlClient(path)
+        hello = noisy.ask({"cmd": "hello", "id": 1})
+        check(hello and hello.get("protocol") == 1 and hello.get("id") == 1, "hello names protocol 1", str(hello))
+        # A client that never reads: its replies pile up until it is dropped.
+        quiet = ControlClient(path)
+        quiet_dropped = False
+        try:
+            quiet.send(b'{"cmd":"status"}\n' * 200000)
+        except OSError:
+            quiet_dropped = True  # dropped while it still sent
+
+    mark = len(s.sim_lines(31))
+    start = time.monotonic()
+    sender = subprocess.Popen(control_client_command(s, "--send-file", listing, "--basic", "--wait"), env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if noisy:
+        # Garbage, a half line, an over-long line, while the listing is typed.
+        time.sleep(0.3)
+        noisy.send(b"garbage\n")
+        bad = noisy.line()
+        noisy.send(b'{"cmd":"hel')
+        time.sleep(0.2)
+        noisy.send(b'lo","id":2}\r\n')
+        half = noisy.line()
+        noisy.send(b"x" * (3 << 20) + b"\n")
+        long_line = noisy.line()
+        status = noisy.ask({"cmd": "status", "id": 3})
+        check(bad and bad.get("error") == "bad_json", "garbage gets a bad_json reply", str(bad))
+        check(half and half.get("id") == 2 and half.get("ok"), "a line sent in two halves is one request", str(half))
+        check(long_line and long_line.get("error") == "too_long", "a line over 1 MiB is refused", str(long_line))
+        check(status and status.get("job") and status["job"].get("lines") == 3,
+              "the job is seen typing its 3 lines", str(status))
+    try:
+        out, err = sender.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        sender.kill()
+        out, err = sender.communicate()
+    took = time.monotonic() - start
+    got = s.sim_lines(31)[mark:]
+    check(sender.returncode == 0, "--send-file --wait returns 0", "status %s: %s" % (sender.returncode, err))
+    # Keys may still be on their way through the simulator's log: at most a moment more.
+    s.wait_sim(31, mark + len(expected), 2)
+    later = s.sim_lines(31)[mark:]
+    check(later == expected, "the listing is typed exactly", "\n".join(difflib.unified_diff(expected, later, lineterm="")))
+    check(len(expected) - len(got) <= 2, "the client returned when the last key went out",
+          "%d of %d keys were in when it returned" % (len(got), len(expected)))
+    ok("listing of %d keys typed and confirmed in %.2f s" % (len(expected), took))
+
+    r = subprocess.run(control_client_command(s, "--send-key", "NOPE"), env=env, capture_output=True, text=True,
+                       timeout=60)
+    check(r.returncode == 1 and "NOPE" in r.stderr, "an unknown key name is refused (status 1)", r.stderr)
+    r = subprocess.run((["wine"] if s.wine else []) + [s.program, "--send", "A", "--control", "nobody-listens"], env=env,
+                       capture_output=True, text=True, timeout=60)
+    check(r.returncode == 5, "no Ombrix there: status 5", "%s %s" % (r.returncode, r.stderr))
+
+    if not s.wine:
+        # The client that never read was dropped; the program went on.
+        def ended():
+            try:
+                while quiet.sock.recv(1 << 20):
+                    pass
+                return True
+            except OSError as e:
+                return e.errno is not None  # reset; a time-out (no errno) means it was kept
+        check(quiet_dropped or ended(), "a client that never reads is dropped")
+        check(noisy.ask({"cmd": "hello", "id": 4}).get("id") == 4, "the program still answers")
+        if os.geteuid() == 0:
+            # Another user: refused by the folder, and by the peer check where the socket is open to all.
+            probe = ("import socket,sys\ns=socket.socket(socket.AF_UNIX)\n"
+                     "try: s.connect(sys.argv[1])\nexcept OSError as e: print('refused', e.errno); sys.exit()\n"
+                     "try:\n s.settimeout(5); s.sendall(b'{\"cmd\":\"hello\"}\\n');"
+                     " print('reply' if s.recv(100) else 'closed')\nexcept OSError as e: print('closed', e.errno)\n")
+            nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", sys.executable, "-c", probe, path]
+            r = subprocess.run(nobody, capture_output=True, text=True, timeout=30)
+            check(r.stdout.startswith("refused"), "another user cannot reach the socket", r.stdout + r.stderr)
+            folders = [s.work, s.env["XDG_RUNTIME_DIR"], os.path.dirname(path)]
+            before = [os.stat(d).st_mode & 0o777 for d in folders]
+            for d in folders:
+                os.chmod(d, 0o755)
+            os.chmod(path, 0o666)
+            r = subprocess.run(nobody, capture_output=True, text=True, timeout=30)
+            os.chmod(path, 0o600)
+            for d, m in zip(folders, before):
+                os.chmod(d, m)
+            check(r.stdout.startswith("closed"), "another user's connection is closed at once", r.stdout + r.stderr)
+        # A squatted folder, and a second Ombrix of the user.
+        squat = os.path.join(s.work, "squat")
+        os.makedirs(os.path.join(squat, "ombrix"))
+        os.chmod(os.path.join(squat, "ombrix"), 0o755)
+        for runtime, said in ((squat, "is open to other users"), (s.env["XDG_RUNTIME_DIR"], "Another Ombrix is running")):
+            second_env = dict(s.env, XDG_RUNTIME_DIR=runtime)
+            second = subprocess.Popen([s.program, "--no-settings", "--port", "30"], env=second_env, cwd=s.work,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            time.sleep(3)
+            second.terminate()
+            out2 = second.communicate(timeout=20)[0]
+            check(said in out2, "a second program says \"%s\"" % said, out2[-800:])
+        check(os.path.exists(path), "the first program's socket stays")
+    exit_reply = None
+    if not s.wine:
+        exit_reply = noisy.ask({"cmd": "exit", "id": 5})
+        check(exit_reply and exit_reply.get("ok"), "exit is answered")
+        check(s.exit_code(15) == 0, "exit ends the program")
+        check(not os.path.exists(path), "the socket is removed at exit")
+
+
 CASES = {"message": case_message, "settings": case_settings, "panel": case_panel, "desktop": case_desktop, "around": case_around, "kana": case_kana, "exit": case_exit, "close-in-error": case_close_in_error,
          "no-port": case_no_port, "walkdown": case_walkdown, "unplug": case_unplug,
          "unplug-sampler": case_unplug_sampler, "slow-completion": case_slow_completion,
@@ -1562,7 +1728,8 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "paste-replug": case_paste_replug, "paste-replug-sampler": case_paste_replug_sampler,
          "paste-hang": case_paste_hang, "late-exit": case_late_exit, "port-click": case_port_click,
          "run-sh": case_run_sh, "japanese-missing": case_japanese_missing,
-         "japanese-silent": case_japanese_silent, "japanese-typing": case_japanese_typing}
+         "japanese-silent": case_japanese_silent, "japanese-typing": case_japanese_typing,
+         "control": case_control}
 CASES.update({name: (lambda s, helper, row=row: case_power_cycle(s, helper, *row))
               for name, row in POWER_CYCLES.items()})
 
