@@ -40,7 +40,10 @@ ControlStatus ApplicationControl::Status() const {
 
 void ApplicationControl::StartTyping(std::vector<std::uint8_t> bytes, const TypingPace& pace,
                                      const std::string& name, std::uint64_t fromLine) {
-    app_.StartAutoTypeText(std::move(bytes), pace, TextSource{name, !name.empty()}, fromLine);
+    if (app_.StartAutoTypeText(std::move(bytes), pace, TextSource{name, !name.empty()}, fromLine) ==
+        AutoTypeStart::Started) {
+        app_.BeginAutoTypeNow();
+    }
 }
 
 std::uint32_t ApplicationControl::TypingEndings() const {

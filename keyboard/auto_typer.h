@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ public:
     AutoTypeStart StartFile(const std::string& fileName, const TypingPace& pace, std::uint64_t fromLine = 1);
     AutoTypeStart Start(std::vector<std::uint8_t> bytes, const TypingPace& pace, TextSource source = {},
                         std::uint64_t fromLine = 1);
+    // The first step of the text just started is due now, not a tick on (a
+    // script's text: no click or key before it to keep apart from).
+    void BeginNow() { lastTickTime_ = std::min(lastTickTime_, ClockNow() - kTickMs * kTicksPerMillisecond); }
     // Ends the text where it is, with the end line saying where it stopped.
     void Stop();
     // One turn: the next step when its tick is due. After a failure the text

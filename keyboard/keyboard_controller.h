@@ -145,6 +145,7 @@ public:
     // The text being typed: its line, where the link has come, how it ended.
     const AutoTyper& AutoTyping() const { return autoTyper_; }
     void StopAutoType() { autoTyper_.Stop(); }
+    void BeginAutoTypeNow() { autoTyper_.BeginNow(); }
     std::uint64_t AutoTypeEventsDone() const { return autoTyper_.EventsDone(); }
     std::uint64_t AutoTypeEventsTotal() const { return autoTyper_.EventsTotal(); }
     bool IsAutoTyping() const { return autoTyper_.IsTyping(); }

@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(link_dialogue auto_type host_input lookups clipboard_bytes frame_decoder device_dialogue)
+[ ${#targets[@]} -gt 0 ] || targets=(link_dialogue auto_type host_input lookups clipboard_bytes frame_decoder device_dialogue
+                                  control_requests)
 
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 if [ -z "$cxx" ]; then

@@ -313,6 +313,42 @@ def measure_latency(sim, xt, keys):
     return samples
 
 
+def control_socket(env):
+    import socket
+    path = os.path.join(env["XDG_RUNTIME_DIR"], "ombrix", "control")
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.settimeout(10)
+    sock.connect(path)
+    return sock
+
+
+def measure_control_latency(sim, env, count):
+    """A `type` request of one letter on the control socket to its decoded press."""
+    sock = control_socket(env)
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    samples = []
+    for i in range(count):
+        letter = letters[i % len(letters)]
+        with sim.lock:
+            mark = len(sim.lines)
+        sent = time.monotonic()
+        sock.sendall(b'{"cmd":"type","text":"%s"}\n' % letter.encode())
+        want = "press " + letter.upper()
+        deadline = sent + 2.0
+        got = None
+        while got is None and time.monotonic() < deadline:
+            with sim.lock:
+                got = next((t for t, line in sim.lines[mark:] if line == want), None)
+            if got is None:
+                time.sleep(0.0005)
+        sock.recv(4096)  # the reply
+        if got is not None:
+            samples.append(1000.0 * (got - sent))
+        time.sleep(0.2)
+    sock.close()
+    return samples
+
+
 def measure_repeat(sim, xt, win, activity):
     """Gaps between the repeated presses of a key held in DIRECT mode, and the
     activity while it is held."""
@@ -360,6 +396,8 @@ def one_run(args, program_path, keys):
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
     os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "ombrix", "ports"))
+    env["XDG_RUNTIME_DIR"] = os.path.join(work, "run")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     program = os.path.join(work, os.path.basename(program_path))
     shutil.copy2(program_path, program)
     with open(os.path.join(work, "type.txt"), "w") as f:
@@ -422,6 +460,17 @@ def one_run(args, program_path, keys):
         result["idle_cpu"] = 100.0 * (c1 - c0) / (t1 - t0)
         result["idle_wakeups"] = (w1 - w0) / (t1 - t0)
         result["idle_frames"] = None if args.wine else len(frames(log)) - before_frames
+        if not args.wine:
+            # The same with a control client connected and subscribed to every event.
+            watcher = control_socket(env)
+            watcher.sendall(b'{"cmd":"subscribe","events":["state","progress","done","message"]}\n')
+            time.sleep(2.0)
+            w0, t0 = context_switches(pid), time.monotonic()
+            time.sleep(10.0)
+            w1, t1 = context_switches(pid), time.monotonic()
+            watcher.close()
+            result["idle_wakeups_client"] = (w1 - w0) / (t1 - t0)
+            result["control_latency"] = measure_control_latency(sim, env, 30)
 
         subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True)
         time.sleep(0.5)
@@ -464,6 +513,7 @@ def summary(results):
         return max(values) if values else None
 
     lat = [x for r in results for x in r["latency"]]
+    ctl = [x for r in results for x in r.get("control_latency", [])]
     rep = [x for r in results for x in r["repeat"]]
     return {
         "startup": med("startup"),
@@ -474,6 +524,10 @@ def summary(results):
         "idle_wakeups": max(r["idle_wakeups"] for r in results),
         "idle_frames": None if results[0]["idle_frames"] is None else max(r["idle_frames"] for r in results),
         "latency_median": statistics.median(lat) if lat else None,
+        "idle_wakeups_client": max((r.get("idle_wakeups_client") or 0) for r in results)
+        if any("idle_wakeups_client" in r for r in results) else None,
+        "control_latency_median": statistics.median(ctl) if ctl else None,
+        "control_latency_p99": percentile(ctl, 99) if ctl else None,
         "latency_p99": percentile(lat, 99) if lat else None,
         "lost": sum(r["lost"] for r in results),
         "repeat_median": statistics.median(rep) if rep else None,
@@ -502,6 +556,9 @@ ROWS = [
     ("idle CPU over 10 s (% of a core, worst run)", "idle_cpu", "%.2f"),
     ("idle wakeups (per second, worst run)", "idle_wakeups", "%.0f"),
     ("idle frames presented (worst run)", "idle_frames", "%d"),
+    ("idle wakeups with a subscribed control client (per second, worst run)", "idle_wakeups_client", "%.0f"),
+    ("control socket type to decoded frame, median (ms)", "control_latency_median", "%.2f"),
+    ("control socket type to decoded frame, p99 (ms)", "control_latency_p99", "%.2f"),
     ("key to decoded frame, median (ms)", "latency_median", "%.2f"),
     ("key to decoded frame, p99 (ms)", "latency_p99", "%.2f"),
     ("keys lost", "lost", "%d"),
