@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/panel_labels.h"
+#include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
 #include "window/tavn.h"
@@ -128,7 +129,9 @@ void Application::HandleClick(ZizidODO::Widget* c) {
         if (row.kind == WidgetKind::CheckBox) request.on = BoxOf(row.id)->GetCheck();
         if (row.id == PanelWidget::Kana && IsHostKeyDown(hostkey::SHIFT))
             request = Request::Of(RequestKind::RealignKanaLock);
-        Do(request);
+        // A click that cannot be done now says why (PASTE while the transmitter is away).
+        const RequestOutcome outcome = Do(request);
+        if (!outcome.done) Report(outcome.reason);
         return;
     }
     const std::vector<ZizidODO::CheckBox*>& portButtons = panelMirror.PortButtons();

@@ -243,6 +243,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "メモリが足りないので、クリップボードのテキストを入力しません。"},
     {DropOfSeveral, "DropOfSeveral", "{count} files dropped; typing only the first, \"{file}\".",
      "{count} 個のファイルがドロップされました。最初の「{file}」だけを入力します。"},
+    {PortHungTryingAnother, "PortHungTryingAnother", "COM{port} does not answer; trying COM{other}.",
+     "COM{port} が応答しません。COM{other} に接続します。"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

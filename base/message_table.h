@@ -125,6 +125,7 @@ enum class MessageId {
     DropRefused,
     PasteWithoutMemory,
     DropOfSeveral,
+    PortHungTryingAnother,
     Count
 };
 

@@ -243,5 +243,30 @@ TEST_F(Recovery, AKeyHeldInDirectModeStaysHeldAcrossAReconnect) {
     EXPECT_EQ(violations, "");
 }
 
+// PASTE while the transmitter is away: the message line says why nothing is
+// pasted (the old line of the port does not stay), and nothing is.
+TEST_F(Recovery, APasteWhileTheTransmitterIsAwaySaysWhy) {
+    irsim::SimOptions hangs;
+    hangs.muteAfterFrames = 1;
+    Start(hangs);
+    Turns(5000);
+    ASSERT_EQ(app->GetLinkState(), Ready);
+    NewDevice({});
+    Type("x");
+    Turns(1100);
+    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+    host.clipboard = {'a', 'b', 0};
+    ZizidODO::Widget* paste = ApplicationTestAccess(*app).widget(PanelWidget::Paste);
+    host.Click(paste->x + paste->w / 2, paste->y + paste->h / 2);
+    Turns(3);
+    EXPECT_EQ(host.clipboardReads, 0);
+    EXPECT_EQ(ApplicationTestAccess(*app).messageLine(), "Not now: the link is not Ready.");
+    Turns(6000);
+    ASSERT_EQ(app->GetLinkState(), Ready);
+    EXPECT_FALSE(app->IsAutoTyping());
+    // The release of X had no "C": it goes out again to the next device.
+    EXPECT_EQ(keys, (std::vector<std::string>{"press X", "release X", "release X"}));
+}
+
 }  // namespace
 }  // namespace ombrix

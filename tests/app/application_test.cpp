@@ -498,14 +498,17 @@ TEST_F(NoDevice, ADroppedFileIsNotTypedUnlessReady) {
     EXPECT_TRUE(host.drops.empty());
 }
 
+// Each says why on the message line.
 TEST_F(NoDevice, AutoTypeAndPasteDoNothingUnlessReady) {
     Start();
     Turn();
     host.chosenFile = "whatever.txt";
     for (const char* name : {"AUTO-TYPE", "AUTO-TYPE(BASIC)", "PASTE"}) {
+        ClearUserMessage();
         for (auto& w : app->Panel().widgets) {
             if (w->label == name) ClickOn(w.get());
         }
+        EXPECT_EQ(LatestUserMessage().text, "Not now: the link is not Ready.") << name;
     }
     EXPECT_EQ(host.fileDialogs, 0);
     EXPECT_EQ(host.clipboardReads, 0);
