@@ -37,11 +37,13 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
     untriedPorts_.clear();
     identities_.clear();
     retry_.Stop();
+    walk_.clear();
     failureSeen_ = false;
 }
 
 // The walk-down after the remembered port failed: the top port, then down.
 void PortChooser::TryNextPort() {
+    NoteUnanswered();
     std::int32_t next = NextLowerPort(ports_, current_);
     if (searchFromTop_) {
         searchFromTop_ = false;
@@ -58,6 +60,7 @@ void PortChooser::TryNextPort() {
 void PortChooser::Choose(std::size_t index) {
     searching_ = false;
     retry_.Stop();
+    walk_.clear();
     ConnectTo(ports_[index]);
 }
 
@@ -75,15 +78,51 @@ bool PortChooser::AnyPortAnswered() const {
 // counts as gone from then on, so that it is new again when a look finds it
 // (it may be back before the next one). A port whose transmitter answered
 // before and then timed out is tried again at the retry's pace.
+void PortChooser::NoteUnanswered() {
+    const auto has = [](const std::vector<std::int32_t>& ports, std::int32_t port) {
+        return std::find(ports.begin(), ports.end(), port) != ports.end();
+    };
+    if (current_ >= 0 && !has(answered_, current_) && !has(unanswered_, current_))
+        unanswered_.push_back(current_);
+}
+
 void PortChooser::NoteLinkEnd(ClockTicks now) {
     failureSeen_ = true;
+    NoteUnanswered();
     if (controller_.LinkPortFailed()) {
         knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
-    } else if (controller_.GetLinkCondition() != DeviceNotFound &&
+    } else if (walkFrom_ < 0 && controller_.GetLinkCondition() != DeviceNotFound &&
                std::find(answered_.begin(), answered_.end(), current_) != answered_.end()) {
-        if (retry_.TimedOut(current_, now))
-            Report(MessageId::PortDoesNotAnswer, {{"port", std::to_string(current_)}});
+        // A port tried in a walk leaves the hung one's retry alone.
+        if (retry_.TimedOut(current_, now)) StartWalk();
+        return;
     }
+    if (!walk_.empty()) return;
+    EndWalk();
+}
+
+// The walk is over without a transmitter: the hung one's retries go on.
+void PortChooser::EndWalk() {
+    if (walkFrom_ >= 0) Report(MessageId::PortDoesNotAnswer, {{"port", std::to_string(walkFrom_)}});
+    walkFrom_ = -1;
+}
+
+// The other ports there are, top down as the search goes, but those whose
+// device never answered; the hung port keeps its retry meanwhile.
+void PortChooser::StartWalk() {
+    walk_.clear();
+    for (auto p = knownPorts_.rbegin(); p != knownPorts_.rend(); ++p) {
+        if (*p != current_ && std::find(unanswered_.begin(), unanswered_.end(), *p) == unanswered_.end())
+            walk_.push_back(*p);
+    }
+    if (onlyPort_ || walk_.empty()) {
+        walk_.clear();
+        Report(MessageId::PortDoesNotAnswer, {{"port", std::to_string(current_)}});
+        return;
+    }
+    walkFrom_ = current_;
+    Report(MessageId::PortHungTryingAnother,
+           {{"port", std::to_string(current_)}, {"other", std::to_string(walk_.front())}});
 }
 
 // One rule: a port whose device went away and came back (seen gone, or seen
@@ -100,9 +139,21 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
             if (std::find(answered_.begin(), answered_.end(), current_) == answered_.end())
                 answered_.push_back(current_);
             retry_.Stop();
+            walk_.clear();
+            walkFrom_ = -1;
         }
     } else if (state == DeviceIoError && current_ >= 0 && !failureSeen_) {
         NoteLinkEnd(now);
+        // After a hang, the other ports in turn.
+        while (!walk_.empty()) {
+            const std::int32_t port = walk_.front();
+            walk_.erase(walk_.begin());
+            if (std::find(knownPorts_.begin(), knownPorts_.end(), port) == knownPorts_.end()) continue;
+            searching_ = false;
+            ConnectTo(port);
+            return;
+        }
+        if (walkFrom_ >= 0 && walk_.empty() && !controller_.IsLinkPortOpen()) EndWalk();
     }
     if (!mayScan) return;
     const bool working = state != DeviceIoError && state != Disconnected && state != Closed;
@@ -115,6 +166,8 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
             untriedPorts_.pop_back();
             Report(MessageId::PortAppeared, {{"port", std::to_string(port)}});
             searching_ = false;
+            walk_.clear();
+            walkFrom_ = -1;
             ConnectTo(port);
             return;
         }
@@ -138,6 +191,8 @@ void PortChooser::ScanPorts(const std::function<void()>& portsChanged) {
     knownPorts_ = scan.ports;
     identities_ = std::move(identities);
     untriedPorts_.insert(untriedPorts_.end(), scan.appeared.begin(), scan.appeared.end());
+    // A device that appeared is another than the one that did not answer.
+    for (std::int32_t p : scan.appeared) std::erase(unanswered_, p);
     // A port gone again before it was tried waits for its next return.
     untriedPorts_.erase(std::remove_if(untriedPorts_.begin(), untriedPorts_.end(),
                                        [&](std::int32_t p) {

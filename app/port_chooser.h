@@ -67,6 +67,9 @@ private:
 
     void ConnectTo(std::int32_t port);
     void NoteLinkEnd(ClockTicks now);
+    void StartWalk();
+    void NoteUnanswered();  // the link on current_ ended without ever reaching Ready
+    void EndWalk();
     void ScanPorts(const std::function<void()>& portsChanged);
 
     KeyboardController& controller_;
@@ -90,6 +93,11 @@ private:
     // Ports whose link reached Ready: our transmitters, which a retry may wake.
     std::vector<std::int32_t> answered_;
     PortRetry retry_;
+    // After the transmitter on walkFrom_ hung: the other ports still to try.
+    std::vector<std::int32_t> walk_;
+    std::int32_t walkFrom_ = -1;
+    // Ports whose device never answered in this run; a walk passes over them.
+    std::vector<std::int32_t> unanswered_;
     // The end of the current link has been noted.
     bool failureSeen_ = false;
 };

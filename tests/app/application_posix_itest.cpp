@@ -621,6 +621,41 @@ TEST_F(WithDevices, AHungTransmitterPowerCycledBetweenTwoLooksIsConnectedAgain) 
     identitiesTell = true;
 }
 
+// Two good transmitters; the one in use hangs in the middle of a text. The
+// other takes over within 5 s of the failure, told on the message line, and
+// gets what the hung one did not take: every key once and in order, nothing
+// held. The hung port keeps its retry until the other is Ready.
+TEST_F(WithDevices, AHangMovesToAnotherGoodTransmitter) {
+    SimOptions hangs;
+    hangs.muteAfterFrames = 3;  // A+ A- B+, then no "C"
+    AddDevice(5);
+    AddDevice(7, hangs);
+    Start();
+    ASSERT_TRUE(UntilReady()) << console;
+    ASSERT_EQ(Access().currentPort(), 7);
+    for (char c : std::string("ab")) host.chars.push_back(c);
+    // The failure and the move to COM5 come in one turn.
+    ASSERT_TRUE(TurnUntil([&] { return Access().currentPort() != 7; }, 3000)) << console;
+    const ClockTicks failed = ClockNow();
+    for (char c : std::string("cdef")) host.chars.push_back(c);
+    Turns(2);
+    EXPECT_NE(Access().messageLine().find("COM7 does not answer; trying COM5."), std::string::npos)
+        << Access().messageLine();
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_EQ(Access().currentPort(), 5);
+    std::fprintf(stderr, "Ready on COM5 %lld ms after the hang of COM7 was seen\n",
+                 static_cast<long long>(ElapsedMilliseconds(failed, ClockNow())));
+    EXPECT_LT(ElapsedMilliseconds(failed, ClockNow()), 5000);
+    for (char c : std::string("xy")) host.chars.push_back(c);
+    Turns(1500);
+    Events all = Received(7);
+    const Events five = Received(5);
+    all.insert(all.end(), five.begin(), five.end());
+    EXPECT_EQ(TypedKeys(all), TypedKeys(StrokesFor("abcdefxy")));
+    EXPECT_EQ(LeftHeld(all), std::vector<Fm77avKey>{});
+    EXPECT_EQ(sims[5]->ViolationLines(), "");
+}
+
 // With the demo as fallback: a transmitter that answered and then hung is
 // tried again, and its silence then is no reason to give its keys to the demo.
 TEST_F(WithDevices, AHungTransmitterIsNotGivenUpForTheDemo) {
