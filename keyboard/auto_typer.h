@@ -60,7 +60,7 @@ public:
                         std::uint64_t fromLine = 1);
     // The first step of the text just started is due now, not a tick on (a
     // script's text: no click or key before it to keep apart from).
-    void BeginNow() { lastTickTime_ = std::min(lastTickTime_, ClockNow() - kTickMs * kTicksPerMillisecond); }
+    void BeginNow() { nextTick_ = std::min(nextTick_, ClockNow()); }
     // Ends the text where it is, with the end line saying where it stopped.
     void Stop();
     // One turn: the next step when its tick is due. After a failure the text
