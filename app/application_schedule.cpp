@@ -6,7 +6,9 @@
 
 namespace ombrix {
 
+// Once the exit is decided the loop ends at its next check: no sleep before it.
 ClockTicks Application::NextDeadline() const {
+    if (quitRequested) return 0;
     ClockTicks next = KeyboardController::NextDeadline();
     if (exitWaitRunning) {
         next = std::min(next, exitWaitDue);

@@ -149,6 +149,7 @@ TEST_F(Recovery, WithoutALinkTheQueuedKeysAreCounted) {
     Turns(20);
     const std::string out = Leave();
     EXPECT_NE(out.find("Leaving: 22 queued key events are not sent.\n"), std::string::npos) << out;
+    EXPECT_LE(app->NextDeadline(), ClockNow()) << "the loop sleeps before it ends";
 }
 
 // A backlog drains while the exit comes: what the device got and what the
