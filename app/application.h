@@ -11,6 +11,7 @@
 #include "app/panel_mirror.h"
 #include "app/port_chooser.h"
 #include "app/request.h"
+#include "app/watched_file.h"
 #include "base/clock.h"
 #include "gui/container.h"
 #include "gui/widget.h"
@@ -90,9 +91,11 @@ public:
     // reason; a change of the options is kept in the settings.
     RequestOutcome Do(const Request& request);
 
-    // The pad.map file's text (empty: none) and its path for messages; its
-    // bindings apply over the pad preset of the settings.
-    void UsePadMapFile(std::string path, std::string text);
+    // The user's map files, read now and again after each change (looked at
+    // about once a second, on turns the loop makes anyway): pad.map's
+    // bindings over the pad preset of the settings, keys.map's entries over
+    // the host key map.
+    void WatchMapFiles(std::string padMapPath, std::string keyMapPath);
     PadPreset CurrentPadPreset() const { return settings.padPreset; }
 
     bool IsQuitRequested() const { return quitRequested; }
@@ -132,6 +135,9 @@ private:
     bool IsHostKeyDown(int hostKey) const;
     // Pads: read with the held keys, every pollMs while one is connected.
     void ReadPads();
+    void LookAtMapFiles();
+    void UsePadMapText(const std::string& text);
+    void UseKeyMapText(const std::string& text);
     void ApplyPadMap();
     void NextPadPreset();
     // Keys down when the file chooser returned (the one that closed it among
@@ -163,8 +169,11 @@ private:
     bool firstReadySeen = false;
     bool wasReady = false;  // at the end of the last StepController
     Settings settings;
-    std::string padMapPath;
+    WatchedFile padMapFile;
+    WatchedFile keyMapFile;
     std::string padMapText;
+    ClockTicks lastMapLook = 0;
+    bool mapsLooked = false;
     int padPollMs = 0;
     ClockTicks lastPadRead = 0;
     bool applySettingsAtReady = false;

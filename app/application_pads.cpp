@@ -5,25 +5,76 @@
 
 #include "app/application.h"
 #include "base/user_message.h"
+#include "keyboard/key_map_file.h"
 
 namespace ombrix {
 namespace {
 
 constexpr PadPreset kPresetCycle[] = {PadPreset::Numpad, PadPreset::Cursor, PadPreset::None};
+constexpr std::int64_t kMapLookMs = 1000;
 
 }  // namespace
 
-void Application::UsePadMapFile(std::string path, std::string text) {
-    padMapPath = std::move(path);
-    padMapText = std::move(text);
+void Application::WatchMapFiles(std::string padMapPath, std::string keyMapPath) {
+    padMapFile = WatchedFile(std::move(padMapPath));
+    keyMapFile = WatchedFile(std::move(keyMapPath));
+    mapsLooked = false;
+    LookAtMapFiles();
+}
+
+void Application::LookAtMapFiles() {
+    const ClockTicks now = ClockNow();
+    if (mapsLooked && ElapsedMilliseconds(lastMapLook, now) < kMapLookMs) return;
+    mapsLooked = true;
+    lastMapLook = now;
+    for (WatchedFile* file : {&padMapFile, &keyMapFile}) {
+        const std::optional<WatchedFile::Change> change = file->TakeChange();
+        if (!change) continue;
+        if (change->tooLarge) {
+            Report(MessageId::MapFileTooLarge, {{"file", file->Path()},
+                                                {"size", std::to_string(change->size)},
+                                                {"limit", std::to_string(WatchedFile::kMaxBytes)}});
+        }
+        if (file == &padMapFile) {
+            UsePadMapText(change->text);
+        } else {
+            UseKeyMapText(change->text);
+        }
+    }
+}
+
+void Application::UsePadMapText(const std::string& text) {
+    padMapText = text;
     const PadMapRead read = ParsePadMap(padMapText, settings.padPreset);
     for (const std::string& problem : read.problems) {
-        Report(MessageId::PadMapLineSkipped, {{"file", padMapPath}, {"problem", problem}});
+        Report(MessageId::MapFileLineSkipped, {{"file", padMapFile.Path()}, {"problem", problem}});
     }
     if (read.overrides > 0) {
-        Report(MessageId::PadMapRead, {{"file", padMapPath}, {"count", std::to_string(read.overrides)}});
+        Report(MessageId::PadMapRead,
+               {{"file", padMapFile.Path()}, {"count", std::to_string(read.overrides)}});
     }
     ApplyPadMap();
+}
+
+// The panel's key options are applied again over the new map.
+void Application::UseKeyMapText(const std::string& text) {
+    const KeyMapRead read = ParseKeyMap(text);
+    for (const std::string& problem : read.problems) {
+        Report(MessageId::MapFileLineSkipped, {{"file", keyMapFile.Path()}, {"problem", problem}});
+    }
+    if (!read.entries.empty()) {
+        Report(MessageId::KeyMapRead,
+               {{"file", keyMapFile.Path()}, {"count", std::to_string(read.entries.size())}});
+    }
+    const bool zxcSpaces = KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
+    const Fm77avKey up = KeyMap().TargetFor(hostkey::UP);
+    KeyMap().SetUserEntries(read.entries);
+    KeyMap().SetZxcSpaces(zxcSpaces);
+    if (HasArrowDiagonals()) {
+        KeyMap().ClearArrows();
+    } else if (up == fmkey::NUM_8) {
+        KeyMap().SetArrowsToNumpad();
+    }
 }
 
 void Application::ApplyPadMap() {

@@ -206,6 +206,8 @@ void StartControl(ombrix::ControlEndpoint& endpoint, const ombrix::CommandLine& 
 // The user's pad mappings in SDL's format, and the pad map over the preset.
 constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
 constexpr const char* kPadMapFile = "pad.map";
+// The user's entries over the host key map.
+constexpr const char* kKeyMapFile = "keys.map";
 
 void ListPads(const std::string& settingsFolder) {
     const TavnPadStart start = TavnPadOpen(ombrix::PathIn(settingsFolder, kPadMappingFile));
@@ -219,7 +221,7 @@ void ListPads(const std::string& settingsFolder) {
     TavnPadStop();
 }
 
-// The pads' mappings and map; what could not be read is said.
+// The pads' mappings and the map files; what could not be read is said.
 void StartPads(ombrix::Application& app, const std::string& settingsFolder, bool useFiles) {
     using ombrix::MessageId;
     const std::string mappings = ombrix::PathIn(settingsFolder, kPadMappingFile);
@@ -232,12 +234,9 @@ void StartPads(ombrix::Application& app, const std::string& settingsFolder, bool
     } else if (!start.mappingError.empty()) {
         ombrix::Report(MessageId::PadMappingsNotRead, {{"file", mappings}, {"reason", start.mappingError}});
     }
-    if (!useFiles) return;
-    const std::string path = ombrix::PathIn(settingsFolder, kPadMapFile);
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    app.UsePadMapFile(path, std::move(text));
+    if (useFiles)
+        app.WatchMapFiles(ombrix::PathIn(settingsFolder, kPadMapFile),
+                          ombrix::PathIn(settingsFolder, kKeyMapFile));
 }
 
 int UsageError(const std::string& message) {

@@ -114,6 +114,7 @@ void Application::ProcessUserInput() {
 
     ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
     ProcessKeyDown(key, shift, ctrl, false);
+    LookAtMapFiles();
     ReadPads();
     ProcessHeldKeys();
 }

@@ -111,8 +111,18 @@ constexpr MapRow kDefaultMap[] = {
 }  // namespace
 
 void HostKeyMap::SetDefault() {
-    targets_.fill(fmkey::NONE);
-    for (const MapRow& row : kDefaultMap) targets_[row.host] = row.target;
+    targets_ = base_;
+}
+
+void HostKeyMap::SetUserEntries(std::span<const Entry> entries) {
+    base_.fill(fmkey::NONE);
+    for (const MapRow& row : kDefaultMap) base_[row.host] = row.target;
+    for (const Entry& e : entries) {
+        if (e.host > hostkey::NONE && e.host < kHostKeyCount && e.target >= fmkey::NONE &&
+            e.target < kFm77avKeyCount)
+            base_[e.host] = e.target;
+    }
+    targets_ = base_;
 }
 
 Fm77avKey HostKeyMap::TargetFor(HostKey key) const {
@@ -121,13 +131,13 @@ Fm77avKey HostKeyMap::TargetFor(HostKey key) const {
 }
 
 void HostKeyMap::SetZxcSpaces(bool on) {
-    targets_[hostkey::Z] = on ? fmkey::LEFT_SPACE : fmkey::Z;
-    targets_[hostkey::X] = on ? fmkey::MID_SPACE : fmkey::X;
-    targets_[hostkey::C] = on ? fmkey::RIGHT_SPACE : fmkey::C;
+    targets_[hostkey::Z] = on ? fmkey::LEFT_SPACE : base_[hostkey::Z];
+    targets_[hostkey::X] = on ? fmkey::MID_SPACE : base_[hostkey::X];
+    targets_[hostkey::C] = on ? fmkey::RIGHT_SPACE : base_[hostkey::C];
 }
 
 void HostKeyMap::SetArrowsToCursor() {
-    SetArrows(fmkey::UP, fmkey::DOWN, fmkey::LEFT, fmkey::RIGHT);
+    SetArrows(base_[hostkey::UP], base_[hostkey::DOWN], base_[hostkey::LEFT], base_[hostkey::RIGHT]);
 }
 
 void HostKeyMap::SetArrowsToNumpad() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "keyboard/fm77av_key.h"
 #include "window/host_key.h"
@@ -10,9 +11,19 @@ namespace ombrix {
 // Which FM77AV key each held host key stands for; 0 for none.
 class HostKeyMap {
 public:
-    HostKeyMap() { SetDefault(); }
+    HostKeyMap() { SetUserEntries({}); }
 
+    // The default map with the user's entries over it.
     void SetDefault();
+
+    struct Entry {
+        HostKey host;
+        Fm77avKey target;  // NONE unmaps
+    };
+    // The user's entries (keys.map): they replace the default's from now on,
+    // also where the options give a key back (SetZxcSpaces(false),
+    // SetArrowsToCursor). The whole map is set again.
+    void SetUserEntries(std::span<const Entry> entries);
 
     // 0 for a host key outside 0..110.
     Fm77avKey TargetFor(HostKey key) const;
@@ -30,6 +41,7 @@ private:
     void SetArrows(Fm77avKey up, Fm77avKey down, Fm77avKey left, Fm77avKey right);
 
     std::array<Fm77avKey, kHostKeyCount> targets_{};
+    std::array<Fm77avKey, kHostKeyCount> base_{};  // the default and the user's entries
 };
 
 }  // namespace ombrix

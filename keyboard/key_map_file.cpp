@@ -1,0 +1,69 @@
+#include "keyboard/key_map_file.h"
+
+#include <cctype>
+#include <optional>
+
+#include "keyboard/pad_map.h"
+
+namespace ombrix {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<HostKey> HostKeyNamed(std::string_view name) {
+    const std::string upper = Upper(name);
+    for (HostKey key = 1; key < kHostKeyCount; ++key) {
+        if (upper == kHostKeyNames[key]) return key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+KeyMapRead ParseKeyMap(std::string_view text) {
+    KeyMapRead read;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        line = Trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        const auto problem = [&](const std::string& what) {
+            read.problems.push_back("line " + std::to_string(lineNumber) + ": " + what);
+        };
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            problem("no \"=\" (write HOSTKEY = FM77AV_KEY)");
+            continue;
+        }
+        const std::string_view hostName = Trim(line.substr(0, equals));
+        const std::string_view keyName = Trim(line.substr(equals + 1));
+        const std::optional<HostKey> host = HostKeyNamed(hostName);
+        if (!host) {
+            problem("unknown host key \"" + std::string(hostName) + "\"");
+            continue;
+        }
+        const std::optional<Fm77avKey> key = keyName.empty() ? std::nullopt : Fm77avKeyNamed(keyName);
+        if (!key) {
+            problem(keyName.empty() ? "no FM77AV key after \"=\""
+                                    : "unknown FM77AV key \"" + std::string(keyName) + "\"");
+            continue;
+        }
+        read.entries.push_back({*host, *key});
+    }
+    return read;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,79 @@
+#include "keyboard/key_map_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controller_test_support.h"
+
+namespace ombrix {
+namespace {
+
+TEST(KeyMapFile, EntriesAndDamagedLines) {
+    const KeyMapRead read = ParseKeyMap(
+        "# mine\n"
+        "backslash = YEN\r\n"
+        "F11 = none   # no left space\n"
+        "Q\n"
+        "ALTGR = A\n"
+        "A = ALPHA\n"
+        "B =\n"
+        "muhenkan = space\n");
+    const std::vector<std::string> problems = {
+        "line 4: no \"=\" (write HOSTKEY = FM77AV_KEY)",
+        "line 5: unknown host key \"ALTGR\"",
+        "line 6: unknown FM77AV key \"ALPHA\"",
+        "line 7: no FM77AV key after \"=\"",
+    };
+    EXPECT_EQ(read.problems, problems);
+    ASSERT_EQ(read.entries.size(), 3u);
+    EXPECT_EQ(read.entries[0].host, hostkey::BACKSLASH);
+    EXPECT_EQ(read.entries[0].target, fmkey::YEN);
+    EXPECT_EQ(read.entries[1].host, hostkey::F11);
+    EXPECT_EQ(read.entries[1].target, fmkey::NONE);
+    EXPECT_EQ(read.entries[2].host, hostkey::MUHENKAN);
+    EXPECT_EQ(read.entries[2].target, fmkey::MID_SPACE);
+}
+
+// The user's entries hold under the panel's options: giving Z, X, C or the
+// arrows back gives the user's keys, and a map set again replaces the last.
+TEST(KeyMapFile, UserEntriesOutliveThePanelOptions) {
+    HostKeyMap map;
+    const HostKeyMap::Entry entries[] = {
+        {hostkey::Z, fmkey::NONE}, {hostkey::UP, fmkey::NUM_8}, {hostkey::KANA, fmkey::KANA}};
+    map.SetUserEntries(entries);
+    EXPECT_EQ(map.TargetFor(hostkey::Z), fmkey::NONE);
+    EXPECT_EQ(map.TargetFor(hostkey::KANA), fmkey::KANA);
+    map.SetZxcSpaces(true);
+    EXPECT_EQ(map.TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
+    map.SetZxcSpaces(false);
+    EXPECT_EQ(map.TargetFor(hostkey::Z), fmkey::NONE);
+    EXPECT_EQ(map.TargetFor(hostkey::X), fmkey::X);
+    map.ClearArrows();
+    map.SetArrowsToCursor();
+    EXPECT_EQ(map.TargetFor(hostkey::UP), fmkey::NUM_8);
+    EXPECT_EQ(map.TargetFor(hostkey::DOWN), fmkey::DOWN);
+    map.SetUserEntries({});
+    EXPECT_EQ(map.TargetFor(hostkey::Z), fmkey::Z);
+    EXPECT_EQ(map.TargetFor(hostkey::KANA), fmkey::NONE);
+}
+
+// A key held in DIRECT mode while the map changes goes up as its old key
+// and, still held, down as its new one.
+TEST(KeyMapFile, AHeldKeyFollowsAMapChange) {
+    ScopedManualClock clock{1000};
+    testing::TestController c;
+    c.SetInputMode(kModeDirect);
+    c.Hold(hostkey::BACKSLASH);
+    c.ProcessHeldKeys();
+    EXPECT_EQ(c.Drain(), std::vector<KeyEvent>{testing::Down(fmkey::YEN)});
+    const HostKeyMap::Entry entries[] = {{hostkey::BACKSLASH, fmkey::RIGHT_SQUARE_BRACKET}};
+    c.KeyMap().SetUserEntries(entries);
+    c.ProcessHeldKeys();
+    EXPECT_EQ(c.Drain(),
+              (std::vector<KeyEvent>{testing::Up(fmkey::YEN), testing::Down(fmkey::RIGHT_SQUARE_BRACKET)}));
+}
+
+}  // namespace
+}  // namespace ombrix
