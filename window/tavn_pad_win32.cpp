@@ -1,6 +1,6 @@
 // Game pads on Windows: XInput, loaded at run time (xinput1_4.dll, else
-// xinput9_1_0.dll), and the system joystick API. Windows has no mapping
-// file: the user's is not read.
+// xinput9_1_0.dll), or where it is missing the system joystick API. Windows
+// has no mapping file: the user's is not read.
 
 #include <windows.h>
 
@@ -34,9 +34,13 @@ TavnPadStart TavnPadOpen(const std::string& /*userMappingFile*/) {
             reinterpret_cast<void*>(GetProcAddress(g_pads.xinput, "XInputGetState")));
     }
     result.xinputMissing = api.xinputGetState == nullptr;
-    api.joyGetNumDevs = joyGetNumDevs;
-    api.joyGetPosEx = joyGetPosEx;
-    api.joyGetDevCapsA = joyGetDevCapsA;
+    // Asked once a second, Wine's joystick API costs about 80 wakeups a
+    // second from then on, pad or none: it stands in only where XInput is missing.
+    if (result.xinputMissing) {
+        api.joyGetNumDevs = joyGetNumDevs;
+        api.joyGetPosEx = joyGetPosEx;
+        api.joyGetDevCapsA = joyGetDevCapsA;
+    }
     g_pads.pads = std::make_unique<Win32Pads>(api);
     return result;
 }

@@ -23,8 +23,8 @@ struct Win32PadApi {
     MMRESULT(WINAPI* joyGetDevCapsA)(UINT_PTR id, JOYCAPSA* caps, UINT size) = nullptr;
 };
 
-// Up to four XInput pads, and joysticks of the joystick API while no XInput
-// pad is connected (XInput pads show there too). Connected pads are read at
+// Up to four XInput pads, and joysticks of the joystick API (where it is
+// given) while no XInput pad is connected (XInput pads show there too). Connected pads are read at
 // most every kPollMs; new ones are looked for at most every kLookMs.
 class Win32Pads {
 public:
