@@ -66,15 +66,9 @@ void Application::UseKeyMapText(const std::string& text) {
         Report(MessageId::KeyMapRead,
                {{"file", keyMapFile.Path()}, {"count", std::to_string(read.entries.size())}});
     }
-    const bool zxcSpaces = KeyMap().TargetFor(hostkey::Z) == fmkey::LEFT_SPACE;
-    const Fm77avKey up = KeyMap().TargetFor(hostkey::UP);
     KeyMap().SetUserEntries(read.entries);
-    KeyMap().SetZxcSpaces(zxcSpaces);
-    if (HasArrowDiagonals()) {
-        KeyMap().ClearArrows();
-    } else if (up == fmkey::NUM_8) {
-        KeyMap().SetArrowsToNumpad();
-    }
+    SetZxcSpaces(HasZxcSpaces());
+    SetArrowMapping(GetArrowMapping());
 }
 
 void Application::ApplyPadMap() {

@@ -78,8 +78,8 @@ TEST_F(MapFiles, KeysMapMovesKeysAndFollowsItsChanges) {
 // The panel's key options stay over a changed map.
 TEST_F(MapFiles, KeyOptionsStayOverANewMap) {
     Start();
-    app->KeyMap().SetZxcSpaces(true);
-    app->KeyMap().SetArrowsToNumpad();
+    app->SetZxcSpaces(true);
+    app->SetArrowMapping(ArrowMapping::Numpad);
     Write("keys.map", "Q = W\n");
     Turns(12, 100);
     EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Q), fmkey::W);
