@@ -44,8 +44,6 @@ public:
     // folder is kept for the chooser, and the first line not wholly typed is
     // kept until it ends.
     AutoTypeStart TypeFile(const std::string& fileName, const TypingPace& pace, std::uint64_t fromLine = 1);
-    // RESUME: the remembered file from the line where it stopped.
-    void ResumeTyping();
     bool IsResumeOffered() const { return resumeOffered && !IsAutoTyping(); }
     // The demo transmitter (services.startDemo) in place of the ports; with
     // the fallback, once the search found no transmitter that answers.
@@ -126,6 +124,8 @@ private:
     void NoteReadyPort();
     // The message line offers to resume the remembered file.
     void OfferResume();
+    // RESUME: the remembered file from the line where it stopped.
+    RequestOutcome ResumeTyping();
     // A text other than a file started: nothing of it is remembered.
     void NoteTextStarted();
     // The remembered line follows the text being typed; a file typed to its

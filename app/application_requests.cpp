@@ -96,7 +96,7 @@ RequestOutcome Application::Do(const Request& request) {
             StartPaste();
             break;
         case RequestKind::Resume:
-            ResumeTyping();
+            outcome = ResumeTyping();
             break;
         case RequestKind::Stop:
             StopAutoType();

@@ -111,14 +111,23 @@ void Application::OfferResume() {
     resumeOffered = file != ResumeFile::Gone;
 }
 
-void Application::ResumeTyping() {
-    if (GetLinkState() != Ready || !settings.resume) return;
+// Refused when nothing is kept or the file no longer types from there; the
+// reason is the one the message line gave.
+RequestOutcome Application::ResumeTyping() {
+    if (!settings.resume) return RequestOutcome::Refused(MessageId::RefusedNothingToResume);
     const ResumePoint point = *settings.resume;
-    if (LookAtResumeFile(point) == ResumeFile::Changed) {
+    const ResumeFile file = LookAtResumeFile(point);
+    if (file == ResumeFile::Gone) {
+        ReportResumeOffer(point, file);
+        resumeOffered = false;
+        return RequestOutcome::Refused(MessageId::ResumeFileGone);
+    }
+    if (file == ResumeFile::Changed) {
         Report(MessageId::ResumeFileChanged,
                {{"name", BaseNameOf(point.file)}, {"line", std::to_string(point.line)}});
     }
-    TypeFile(point.file, Pace(true), point.line);
+    if (TypeFile(point.file, Pace(true), point.line) == AutoTypeStart::Started) return RequestOutcome::Done();
+    return RequestOutcome::Refused(LatestUserMessage().id);
 }
 
 TypingPace Application::Pace(bool basic) const {

@@ -241,6 +241,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "デモ送信機は、応答する送信機がないときだけ使えます。"},
     {RefusedNoSuchPort, "RefusedNoSuchPort", "COM{port} is not among the ports found.",
      "COM{port} は見つかったポートの中にありません。"},
+    {RefusedNothingToResume, "RefusedNothingToResume", "Nothing to resume: no file stopped before its end.",
+     "再開するファイルはありません。"},
     {DropRefused, "DropRefused", "Not typing the dropped file: the link is not Ready.",
      "送信機との接続が準備完了になっていないので、ドロップされたファイルは入力しません。"},
     {PasteWithoutMemory, "PasteWithoutMemory", "Not enough memory for the clipboard text; not pasting it.",

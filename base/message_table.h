@@ -124,6 +124,7 @@ enum class MessageId {
     RefusedNotReady,
     RefusedNoDemo,
     RefusedNoSuchPort,
+    RefusedNothingToResume,
     DropRefused,
     PasteWithoutMemory,
     DropOfSeveral,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/typing_resume.h"
 #include "base/clock.h"
 #include "base/user_message.h"
 #include "irdevice/in_process_transmitter.h"
@@ -159,13 +160,57 @@ TEST_F(Demo, TheFirstLineNotWhollyTypedIsKeptUntilTheFileEnds) {
     EXPECT_TRUE(app->IsResumeOffered());
     EXPECT_FALSE(ApplicationTestAccess(*app).widget(PanelWidget::Resume)->hidden);
     keys.clear();
-    app->ResumeTyping();
+    const ZizidODO::Widget* resume = ApplicationTestAccess(*app).widget(PanelWidget::Resume);
+    host.Click(resume->x + resume->w / 2, resume->y + resume->h / 2);
+    Turn();
+    Turn();
     EXPECT_FALSE(app->IsResumeOffered());
     for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
     for (int i = 0; i < 200; ++i) Turn();
-    EXPECT_EQ(keys.size(), 24u) << "lines 2 and 3 only";
+    ASSERT_EQ(keys.size(), 24u) << "lines 2 and 3 only";
+    EXPECT_EQ(keys.front(), "press NUM_2") << "from the start of line 2";
     EXPECT_FALSE(app->CurrentSettings().resume.has_value());
     std::filesystem::remove(file);
+}
+
+// RESUME asked through Do: refused with the reason while it cannot type, and
+// nothing reaches the FM77AV; once Ready it types from the kept line.
+TEST_F(Demo, ResumeIsARequestRefusedWithItsReason) {
+    const std::string file = ::testing::TempDir() + "/resume_request.bas";
+    std::ofstream(file, std::ios::binary) << "10 A\r\n20 B\r\n30 C\r\n";
+    Settings kept;
+    kept.resume = ResumePointOf(file, 3);
+    ASSERT_TRUE(kept.resume.has_value());
+    Start(false);
+    app->RestoreSettings(kept);
+    const Request resume = Request::Of(RequestKind::Resume);
+    EXPECT_EQ(app->Do(resume).reason, MessageId::RefusedNotReady);
+    host.Click(DemoButton()->x + 1, DemoButton()->y + 1);
+    Turn();
+    Turn();
+    ASSERT_TRUE(TurnUntil(Ready));
+    Turn();
+    keys.clear();
+
+    const RequestOutcome typed = app->Do(resume);
+    EXPECT_TRUE(typed.done);
+    for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
+    for (int i = 0; i < 200; ++i) Turn();
+    ASSERT_EQ(keys.size(), 12u) << "line 3 only";
+    EXPECT_EQ(keys.front(), "press NUM_3");
+    EXPECT_EQ(app->Do(resume).reason, MessageId::RefusedNothingToResume) << "typed to its end, forgotten";
+
+    Settings gone;
+    gone.resume = ResumePointOf(file, 2);
+    std::filesystem::remove(file);
+    app->RestoreSettings(gone);
+    keys.clear();
+    const RequestOutcome refused = app->Do(resume);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.reason, MessageId::ResumeFileGone);
+    for (int i = 0; i < 200; ++i) Turn();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(LatestUserMessage().id, MessageId::ResumeFileGone);
 }
 
 }  // namespace
