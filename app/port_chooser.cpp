@@ -42,8 +42,12 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
 }
 
 // The walk-down after the remembered port failed: the top port, then down.
+// A port whose device hung up counts as gone, as after any link (NoteLinkEnd):
+// back by the first look, it is new then and tried once no link works.
 void PortChooser::TryNextPort() {
     NoteUnanswered();
+    if (controller_.LinkPortFailed())
+        knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
     std::int32_t next = NextLowerPort(ports_, current_);
     if (searchFromTop_) {
         searchFromTop_ = false;

@@ -621,6 +621,22 @@ TEST_F(WithDevices, AHungTransmitterPowerCycledBetweenTwoLooksIsConnectedAgain) 
     identitiesTell = true;
 }
 
+// The transmitter hangs up during the start-up search and is back before
+// the first look; the search goes on to a lower port whose device is
+// silent. Once that one has failed, the transmitter is tried again.
+TEST_F(WithDevices, ATransmitterThatHungUpDuringTheSearchIsTriedOnceItIsBack) {
+    SimOptions returns;
+    returns.returnAfterMs = 20;
+    AddDevice(3, Silent());
+    AddDevice(7, returns);
+    Start();
+    ASSERT_TRUE(TurnUntil([&] { return sims[7]->HasStep("wake-up"); }, 2000)) << console;
+    sims[7]->Hangup();
+    ASSERT_TRUE(TurnUntil([&] { return sims[3]->HasStep("wake-up"); }, 2000)) << console;
+    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == Ready; }, 10000)) << console;
+    EXPECT_EQ(Access().currentPort(), 7);
+}
+
 // Two good transmitters; the one in use hangs in the middle of a text. The
 // other takes over within 5 s of the failure, told on the message line, and
 // gets what the hung one did not take: every key once and in order, nothing
