@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/request.h"
 #include "app/status_display.h"
+#include "keyboard/arrow_mapping.h"
 
 namespace ombrix {
 namespace {
@@ -40,7 +42,9 @@ ControlStatus ApplicationControl::Status() const {
 
 void ApplicationControl::StartTyping(std::vector<std::uint8_t> bytes, const TypingPace& pace,
                                      const std::string& name, std::uint64_t fromLine) {
-    if (app_.StartAutoTypeText(std::move(bytes), pace, TextSource{name, !name.empty()}, fromLine) ==
+    // The settings' character wait, as every text has it.
+    const TypingPace withCharWait{pace.lineWaitMs, app_.settings.charWaitMs};
+    if (app_.StartAutoTypeText(std::move(bytes), withCharWait, TextSource{name, !name.empty()}, fromLine) ==
         AutoTypeStart::Started) {
         app_.BeginAutoTypeNow();
     }
@@ -75,7 +79,7 @@ std::int64_t ApplicationControl::TypingMsLeft() const {
 }
 
 void ApplicationControl::StopTyping() {
-    app_.StopAutoType();
+    app_.Do(Request::Of(RequestKind::Stop));
     for (Fm77avKey key : held_) app_.Queue().Release(key);
     held_.clear();
 }
@@ -107,36 +111,20 @@ void ApplicationControl::SetMode(std::int32_t mode) {
 }
 
 void ApplicationControl::SetOption(ControlOption option, bool on) {
-    RequestKind kind = RequestKind::SetPaused;
-    switch (option) {
-        case ControlOption::Pause:
-            kind = RequestKind::SetPaused;
-            break;
-        case ControlOption::AutoStop:
-            kind = RequestKind::SetAutoStop;
-            break;
-        case ControlOption::AutoFire:
-            kind = RequestKind::SetAutoFire;
-            break;
-        case ControlOption::ZxcSpaces:
-            kind = RequestKind::SetZxcSpaces;
-            break;
-    }
-    app_.Do(Request::Switch(kind, on));
+    static constexpr RequestKind kKinds[] = {RequestKind::SetPaused, RequestKind::SetAutoStop,
+                                             RequestKind::SetAutoFire, RequestKind::SetZxcSpaces};
+    app_.Do(Request::Switch(kKinds[static_cast<int>(option)], on));
 }
 
 // 0 cursor, 1 numpad, 2 diagonal.
 void ApplicationControl::SetArrows(std::int32_t arrows) {
-    const ArrowMapping mapping = arrows == 1   ? ArrowMapping::Numpad
-                                 : arrows == 2 ? ArrowMapping::Diagonal
-                                               : ArrowMapping::Cursor;
-    app_.Do(Request::Of(RequestKind::SetArrows, static_cast<std::int32_t>(mapping)));
+    static constexpr ArrowMapping kMappings[] = {ArrowMapping::Cursor, ArrowMapping::Numpad,
+                                                 ArrowMapping::Diagonal};
+    app_.Do(Request::Of(RequestKind::SetArrows, static_cast<std::int32_t>(kMappings[arrows])));
 }
 
 ControlRefusal ApplicationControl::ChoosePort(std::int32_t port) {
-    const std::vector<std::int32_t>& ports = app_.portChooser.Ports();
-    const auto it = std::find(ports.begin(), ports.end(), port);
-    if (it == ports.end() || ports.size() < 2) return ControlRefusal::BusyPort;
+    if (app_.portChooser.Ports().size() < 2) return ControlRefusal::BusyPort;  // no PORT row to click
     return app_.Do(Request::Of(RequestKind::ChoosePort, port)).done ? ControlRefusal::None
                                                                     : ControlRefusal::BusyPort;
 }
