@@ -37,8 +37,7 @@ void Application::UseDemo() {
     const std::int32_t port = demo.port;
     portChooser.UseOnly(port, demo.open);
     demoRunning = true;
-    std::printf("Demo transmitter on COM%d: every FM77AV key it receives is shown here.\n",
-                static_cast<int>(port));
+    ReportOnConsole(MessageId::DemoTransmitterOn, {{"port", std::to_string(port)}});
 }
 
 bool Application::NoTransmitterAnswers() const {
@@ -124,7 +123,7 @@ void Application::StepController() {
     }
     wasReady = state == Ready;
     if (demoFallback && NoTransmitterAnswers()) {
-        std::printf("No transmitter answers; using the demo transmitter.\n");
+        ReportOnConsole(MessageId::NoTransmitterUsingDemo);
         StartDemo();
         return;
     }
@@ -134,8 +133,7 @@ void Application::StepController() {
     if (GetLinkState() == Closed) {
         quitRequested = true;
     } else if (exitWaitRunning && ClockNow() >= exitWaitDue) {
-        std::printf("The device did not confirm the close within %d s; leaving without it.\n",
-                    static_cast<int>(kExitWaitMs / 1000));
+        ReportOnConsole(MessageId::CloseNotConfirmed, {{"seconds", std::to_string(kExitWaitMs / 1000)}});
         quitRequested = true;
     }
 }

@@ -148,14 +148,25 @@ std::optional<std::uint64_t> ParseNumber(const std::string& text, std::uint64_t 
     return n;
 }
 
-// One of the numeric options: an error text when it repeats or is out of range.
-std::string SetNumber(std::optional<std::uint64_t>& out, const char* name, const std::string& value,
-                      std::uint64_t low, std::uint64_t high, const char* what) {
-    if (out) return std::string(name) + " given twice";
+using enum MessageId;
+using Problem = CommandLineProblem;
+
+Problem Twice(const char* name) {
+    return {OptionGivenTwice, {{"option", name}}};
+}
+
+Problem BadValue(MessageId id, const std::string& value) {
+    return {id, {{"value", value}}};
+}
+
+// One of the numeric options: a problem when it repeats or is out of range.
+Problem SetNumber(std::optional<std::uint64_t>& out, const char* name, const std::string& value,
+                  std::uint64_t low, std::uint64_t high, MessageId outOfRange) {
+    if (out) return Twice(name);
     out = ParseNumber(value, low, high);
     if (!out) {
-        return std::string(name) + " needs " + what + " from " + std::to_string(low) + " to " +
-               std::to_string(high) + ", not \"" + value + "\"";
+        return {outOfRange,
+                {{"option", name}, {"low", std::to_string(low)}, {"high", std::to_string(high)}, {"value", value}}};
     }
     return {};
 }
@@ -220,11 +231,9 @@ std::optional<std::int64_t> ParseSeconds(const std::string& text) {
     return ms;
 }
 
-std::string SetClient(CommandLine& out, ControlClientAction action, const char* name,
-                      const std::string& value) {
-    if (out.client != ControlClientAction::None)
-        return "only one of --send, --send-file, --send-key and --status";
-    if (action != ControlClientAction::Status && value.empty()) return std::string(name) + " needs a value";
+Problem SetClient(CommandLine& out, ControlClientAction action, const char* name, const std::string& value) {
+    if (out.client != ControlClientAction::None) return {ClientActionTwice};
+    if (action != ControlClientAction::Status && value.empty()) return {OptionNeedsValue, {{"option", name}}};
     out.client = action;
     out.clientValue = value;
     return {};
@@ -237,8 +246,8 @@ const OptionRow* FindOption(const std::string& name) {
     return nullptr;
 }
 
-// Applies one option; an error text when its value is bad or it repeats.
-std::string Apply(const OptionRow& row, const std::string& value, CommandLine& out) {
+// Applies one option; a problem when its value is bad or it repeats.
+Problem Apply(const OptionRow& row, const std::string& value, CommandLine& out) {
     switch (row.option) {
         case Option::Help:
             out.help = true;
@@ -262,38 +271,38 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             out.noSettings = true;
             return {};
         case Option::Port: {
-            if (out.port) return "--port given twice";
+            if (out.port) return Twice(row.name);
             const std::optional<std::int32_t> port = ParsePort(value);
-            if (!port) return "--port needs a port number from 1 to 31, not \"" + value + "\"";
+            if (!port) return BadValue(PortNumberBad, value);
             out.port = port;
             return {};
         }
         case Option::Type:
         case Option::TypeBasic:
-            if (!out.typeFile.empty()) return "only one file can be typed (--type or --type-basic)";
-            if (value.empty()) return std::string(row.name) + " needs a file name";
+            if (!out.typeFile.empty()) return {OneFileToType};
+            if (value.empty()) return {OptionNeedsFileName, {{"option", row.name}}};
             out.typeFile = value;
             out.typeLineWaitMs = row.option == Option::TypeBasic ? KeyboardController::kBasicLineWaitMs : 0;
             out.typeBasic = row.option == Option::TypeBasic;
             return {};
         case Option::LineWait:
-            return SetNumber(out.lineWaitMs, row.name, value, 0, kMaxLineWaitMs, "milliseconds");
+            return SetNumber(out.lineWaitMs, row.name, value, 0, kMaxLineWaitMs, OptionNeedsMilliseconds);
         case Option::CharWait:
-            return SetNumber(out.charWaitMs, row.name, value, 0, kMaxCharWaitMs, "milliseconds");
+            return SetNumber(out.charWaitMs, row.name, value, 0, kMaxCharWaitMs, OptionNeedsMilliseconds);
         case Option::FromLine:
-            return SetNumber(out.fromLine, row.name, value, 1, kMaxFromLine, "a line number");
+            return SetNumber(out.fromLine, row.name, value, 1, kMaxFromLine, OptionNeedsLineNumber);
         case Option::Check:
-            if (!out.checkFile.empty()) return "--check given twice";
-            if (value.empty()) return "--check needs a file name";
+            if (!out.checkFile.empty()) return Twice(row.name);
+            if (value.empty()) return {OptionNeedsFileName, {{"option", row.name}}};
             out.checkFile = value;
             return {};
         case Option::Lang:
-            if (out.language) return "--lang given twice";
+            if (out.language) return Twice(row.name);
             out.language = LanguageFromCode(value);
-            if (!out.language) return "--lang needs en or ja, not \"" + value + "\"";
+            if (!out.language) return BadValue(LangBad, value);
             return {};
         case Option::Control:
-            if (value.empty()) return "--control needs a socket path or pipe name";
+            if (value.empty()) return {ControlNeedsAddress};
             out.controlAddress = value;
             return {};
         case Option::NoControl:
@@ -318,15 +327,14 @@ std::string Apply(const OptionRow& row, const std::string& value, CommandLine& o
             return {};
         case Option::Timeout:
             out.timeoutMs = ParseSeconds(value);
-            if (!out.timeoutMs) return "--timeout needs a number of seconds above 0, not \"" + value + "\"";
+            if (!out.timeoutMs) return BadValue(TimeoutBad, value);
             return {};
     }
     return {};
 }
 
-}  // namespace
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+CommandLineResult Parse(const std::vector<std::string>& args) {
     CommandLineResult result;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -336,49 +344,58 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         const OptionRow* row = FindOption(name);
         // A plain argument: a file to type as --type-basic does.
         if (row == nullptr && !arg.empty() && arg[0] != '-') {
-            result.error = Apply(*FindOption("--type-basic"), arg, result.options);
-            if (!result.error.empty()) return result;
+            result.problem = Apply(*FindOption("--type-basic"), arg, result.options);
+            if (result.problem.Found()) return result;
             continue;
         }
         if (row == nullptr) {
-            result.error = "unknown option \"" + arg + "\"";
+            result.problem = {OptionUnknown, {{"option", arg}}};
             return result;
         }
         std::string value;
         if (equals != std::string::npos) {
             if (!row->takesValue) {
-                result.error = std::string(row->name) + " takes no value";
+                result.problem = {OptionTakesNoValue, {{"option", row->name}}};
                 return result;
             }
             value = arg.substr(equals + 1);
         } else if (row->takesValue) {
             if (i + 1 >= args.size()) {
-                result.error = std::string(row->name) + " needs a value";
+                result.problem = {OptionNeedsValue, {{"option", row->name}}};
                 return result;
             }
             value = args[++i];
         }
-        result.error = Apply(*row, value, result.options);
-        if (!result.error.empty()) return result;
+        result.problem = Apply(*row, value, result.options);
+        if (result.problem.Found()) return result;
     }
     if (result.options.fromLine && result.options.typeFile.empty()) {
-        result.error = "--from-line needs a file to type (--type or --type-basic)";
+        result.problem = {FromLineNeedsFile};
     }
     const CommandLine& o = result.options;
-    if (!result.error.empty()) return result;
+    if (result.problem.Found()) return result;
     const bool clientOnly = o.basic || o.wait || o.strict || o.timeoutMs;
     if (o.client == ControlClientAction::None && clientOnly) {
-        result.error =
-            "--basic, --wait, --timeout and --strict go with --send, --send-file, --send-key or --status";
+        result.problem = {ClientOnlyOptions};
     } else if (o.client != ControlClientAction::None &&
                (o.port || o.demo || o.demoFallback || !o.typeFile.empty() || o.noControl || o.listPorts)) {
-        result.error =
-            "--send, --send-file, --send-key and --status ask an Ombrix that runs; they take only "
-            "--basic, --wait, --timeout, --strict and --control";
+        result.problem = {ClientTakesOnly};
     } else if (o.basic && o.client != ControlClientAction::SendFile &&
                o.client != ControlClientAction::SendText) {
-        result.error = "--basic goes with --send or --send-file";
+        result.problem = {BasicNeedsSend};
     }
+    return result;
+}
+
+}  // namespace
+
+std::string CommandLineProblem::Text(Language language) const {
+    return Found() ? FormatMessage(MessageEntryOf(id).Text(language), args) : std::string();
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult result = Parse(args);
+    result.error = result.problem.Text(Language::English);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/language.h"
+#include "base/message_table.h"
 
 namespace ombrix {
 
@@ -51,9 +52,19 @@ struct CommandLine {
     std::optional<std::int64_t> timeoutMs;
 };
 
+// What was wrong with the arguments, as a message of the table.
+struct CommandLineProblem {
+    MessageId id = MessageId::Count;  // Count: nothing wrong
+    std::vector<MessageArg> args;
+
+    bool Found() const { return id != MessageId::Count; }
+    std::string Text(Language language) const;
+};
+
 struct CommandLineResult {
     CommandLine options;
-    // Empty when the arguments were understood; else what was wrong.
+    CommandLineProblem problem;
+    // Empty when the arguments were understood; else the problem in English.
     std::string error;
 };
 

@@ -20,6 +20,7 @@
 
 #include "app/clipboard_bytes.h"
 #include "app/desktop_services.h"
+#include "base/user_message.h"
 #include "window/tavn.h"
 
 extern char** environ;
@@ -65,7 +66,7 @@ ChooserRun RunChooser(const std::vector<std::string>& args) {
     ChooserRun run;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        std::printf("Cannot run the file chooser: %s\n", std::strerror(errno));
+        ReportOnConsole(MessageId::FileChooserDoesNotRun, {{"reason", std::strerror(errno)}});
         return run;
     }
     Fd readEnd(pipeFds[0]);
@@ -291,15 +292,16 @@ std::string SelectFile(const std::string& startFolder) {
             }
             result = run.output;
         } else if (run.exitCode != 1) {  // 1 is a cancelled dialog
-            std::printf("File chooser %s failed (exit status %d).\n", command[0].c_str(), run.exitCode);
+            ReportOnConsole(MessageId::FileChooserFailed,
+                            {{"chooser", command[0]}, {"status", std::to_string(run.exitCode)}});
         }
         break;
     }
     if (!anyStarted) {
-        std::printf("No file chooser found: install zenity, kdialog or yad.\n");
+        ReportOnConsole(MessageId::NoFileChooser);
     }
     if (!savedDir.empty() && chdir(savedDir.c_str()) != 0) {
-        std::printf("Cannot return to %s: %s\n", savedDir.c_str(), std::strerror(errno));
+        ReportOnConsole(MessageId::FolderNotReturned, {{"folder", savedDir}, {"reason", std::strerror(errno)}});
     }
     return result;
 }
@@ -314,7 +316,7 @@ std::vector<std::uint8_t> GetClipboardText() {
     try {
         bytes = ClipboardBytesFromUtf8(LoneLineFeedsToCrLf(text));
     } catch (const std::bad_alloc&) {
-        std::printf("Not enough memory for the clipboard text; not pasting it.\n");
+        ReportOnConsole(MessageId::PasteWithoutMemory);
         bytes = {0};
     }
     SDL_free(text);

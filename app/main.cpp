@@ -216,7 +216,7 @@ void ListPads(const std::string& settingsFolder) {
         return;
     }
     const std::vector<TavnPadInfo> pads = TavnListPads();
-    if (pads.empty()) std::printf("No game pad is connected.\n");
+    if (pads.empty()) ombrix::ReportOnConsole(ombrix::MessageId::NoPadConnected);
     for (const TavnPadInfo& pad : pads) std::printf("%s (%s)\n", pad.name.c_str(), pad.mapping.c_str());
     TavnPadStop();
 }
@@ -239,9 +239,9 @@ void StartPads(ombrix::Application& app, const std::string& settingsFolder, bool
                           ombrix::PathIn(settingsFolder, kKeyMapFile));
 }
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "ombrix: %s\n%s", message.c_str(),
-                 ombrix::CommandLineUsage(ombrix::DisplayLanguage()));
+int UsageError(const ombrix::CommandLineProblem& problem) {
+    const ombrix::Language language = ombrix::DisplayLanguage();
+    std::fprintf(stderr, "ombrix: %s\n%s", problem.Text(language).c_str(), ombrix::CommandLineUsage(language));
     return 2;
 }
 
@@ -271,9 +271,11 @@ bool FromLineIsInFile(const std::string& file, std::uint64_t fromLine) {
     const std::optional<ombrix::TextCheck> check = ombrix::CheckAutoTypeFile(file, ombrix::TypingPace{});
     if (!check) return false;
     if (fromLine <= check->survey.lines) return true;
-    std::fprintf(stderr, "ombrix: --from-line %llu is past the end of \"%s\", which has %llu lines.\n",
-                 static_cast<unsigned long long>(fromLine), file.c_str(),
-                 static_cast<unsigned long long>(check->survey.lines));
+    const ombrix::CommandLineProblem pastTheEnd{ombrix::MessageId::FromLinePastEnd,
+                                                {{"line", std::to_string(fromLine)},
+                                                 {"file", file},
+                                                 {"lines", std::to_string(check->survey.lines)}}};
+    std::fprintf(stderr, "ombrix: %s\n", pastTheEnd.Text(ombrix::DisplayLanguage()).c_str());
     return false;
 }
 
@@ -287,7 +289,7 @@ int main(int argc, char** argv) {
     // --lang, else (once the settings are read) the kept choice, else the user's language.
     ombrix::UseUtf8Console();
     ombrix::SetDisplayLanguage(options.language.value_or(ombrix::UserLanguage()));
-    if (!parsed.error.empty()) return UsageError(parsed.error);
+    if (parsed.problem.Found()) return UsageError(parsed.problem);
     if (options.help) {
         std::fputs(ombrix::CommandLineUsage(ombrix::DisplayLanguage()), stdout);
         return 0;
@@ -318,7 +320,7 @@ int main(int argc, char** argv) {
     }
     // A name that cannot be read is a bad value now, not a silent no-op once Ready.
     if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
-        return UsageError("cannot open \"" + options.typeFile + "\"");
+        return UsageError({ombrix::MessageId::TypeFileDoesNotOpen, {{"file", options.typeFile}}});
     }
     if (options.fromLine && !FromLineIsInFile(options.typeFile, *options.fromLine)) return 2;
     // The working directory becomes the program's folder below: a relative name
@@ -360,8 +362,9 @@ int main(int argc, char** argv) {
     services.comLogPath = ombrix::PathIn(folders.comLog, "comlog.bin");
     if (folders.comLog != platform.program) {
         ombrix::EnsureFolder(folders.comLog);
-        std::printf("The program's folder %s is %s: saving comlog.bin into %s\n", platform.program.c_str(),
-                    platform.programIsSystem ? "a system folder" : "read-only", folders.comLog.c_str());
+        ombrix::ReportOnConsole(platform.programIsSystem ? ombrix::MessageId::ComLogFolderIsSystem
+                                                         : ombrix::MessageId::ComLogFolderIsReadOnly,
+                                {{"folder", platform.program}, {"where", folders.comLog}});
     }
 
     auto app = std::make_unique<ombrix::Application>(std::move(services));

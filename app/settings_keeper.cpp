@@ -17,7 +17,7 @@ Settings SettingsKeeper::Load() {
     const SettingsLoad load = LoadSettingsFile(path_);
     if (load.problems.empty()) return load.settings;
     for (const std::string& problem : load.problems) {
-        std::printf("Settings file %s: %s\n", path_.c_str(), problem.c_str());
+        ReportOnConsole(MessageId::SettingsFileProblem, {{"file", path_}, {"problem", problem}});
     }
     if (load.MayReplace()) {
         Report(MessageId::SettingsDamagedAndKept,

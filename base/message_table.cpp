@@ -251,6 +251,72 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "{count} 個のファイルがドロップされました。最初の「{file}」だけを入力します。"},
     {PortHungTryingAnother, "PortHungTryingAnother", "COM{port} does not answer; trying COM{other}.",
      "COM{port} が応答しません。COM{other} に接続します。"},
+    {OptionUnknown, "OptionUnknown", "unknown option \"{option}\"",
+     "「{option}」というオプションはありません"},
+    {OptionTakesNoValue, "OptionTakesNoValue", "{option} takes no value",
+     "{option} には値を付けられません"},
+    {OptionNeedsValue, "OptionNeedsValue", "{option} needs a value",
+     "{option} には値が必要です"},
+    {OptionGivenTwice, "OptionGivenTwice", "{option} given twice",
+     "{option} が二度指定されています"},
+    {OptionNeedsMilliseconds, "OptionNeedsMilliseconds", "{option} needs milliseconds from {low} to {high}, not \"{value}\"",
+     "{option} には {low} から {high} までのミリ秒を指定してください（「{value}」は使えません）"},
+    {OptionNeedsLineNumber, "OptionNeedsLineNumber", "{option} needs a line number from {low} to {high}, not \"{value}\"",
+     "{option} には {low} から {high} までの行番号を指定してください（「{value}」は使えません）"},
+    {OptionNeedsFileName, "OptionNeedsFileName", "{option} needs a file name",
+     "{option} にはファイル名が必要です"},
+    {PortNumberBad, "PortNumberBad", "--port needs a port number from 1 to 31, not \"{value}\"",
+     "--port には 1 から 31 までのポート番号を指定してください（「{value}」は使えません）"},
+    {OneFileToType, "OneFileToType", "only one file can be typed (--type or --type-basic)",
+     "入力できるファイルは一つだけです（--type か --type-basic）"},
+    {LangBad, "LangBad", "--lang needs en or ja, not \"{value}\"",
+     "--lang には en か ja を指定してください（「{value}」は使えません）"},
+    {ControlNeedsAddress, "ControlNeedsAddress", "--control needs a socket path or pipe name",
+     "--control にはソケットのパスかパイプの名前が必要です"},
+    {TimeoutBad, "TimeoutBad", "--timeout needs a number of seconds above 0, not \"{value}\"",
+     "--timeout には 0 より大きい秒数を指定してください（「{value}」は使えません）"},
+    {ClientActionTwice, "ClientActionTwice", "only one of --send, --send-file, --send-key and --status",
+     "--send、--send-file、--send-key、--status は一つだけ指定できます"},
+    {FromLineNeedsFile, "FromLineNeedsFile", "--from-line needs a file to type (--type or --type-basic)",
+     "--from-line には入力するファイルが必要です（--type か --type-basic）"},
+    {ClientOnlyOptions, "ClientOnlyOptions", "--basic, --wait, --timeout and --strict go with --send, --send-file, --send-key or --status",
+     "--basic、--wait、--timeout、--strict は --send、--send-file、--send-key、--status と一緒に使います"},
+    {ClientTakesOnly, "ClientTakesOnly", "--send, --send-file, --send-key and --status ask an Ombrix that runs; they take only --basic, --wait, --timeout, --strict and --control",
+     "--send、--send-file、--send-key、--status は動いている Ombrix に頼むもので、一緒に使えるのは --basic、--wait、--timeout、--strict、--control だけです"},
+    {BasicNeedsSend, "BasicNeedsSend", "--basic goes with --send or --send-file",
+     "--basic は --send か --send-file と一緒に使います"},
+    {TypeFileDoesNotOpen, "TypeFileDoesNotOpen", "cannot open \"{file}\"",
+     "「{file}」を開けません"},
+    {FromLinePastEnd, "FromLinePastEnd", "--from-line {line} is past the end of \"{file}\", which has {lines} lines.",
+     "--from-line {line} は「{file}」の終わりより後です（このファイルは {lines} 行です）。"},
+    {DemoTransmitterOn, "DemoTransmitterOn", "Demo transmitter on COM{port}: every FM77AV key it receives is shown here.",
+     "COM{port} でデモ送信機を使います。受け取った FM77AV のキーはすべてここに表示します。"},
+    {NoTransmitterUsingDemo, "NoTransmitterUsingDemo", "No transmitter answers; using the demo transmitter.",
+     "応答する送信機がないので、デモ送信機を使います。"},
+    {CloseNotConfirmed, "CloseNotConfirmed", "The device did not confirm the close within {seconds} s; leaving without it.",
+     "{seconds} 秒以内に装置が切断を確認しなかったので、確認なしで終了します。"},
+    {FileChooserDoesNotRun, "FileChooserDoesNotRun", "Cannot run the file chooser: {reason}",
+     "ファイル選択を起動できません（{reason}）"},
+    {FileChooserFailed, "FileChooserFailed", "File chooser {chooser} failed (exit status {status}).",
+     "ファイル選択 {chooser} がエラーで終わりました（終了コード {status}）。"},
+    {NoFileChooser, "NoFileChooser", "No file chooser found: install zenity, kdialog or yad.",
+     "ファイル選択が見つかりません。zenity、kdialog、yad のどれかを入れてください。"},
+    {FolderNotReturned, "FolderNotReturned", "Cannot return to {folder}: {reason}",
+     "{folder} に戻れません（{reason}）"},
+    {NoPadConnected, "NoPadConnected", "No game pad is connected.",
+     "ゲームパッドがつながっていません。"},
+    {ComLogFolderIsSystem, "ComLogFolderIsSystem",
+     "The program's folder {folder} is a system folder: saving comlog.bin into {where}",
+     "プログラムのフォルダー {folder} はシステムのフォルダーなので、comlog.bin は {where} に保存します"},
+    {ComLogFolderIsReadOnly, "ComLogFolderIsReadOnly",
+     "The program's folder {folder} is read-only: saving comlog.bin into {where}",
+     "プログラムのフォルダー {folder} には書き込めないので、comlog.bin は {where} に保存します"},
+    {SettingsFileProblem, "SettingsFileProblem", "Settings file {file}: {problem}",
+     "設定ファイル {file}: {problem}"},
+    {AutoTypingGoesOn, "AutoTypingGoesOn", "Auto-typing goes on.",
+     "自動入力を続けます。"},
+    {LeavingKeysNotSent, "LeavingKeysNotSent", "Leaving: {count} queued key events are not sent.",
+     "終了します。たまっているキーイベント {count} 個は送りません。"},
 }};
 
 constexpr bool RowsFollowTheEnum() {
@@ -261,13 +327,7 @@ constexpr bool RowsFollowTheEnum() {
 }
 static_assert(RowsFollowTheEnum(), "the table's rows follow MessageId");
 
-}  // namespace
-
-const MessageEntry& MessageEntryOf(MessageId id) {
-    return kMessages.at(static_cast<std::size_t>(id));
-}
-
-std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel) {
+std::string FormatWith(std::string_view text, const MessageArg* args, std::size_t count, bool forPanel) {
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
@@ -278,8 +338,8 @@ std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel
         out.append(text.substr(at, open - at));
         const std::string_view name = text.substr(open + 1, close - open - 1);
         const MessageArg* found = nullptr;
-        for (const MessageArg& arg : args) {
-            if (arg.name == name) found = &arg;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (args[i].name == name) found = &args[i];
         }
         if (found == nullptr) {
             out.append(text.substr(open, close - open + 1));
@@ -290,6 +350,20 @@ std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel
     }
     if (at < text.size()) out.append(text.substr(at));
     return out;
+}
+
+}  // namespace
+
+const MessageEntry& MessageEntryOf(MessageId id) {
+    return kMessages.at(static_cast<std::size_t>(id));
+}
+
+std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel) {
+    return FormatWith(text, args.begin(), args.size(), forPanel);
+}
+
+std::string FormatMessage(std::string_view text, const std::vector<MessageArg>& args, bool forPanel) {
+    return FormatWith(text, args.data(), args.size(), forPanel);
 }
 
 }  // namespace ombrix

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/language.h"
 
@@ -129,6 +130,38 @@ enum class MessageId {
     PasteWithoutMemory,
     DropOfSeveral,
     PortHungTryingAnother,
+    OptionUnknown,
+    OptionTakesNoValue,
+    OptionNeedsValue,
+    OptionGivenTwice,
+    OptionNeedsMilliseconds,
+    OptionNeedsLineNumber,
+    OptionNeedsFileName,
+    PortNumberBad,
+    OneFileToType,
+    LangBad,
+    ControlNeedsAddress,
+    TimeoutBad,
+    ClientActionTwice,
+    FromLineNeedsFile,
+    ClientOnlyOptions,
+    ClientTakesOnly,
+    BasicNeedsSend,
+    TypeFileDoesNotOpen,
+    FromLinePastEnd,
+    DemoTransmitterOn,
+    NoTransmitterUsingDemo,
+    CloseNotConfirmed,
+    FileChooserDoesNotRun,
+    FileChooserFailed,
+    NoFileChooser,
+    FolderNotReturned,
+    NoPadConnected,
+    ComLogFolderIsSystem,
+    ComLogFolderIsReadOnly,
+    SettingsFileProblem,
+    AutoTypingGoesOn,
+    LeavingKeysNotSent,
     Count
 };
 
@@ -160,5 +193,6 @@ const MessageEntry& MessageEntryOf(MessageId id);
 // The text with its arguments in place; a "{name}" no argument has stays as
 // written. `forPanel` takes each argument's panel form where it has one.
 std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel = false);
+std::string FormatMessage(std::string_view text, const std::vector<MessageArg>& args, bool forPanel = false);
 
 }  // namespace ombrix

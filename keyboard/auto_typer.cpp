@@ -244,7 +244,7 @@ void AutoTyper::Step(bool linkTakesCodes) {
     if (IsTyping() && queue_.Events().empty() && !held) {
         if (waiting_) {
             waiting_ = false;
-            std::printf("Auto-typing goes on.\n");
+            ReportOnConsole(MessageId::AutoTypingGoesOn);
         }
         // The link has taken every key before this step.
         firstOpenLine_ = line_;

@@ -157,7 +157,7 @@ void KeyboardController::CloseConnection() {
 void KeyboardController::GiveUpQueuedKeys() {
     StopAutoType();
     const std::size_t givenUp = queue_.ClearForExit();
-    if (givenUp > 0) std::printf("Leaving: %zu queued key events are not sent.\n", givenUp);
+    if (givenUp > 0) ReportOnConsole(MessageId::LeavingKeysNotSent, {{"count", std::to_string(givenUp)}});
 }
 
 // Only the owed releases are handed over; the exchange starts once each is
