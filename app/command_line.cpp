@@ -166,7 +166,10 @@ Problem SetNumber(std::optional<std::uint64_t>& out, const char* name, const std
     out = ParseNumber(value, low, high);
     if (!out) {
         return {outOfRange,
-                {{"option", name}, {"low", std::to_string(low)}, {"high", std::to_string(high)}, {"value", value}}};
+                {{"option", name},
+                 {"low", std::to_string(low)},
+                 {"high", std::to_string(high)},
+                 {"value", value}}};
     }
     return {};
 }
@@ -232,7 +235,7 @@ std::optional<std::int64_t> ParseSeconds(const std::string& text) {
 }
 
 Problem SetClient(CommandLine& out, ControlClientAction action, const char* name, const std::string& value) {
-    if (out.client != ControlClientAction::None) return {ClientActionTwice};
+    if (out.client != ControlClientAction::None) return {ClientActionTwice, {}};
     if (action != ControlClientAction::Status && value.empty()) return {OptionNeedsValue, {{"option", name}}};
     out.client = action;
     out.clientValue = value;
@@ -279,7 +282,7 @@ Problem Apply(const OptionRow& row, const std::string& value, CommandLine& out) 
         }
         case Option::Type:
         case Option::TypeBasic:
-            if (!out.typeFile.empty()) return {OneFileToType};
+            if (!out.typeFile.empty()) return {OneFileToType, {}};
             if (value.empty()) return {OptionNeedsFileName, {{"option", row.name}}};
             out.typeFile = value;
             out.typeLineWaitMs = row.option == Option::TypeBasic ? KeyboardController::kBasicLineWaitMs : 0;
@@ -302,7 +305,7 @@ Problem Apply(const OptionRow& row, const std::string& value, CommandLine& out) 
             if (!out.language) return BadValue(LangBad, value);
             return {};
         case Option::Control:
-            if (value.empty()) return {ControlNeedsAddress};
+            if (value.empty()) return {ControlNeedsAddress, {}};
             out.controlAddress = value;
             return {};
         case Option::NoControl:
@@ -332,7 +335,6 @@ Problem Apply(const OptionRow& row, const std::string& value, CommandLine& out) 
     }
     return {};
 }
-
 
 CommandLineResult Parse(const std::vector<std::string>& args) {
     CommandLineResult result;
@@ -370,19 +372,19 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
         if (result.problem.Found()) return result;
     }
     if (result.options.fromLine && result.options.typeFile.empty()) {
-        result.problem = {FromLineNeedsFile};
+        result.problem = {FromLineNeedsFile, {}};
     }
     const CommandLine& o = result.options;
     if (result.problem.Found()) return result;
     const bool clientOnly = o.basic || o.wait || o.strict || o.timeoutMs;
     if (o.client == ControlClientAction::None && clientOnly) {
-        result.problem = {ClientOnlyOptions};
+        result.problem = {ClientOnlyOptions, {}};
     } else if (o.client != ControlClientAction::None &&
                (o.port || o.demo || o.demoFallback || !o.typeFile.empty() || o.noControl || o.listPorts)) {
-        result.problem = {ClientTakesOnly};
+        result.problem = {ClientTakesOnly, {}};
     } else if (o.basic && o.client != ControlClientAction::SendFile &&
                o.client != ControlClientAction::SendText) {
-        result.problem = {BasicNeedsSend};
+        result.problem = {BasicNeedsSend, {}};
     }
     return result;
 }

@@ -301,7 +301,8 @@ std::string SelectFile(const std::string& startFolder) {
         ReportOnConsole(MessageId::NoFileChooser);
     }
     if (!savedDir.empty() && chdir(savedDir.c_str()) != 0) {
-        ReportOnConsole(MessageId::FolderNotReturned, {{"folder", savedDir}, {"reason", std::strerror(errno)}});
+        ReportOnConsole(MessageId::FolderNotReturned,
+                        {{"folder", savedDir}, {"reason", std::strerror(errno)}});
     }
     return result;
 }

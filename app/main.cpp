@@ -241,7 +241,8 @@ void StartPads(ombrix::Application& app, const std::string& settingsFolder, bool
 
 int UsageError(const ombrix::CommandLineProblem& problem) {
     const ombrix::Language language = ombrix::DisplayLanguage();
-    std::fprintf(stderr, "ombrix: %s\n%s", problem.Text(language).c_str(), ombrix::CommandLineUsage(language));
+    std::fprintf(stderr, "ombrix: %s\n%s", problem.Text(language).c_str(),
+                 ombrix::CommandLineUsage(language));
     return 2;
 }
 
@@ -271,10 +272,9 @@ bool FromLineIsInFile(const std::string& file, std::uint64_t fromLine) {
     const std::optional<ombrix::TextCheck> check = ombrix::CheckAutoTypeFile(file, ombrix::TypingPace{});
     if (!check) return false;
     if (fromLine <= check->survey.lines) return true;
-    const ombrix::CommandLineProblem pastTheEnd{ombrix::MessageId::FromLinePastEnd,
-                                                {{"line", std::to_string(fromLine)},
-                                                 {"file", file},
-                                                 {"lines", std::to_string(check->survey.lines)}}};
+    const ombrix::CommandLineProblem pastTheEnd{
+        ombrix::MessageId::FromLinePastEnd,
+        {{"line", std::to_string(fromLine)}, {"file", file}, {"lines", std::to_string(check->survey.lines)}}};
     std::fprintf(stderr, "ombrix: %s\n", pastTheEnd.Text(ombrix::DisplayLanguage()).c_str());
     return false;
 }

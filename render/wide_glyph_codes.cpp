@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 220;
+const int kVekWideGlyphCount = 243;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x2026,  // …
@@ -38,6 +38,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x3066,  // て
     0x3067,  // で
     0x3068,  // と
+    0x3069,  // ど
     0x306A,  // な
     0x306B,  // に
     0x306E,  // の
@@ -47,8 +48,10 @@ const char32_t kVekWideGlyphCodes[] = {
     0x3079,  // べ
     0x307E,  // ま
     0x307F,  // み
+    0x3080,  // む
     0x3081,  // め
     0x3082,  // も
+    0x3088,  // よ
     0x3089,  // ら
     0x308A,  // り
     0x308B,  // る
@@ -63,6 +66,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30A6,  // ウ
     0x30A7,  // ェ
     0x30A8,  // エ
+    0x30A9,  // ォ
     0x30AA,  // オ
     0x30AD,  // キ
     0x30AF,  // ク
@@ -77,6 +81,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30BB,  // セ
     0x30BD,  // ソ
     0x30BF,  // タ
+    0x30C0,  // ダ
     0x30C3,  // ッ
     0x30C6,  // テ
     0x30C7,  // デ
@@ -93,6 +98,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30DC,  // ボ
     0x30DD,  // ポ
     0x30DE,  // マ
+    0x30DF,  // ミ
     0x30E0,  // ム
     0x30E1,  // メ
     0x30E2,  // モ
@@ -107,7 +113,9 @@ const char32_t kVekWideGlyphCodes[] = {
     0x4E0A,  // 上
     0x4E2D,  // 中
     0x4E86,  // 了
+    0x4E8C,  // 二
     0x4ECA,  // 今
+    0x4ED8,  // 付
     0x4EE5,  // 以
     0x4EF6,  // 件
     0x4F55,  // 何
@@ -129,6 +137,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x521D,  // 初
     0x5225,  // 別
     0x5236,  // 制
+    0x524D,  // 前
     0x5272,  // 割
     0x529B,  // 力
     0x52D5,  // 動
@@ -138,6 +147,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x53D7,  // 受
     0x53E3,  // 口
     0x53F7,  // 号
+    0x540D,  // 名
     0x56DE,  // 回
     0x58CA,  // 壊
     0x5909,  // 変
@@ -157,10 +167,14 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5F85,  // 待
     0x5F8C,  // 後
     0x5FA1,  // 御
+    0x5FC5,  // 必
     0x5FDC,  // 応
     0x614B,  // 態
+    0x623B,  // 戻
     0x624B,  // 手
     0x6253,  // 打
+    0x629E,  // 択
+    0x6307,  // 指
     0x6368,  // 捨
     0x63A5,  // 接
     0x6557,  // 敗
@@ -187,19 +201,27 @@ const char32_t kVekWideGlyphCodes[] = {
     0x767D,  // 白
     0x76EE,  // 目
     0x76F4,  // 直
+    0x78BA,  // 確
+    0x793A,  // 示
     0x79D2,  // 秒
     0x7A7A,  // 空
     0x7A93,  // 窓
     0x7B54,  // 答
     0x7D42,  // 終
     0x7D9A,  // 続
+    0x7DD2,  // 緒
     0x7DDA,  // 線
+    0x7F6E,  // 置
     0x81EA,  // 自
     0x884C,  // 行
+    0x8868,  // 表
+    0x88C5,  // 装
+    0x8981,  // 要
     0x898B,  // 見
     0x8A2D,  // 設
     0x8A3A,  // 診
     0x8A66,  // 試
+    0x8A8D,  // 認
     0x8AAD,  // 読
     0x8D64,  // 赤
     0x8D77,  // 起
@@ -217,6 +239,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x9650,  // 限
     0x9805,  // 項
     0x9806,  // 順
+    0x983C,  // 頼
     0x98DB,  // 飛
     0xFF01,  // ！
     0xFF08,  // （

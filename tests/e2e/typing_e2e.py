@@ -104,6 +104,11 @@ def case_check(s, helper):
                        capture_output=True, timeout=120)
     check(r.returncode == 2 and b"--from-line 4 is past the end" in r.stderr,
           "--from-line past the end: a clear error and exit 2", r.stderr.decode("utf-8", "replace"))
+    r = subprocess.run(program_command(s, "--lang", "ja", "--type", "plain.bas", "--from-line", "4"), cwd=s.work,
+                       env=s.env, capture_output=True, timeout=120)
+    said = r.stderr.decode("utf-8", "replace")
+    check(r.returncode == 2 and "--from-line 4 は「plain.bas」の終わりより後です（このファイルは 3 行です）。" in said,
+          "--lang ja: the command-line error in Japanese", said)
 
 
 # resume --------------------------------------------------------------------
