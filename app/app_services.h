@@ -61,6 +61,8 @@ struct AppServices {
     std::function<OwnPort()> startDemo;
     // Keeps the settings for the next run; null: nothing is kept (--no-settings, tests).
     std::function<void(const Settings&)> saveSettings;
+    // Titles the window ("Ombrix", " (PAUSED)", the typing percentage); null in tests.
+    std::function<void(const std::string& utf8)> setWindowTitle;
     // Where the serial traffic is saved (relative: the working directory).
     std::string comLogPath = "comlog.bin";
 };

@@ -9,6 +9,7 @@
 namespace ombrix {
 
 Application::Application(AppServices services_) : services(std::move(services_)) {
+    panelMirror.SetWindowTitleSink(services.setWindowTitle);
     SetKeyStateQuery([this](HostKey key) { return IsHostKeyDown(key); });
 }
 

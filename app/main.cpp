@@ -104,6 +104,7 @@ ombrix::AppServices WindowServices() {
         return ombrix::SerialPort::LookForPorts(known, reasons.get(), identities, only);
     };
     services.startDemo = StartDemoTransmitter;
+    services.setWindowTitle = [](const std::string& title) { TavnSetWindowTitle(title.c_str()); };
     return services;
 }
 

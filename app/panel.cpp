@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/panel_colours.h"
 #include "app/panel_labels.h"
 #include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
@@ -36,8 +37,10 @@ void Application::BuildPanel() {
             case WidgetKind::PushButton:
                 widget = panel.AddPushButton(row.x, y, row.w, h, PanelLabel(row));
                 break;
-            case WidgetKind::CheckBox: {
+            case WidgetKind::CheckBox:
+            case WidgetKind::Lamp: {
                 ZizidODO::CheckBox* box = panel.AddCheckBox(row.x, y, row.w, h, PanelLabel(row));
+                box->lamp = row.kind == WidgetKind::Lamp;
                 box->SetCheck(row.checked);
                 if (row.group == PanelGroup::InputMode) inputModeBoxes.push_back(box);
                 if (row.group == PanelGroup::Arrows) arrowBoxes.push_back(box);
@@ -64,10 +67,10 @@ void Application::BuildPanel() {
     // The first refresh writes every widget: it hides what the mode and
     // auto-typing do not show.
     panelMirror.Attach(widgets, std::move(portButtons), std::move(inputModeBoxes));
-    TextOf(PanelWidget::Condition)->SetColor(0, 128, 0, 255);
+    TextOf(PanelWidget::Condition)->SetColor(kColourReady.r, kColourReady.g, kColourReady.b, kColourReady.a);
     for (PanelWidget id :
          {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3, PanelWidget::Message4}) {
-        TextOf(id)->SetColor(176, 0, 0, 255);  // dark red: something to act on
+        TextOf(id)->SetColor(kColourMessage.r, kColourMessage.g, kColourMessage.b, kColourMessage.a);
     }
     BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
 

@@ -62,7 +62,7 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Message2,      K::Text,       8,   398, true,  624, ""},
     {P::Message3,      K::Text,       8,   422, true,  624, ""},
     {P::Message4,      K::Text,       8,   446, true,  624, ""},
-    {P::KanaLock,      K::CheckBox,   280, 68,  true,  160, "KANA LOCK"},
+    {P::KanaLock,      K::Lamp,       280, 68,  true,  160, "KANA LOCK"},
     {P::Resume,        K::PushButton, 480, 238, true,  152, "RESUME",      false, kNone,   kResume, R::Resume},
     {P::PadLamp,       K::CheckBox,   446, 102, true,  112, "PAD", false, kNone, kAlways, R::NextPadPreset},
     {P::DemoLabel,     K::Text,       176, 238, true,  64,  "DEMO",        false, kNone,   kDemo},

@@ -56,7 +56,7 @@ enum class PanelWidget : std::int32_t {
 
 inline constexpr std::size_t kPanelWidgetCount = static_cast<std::size_t>(PanelWidget::Count);
 
-enum class WidgetKind { Text, PushButton, CheckBox, PortRow };
+enum class WidgetKind { Text, PushButton, CheckBox, PortRow, Lamp };
 
 // Check boxes of one group act as radio buttons.
 enum class PanelGroup { None, InputMode, Arrows };

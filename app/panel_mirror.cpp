@@ -29,6 +29,17 @@ void PanelMirror::Attach(const Widgets& widgets, std::vector<ZizidODO::CheckBox*
     lastShownDemo_ = false;
 }
 
+std::string PanelMirror::WindowTitle(bool paused, std::optional<std::int32_t> typingPercent) {
+    std::string title = PanelRowOf(PanelWidget::Title).text;
+    if (paused) title.append(" (PAUSED)");
+    if (typingPercent) {
+        title.push_back(' ');
+        title.append(std::to_string(*typingPercent));
+        title.push_back('%');
+    }
+    return title;
+}
+
 void PanelMirror::ShowAgain() {
     lastShownPort_.reset();
     lastShownInputMode_.reset();
@@ -146,6 +157,12 @@ void PanelMirror::ShowPlayOptions(const KeyboardController& controller) {
     BoxOf(PanelWidget::Pause)->SetCheck(controller.IsPaused());
     const std::string title = PanelRowOf(PanelWidget::Title).text;
     TextOf(PanelWidget::Title)->SetText(controller.IsPaused() ? title + " (PAUSED)" : title);
+    const std::string windowTitle = WindowTitle(
+        controller.IsPaused(), controller.IsAutoTyping()
+                                   ? std::optional<std::int32_t>(controller.GetAutoTypeProgress().percent)
+                                   : std::nullopt);
+    if (windowTitle != lastWindowTitle_ && titleSink_) titleSink_(windowTitle);
+    lastWindowTitle_ = windowTitle;
     BoxOf(PanelWidget::AutoStop)->SetCheck(controller.IsAutoStop());
     BoxOf(PanelWidget::AutoFire)->SetCheck(controller.IsAutoFire());
     BoxOf(PanelWidget::ZxcSpaces)->SetCheck(controller.HasZxcSpaces());

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     // `demo`: the demo transmitter is in use.
     void Refresh(const KeyboardController& controller, const PortChooser& chooser, bool noTransmitter,
                  bool demo = false);
+    // Where the window's title goes, when it changes.
+    void SetWindowTitleSink(std::function<void(const std::string&)> sink) { titleSink_ = std::move(sink); }
+    // The window's title: "Ombrix", " (PAUSED)" while paused, the typing
+    // percentage while a text is typed.
+    static std::string WindowTitle(bool paused, std::optional<std::int32_t> typingPercent);
+
     // RESUME is shown while a stopped file is offered.
     void ShowResume(bool offered) { ShowWhatIsShown(PanelShown::ResumeOffered, offered); }
 
@@ -63,6 +70,8 @@ private:
     bool lastShownAutoTypeWaiting_ = false;
     std::string lastShownRomaji_;
     MessageBoard messages_;
+    std::function<void(const std::string&)> titleSink_;
+    std::string lastWindowTitle_;
     std::string lastShownMessage_;
     std::string lastShownEcho_;
     bool lastShownDemo_ = false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/panel_colours.h"
 #include "app/panel_layout.h"
 #include "base/message_table.h"
 #include "irlink/infrared_link.h"
@@ -12,14 +13,12 @@
 namespace ombrix {
 namespace {
 
-struct Colour {
-    std::int32_t r, g, b, a;
-};
+using Colour = PanelColour;
 
-constexpr Colour kAmber{200, 200, 0, 255};
-constexpr Colour kGreen{0, 128, 0, 255};
-constexpr Colour kBrightGreen{0, 255, 0, 255};
-constexpr Colour kRed{255, 0, 0, 255};
+constexpr Colour kAmber = kColourWorking;
+constexpr Colour kGreen = kColourReady;
+constexpr Colour kBrightGreen = kColourProgress;
+constexpr Colour kRed = kColourError;
 
 struct StateLine {
     LinkState state;

@@ -72,6 +72,9 @@ public:
     bool GetCheck() const { return checked; }
 
     bool checked = false;
+    // A lamp: a mark beside the label, lit (filled) while checked, with no
+    // frame around the widget and the label in its own colour.
+    bool lamp = false;
     // Members of the exclusive group, this box included; empty for a plain box.
     std::vector<CheckBox*> group;
 };

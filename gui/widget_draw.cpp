@@ -29,6 +29,19 @@ void DrawRectangles(const Widget& widget, const WidgetPaint& paint) {
     VekPlain2DDeactivate(plain);
 }
 
+void DrawMark(const WidgetPaint& paint) {
+    if (!paint.mark) return;
+    const auto x = static_cast<float>(paint.markX), y = static_cast<float>(paint.markY);
+    const auto s = static_cast<float>(paint.markSize);
+    float vertices[8] = {x, y, x + s, y, x + s, y + s, x, y + s};
+    auto* plain = VekPlain2DInstance();
+    VekPlain2DActivate(plain);
+    VekPlain2DUseWindowCoordinates(plain, 1);
+    VekPlain2DSetColor(plain, paint.fillColor[0], paint.fillColor[1], paint.fillColor[2], paint.fillColor[3]);
+    VekPlain2DDrawArrays(plain, paint.markLit ? GL_TRIANGLE_FAN : GL_LINE_LOOP, 4, vertices);
+    VekPlain2DDeactivate(plain);
+}
+
 void DrawLabel(const Widget& widget, const WidgetPaint& paint) {
     auto* font = VekFontRendererInstance();
     VekFontActivate(font);
@@ -60,6 +73,7 @@ void PushButton::Draw() {
 void CheckBox::Draw() {
     const WidgetPaint paint = PaintOfCheckBox(*this, CellWidth(), CellHeight());
     DrawRectangles(*this, paint);
+    DrawMark(paint);
     DrawLabel(*this, paint);
 }
 

@@ -63,6 +63,21 @@ WidgetPaint PaintOfPushButton(const PushButton& button, std::int32_t cw, std::in
 
 WidgetPaint PaintOfCheckBox(const CheckBox& box, std::int32_t cw, std::int32_t ch) {
     WidgetPaint paint;
+    if (box.lamp) {
+        paint.mark = true;
+        paint.markLit = box.checked;
+        paint.markSize = std::max<std::int32_t>(4, box.h / 2);
+        paint.markX = ClampToInt32(std::int64_t{box.x} + 8);
+        paint.markY = ClampToInt32(std::int64_t{box.y} + (box.h - paint.markSize) / 2);
+        paint.fillColor[0] = static_cast<float>(box.r) / 255.0f;
+        paint.fillColor[1] = static_cast<float>(box.g) / 255.0f;
+        paint.fillColor[2] = static_cast<float>(box.b) / 255.0f;
+        paint.fillColor[3] = 1.0f;
+        SetTextColor(paint, box, false);
+        paint.textX = ClampToInt32(std::int64_t{paint.markX} + paint.markSize + 8);
+        paint.textY = TextBottom(box.y, box.h, ch);
+        return paint;
+    }
     paint.frame = true;
     if (box.checked) {
         paint.fill = true;

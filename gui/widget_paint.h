@@ -23,6 +23,13 @@ struct WidgetPaint {
     float fillColor[4] = {0, 0, 0, 0};
     bool frame = false;  // rectangle outline, always opaque blue
     std::uint8_t textColor[4] = {0, 0, 0, 0};
+    // A lamp's mark: a square of markSize at (markX, markY), top-left; filled
+    // in fillColor when lit, else its outline in the same colour.
+    bool mark = false;
+    bool markLit = false;
+    std::int32_t markX = 0;
+    std::int32_t markY = 0;
+    std::int32_t markSize = 0;
     std::int32_t textX = 0;  // bottom-left corner of the first glyph cell
     std::int32_t textY = 0;
 };

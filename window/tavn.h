@@ -32,6 +32,8 @@ using TavnCloseHandler = bool (*)(void* context);
 // clear colour, pixel coordinates with y down). Opening a second one shows
 // "Error! Window already exists." and ends the process with status 1.
 void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered);
+// The main window's title (UTF-8), as the task bar and window lists show it.
+void TavnSetWindowTitle(const char* utf8);
 
 // Stores the close handler and its context; a later call replaces both.
 void TavnSetCloseHandler(TavnCloseHandler handler, void* context);

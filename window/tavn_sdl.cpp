@@ -177,7 +177,7 @@ SDL_Window* CreateGlWindow(int x, int y, int width, int height, int depthBits) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-    return SDL_CreateWindow("Main Window", x, y, width, height,
+    return SDL_CreateWindow("Ombrix", x, y, width, height,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
 }
 
@@ -606,6 +606,10 @@ int TavnIsKeyDown(int hostKey) {
 
 int TavnLastKeyModifiers() {
     return TavnMainQueues().LastKeyModifiers();
+}
+
+void TavnSetWindowTitle(const char* utf8) {
+    if (g.mainWindow) SDL_SetWindowTitle(g.mainWindow, utf8);
 }
 
 bool TavnMainWindowPlace(int* x, int* y, int* width, int* height) {

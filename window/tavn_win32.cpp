@@ -325,8 +325,8 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     const int outerWidth = rect.right - rect.left + 1;
     const int outerHeight = rect.bottom - rect.top + 1;
 
-    g.mainWindow = CreateWindowExA(0, kClassName, "Main Window", style, x, y, outerWidth, outerHeight,
-                                   nullptr, nullptr, instance, nullptr);
+    g.mainWindow = CreateWindowExA(0, kClassName, "Ombrix", style, x, y, outerWidth, outerHeight, nullptr,
+                                   nullptr, instance, nullptr);
     if (!g.mainWindow) FatalBox(nullptr, "Error! Could not open a window.", "Error!");
 
     RegisterTouchWindow(g.mainWindow, TWF_WANTPALM);
@@ -433,6 +433,12 @@ int TavnIsKeyDown(int hostKey) {
 
 int TavnLastKeyModifiers() {
     return TavnMainQueues().LastKeyModifiers();
+}
+
+void TavnSetWindowTitle(const char* utf8) {
+    if (!g.mainWindow) return;
+    wchar_t title[256] = {};
+    if (MultiByteToWideChar(CP_UTF8, 0, utf8, -1, title, 255) > 0) SetWindowTextW(g.mainWindow, title);
 }
 
 bool TavnMainWindowPlace(int* x, int* y, int* width, int* height) {

@@ -1008,7 +1008,7 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     EXPECT_TRUE(app->IsAutoTyping());
     Turn();
     EXPECT_EQ(Access().conditionLabel()->label, "AUTO TYPING... line 1/1 0% 0:01 left");
-    EXPECT_EQ(Access().conditionLabel()->g, 255);
+    EXPECT_EQ(Access().conditionLabel()->g, 100);
     // With the BASIC line wait: 50 ms per character and the NUL, 550 for the line.
     EXPECT_GT(app->GetAutoTypeProgress().msLeft, 600);
     // The release that ended the dialog is not a click; the press re-enables.

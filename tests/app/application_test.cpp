@@ -162,6 +162,7 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
         }
         EXPECT_TRUE(app->Panel().needRedraw);
         EXPECT_EQ(Access().portButtons().size(), c.ports.size() >= 2 ? c.ports.size() : 0u);
+        EXPECT_TRUE(Access().box(PanelWidget::KanaLock)->lamp) << "KANA LOCK is a lamp, not a button";
     }
 }
 
@@ -185,7 +186,7 @@ TEST_F(NoDevice, FirstRefreshShowsTheMissingDeviceAndHidesDirectOnlyWidgets) {
     Turn();
     auto acc = Access();
     EXPECT_EQ(acc.statusLabel()->label, "Device I/O Error");
-    EXPECT_EQ(acc.statusLabel()->r, 255);
+    EXPECT_EQ(acc.statusLabel()->r, 200);
     EXPECT_EQ(acc.conditionLabel()->label, "CONDITION:IR-DEVICE NOT FOUND");
     EXPECT_EQ(acc.conditionLabel()->g, 0);
     EXPECT_TRUE(acc.translationBox()->checked);
@@ -282,6 +283,8 @@ TEST_F(NoDevice, ClicksOnOverlapHiddenAndEmptyPlaces) {
     EXPECT_FALSE(acc.arrowDiagonalBox()->checked);
 }
 
+// The panel's title and the window's (a task bar shows it) alike, each
+// window title given once.
 TEST_F(NoDevice, PauseTogglesTheTitle) {
     Start();
     Turn();
@@ -292,6 +295,9 @@ TEST_F(NoDevice, PauseTogglesTheTitle) {
     ClickOn(acc.pauseBox());
     EXPECT_FALSE(app->IsPaused());
     EXPECT_EQ(acc.titleLabel()->label, "Ombrix");
+    EXPECT_EQ(host.windowTitles, (std::vector<std::string>{"Ombrix", "Ombrix (PAUSED)", "Ombrix"}));
+    EXPECT_EQ(PanelMirror::WindowTitle(false, 37), "Ombrix 37%") << "while a text is typed";
+    EXPECT_EQ(PanelMirror::WindowTitle(true, 0), "Ombrix (PAUSED) 0%");
 }
 
 TEST_F(NoDevice, ReleaseAfterADialogIsSwallowedUntilAPress) {
@@ -431,7 +437,7 @@ TEST_F(NoDevice, StopEndsTypingAtOnceAndShowsOnlyWhileTyping) {
     Turn();
     EXPECT_FALSE(stop->hidden);
     EXPECT_EQ(acc.conditionLabel()->label, "AUTO TYPING... line 1/2 0% 0:01 left");
-    EXPECT_EQ(acc.conditionLabel()->g, 255);
+    EXPECT_EQ(acc.conditionLabel()->g, 100);
     // Nothing reaches the device here: the queue holds the first stroke and
     // typing waits for it. The line keeps its text; no redraw for it.
     app->Panel().needRedraw = false;

@@ -88,6 +88,7 @@ struct FakeHost {
     std::deque<std::vector<std::string>> drops;
     std::string comLogPath = "comlog.bin";
     std::function<void(const Settings&)> saveSettings;
+    std::vector<std::string> windowTitles;
 
     AppServices Services() {
         AppServices s;
@@ -132,6 +133,7 @@ struct FakeHost {
         };
         s.comLogPath = comLogPath;
         s.saveSettings = saveSettings;
+        s.setWindowTitle = [this](const std::string& title) { windowTitles.push_back(title); };
         return s;
     }
 

@@ -42,17 +42,17 @@ TEST_F(StatusLine, EachStateHasItsTextAndColour) {
         std::int32_t state;
         Shown shown;
     } rows[] = {
-        {0, {"Disconnected", 200, 200, 0, 255}},
-        {1, {"Initializing", 200, 200, 0, 255}},
-        {2, {"Handshake", 200, 200, 0, 255}},
-        {3, {"Running Self Test", 200, 200, 0, 255}},
-        {4, {"Entering the Sampler Mode", 200, 200, 0, 255}},
-        {5, {"Final Configuration", 200, 200, 0, 255}},
+        {0, {"Disconnected", 120, 120, 0, 255}},
+        {1, {"Initializing", 120, 120, 0, 255}},
+        {2, {"Handshake", 120, 120, 0, 255}},
+        {3, {"Running Self Test", 120, 120, 0, 255}},
+        {4, {"Entering the Sampler Mode", 120, 120, 0, 255}},
+        {5, {"Final Configuration", 120, 120, 0, 255}},
         {6, {"Ready", 0, 128, 0, 255}},
         {8, {"Ready", 0, 128, 0, 255}},
-        {10, {"Closing Connection", 200, 200, 0, 255}},
-        {11, {"Closed", 200, 200, 0, 255}},
-        {12, {"Device I/O Error", 255, 0, 0, 255}},
+        {10, {"Closing Connection", 120, 120, 0, 255}},
+        {11, {"Closed", 120, 120, 0, 255}},
+        {12, {"Device I/O Error", 200, 0, 0, 255}},
     };
     for (const auto& row : rows) {
         label->SetText("before");
@@ -89,9 +89,9 @@ TEST_F(StatusLine, ConditionLineForEachCondition) {
         Shown shown;
     } rows[] = {
         {0, {"", 0, 128, 0, 255}},
-        {1, {"CONDITION:INITIALIZATION TIME OUT", 255, 0, 0, 255}},
-        {2, {"CONDITION:PACKET_SEND_FAILURE", 255, 0, 0, 255}},
-        {3, {"CONDITION:IR-DEVICE NOT FOUND", 255, 0, 0, 255}},
+        {1, {"CONDITION:INITIALIZATION TIME OUT", 200, 0, 0, 255}},
+        {2, {"CONDITION:PACKET_SEND_FAILURE", 200, 0, 0, 255}},
+        {3, {"CONDITION:IR-DEVICE NOT FOUND", 200, 0, 0, 255}},
         {9, {"before", 1, 2, 3, 4}},  // unknown: the line stays
     };
     for (const auto& row : rows) {
@@ -101,7 +101,7 @@ TEST_F(StatusLine, ConditionLineForEachCondition) {
         ExpectShown(Now(), row.shown, "condition " + std::to_string(row.condition));
     }
     ShowTooLargeText(*label);
-    ExpectShown(Now(), {"CONDITION:TEXT OVER 16 MiB", 255, 0, 0, 255}, "too large");
+    ExpectShown(Now(), {"CONDITION:TEXT OVER 16 MiB", 200, 0, 0, 255}, "too large");
 }
 
 TEST_F(StatusLine, AutoTypingTextShowsLinePercentAndTimeLeft) {
@@ -150,7 +150,7 @@ TEST_F(StatusLine, AutoTypingLineOfA380LineListingStaysInsideThePanel) {
 
 TEST_F(StatusLine, AutoTypingLineIsBrightGreenAndWrittenOnlyOnChange) {
     ShowAutoTypingText(*label, "AUTO TYPING... 1% 0:09 left");
-    ExpectShown(Now(), {"AUTO TYPING... 1% 0:09 left", 0, 255, 0, 255}, "first");
+    ExpectShown(Now(), {"AUTO TYPING... 1% 0:09 left", 0, 100, 0, 255}, "first");
     panel.needRedraw = false;
     ShowAutoTypingText(*label, "AUTO TYPING... 1% 0:09 left");
     EXPECT_FALSE(panel.needRedraw);

@@ -55,8 +55,8 @@ BLUE = (0, 0, 255)
 YELLOW = (255, 255, 0)
 WHITE = (255, 255, 255)
 GREEN = (0, 128, 0)
-RED = (255, 0, 0)
-BRIGHT_GREEN = (0, 255, 0)
+RED = (200, 0, 0)  # app/panel_colours.h
+BRIGHT_GREEN = (0, 100, 0)  # the auto-typing line
 BLACK = (0, 0, 0)
 
 failures = []
@@ -296,10 +296,10 @@ class Session:
         self.started = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),
                                      stderr=subprocess.STDOUT)
-        self.win = self.find_window("^Main Window$", 60)
+        self.win = self.find_window("^Ombrix", 60)
         self.window_seen = time.monotonic()
         if not self.win:
-            fail("no window named Main Window")
+            fail("no window titled Ombrix")
             print(self.console()[-3000:])
             raise SystemExit(1)
         self.focus(self.win)
@@ -675,8 +675,11 @@ def case_kana(s, helper):
 
     lamp = inset(s.row("KANA LOCK"), 2)
 
+    # The lamp's mark: a square of half the row's height, 8 pixels in.
+    mark = (lamp[0] + 8, lamp[1] + lamp[3] // 4, lamp[3] // 2, lamp[3] // 2)
+
     def lamp_lit():
-        return (s.pixels(lamp, BLUE) or 0) > 0.6 * lamp[2] * lamp[3]
+        return (s.pixels(mark, BLUE) or 0) > 0.8 * mark[2] * mark[3]
 
     def paste(text, expected, what, watch_lamp=False):
         xclip = offer_clipboard(s, text.encode("utf-8"))

@@ -101,6 +101,29 @@ TEST(WidgetPaint, CheckedBoxIsFilledInItsColourWithComplementedText) {
     EXPECT_EQ(paint.textY, 26);
 }
 
+// A lamp does not look like a selected button: no frame, no filled box, the
+// label in its own colour; only the mark beside it is lit.
+TEST(WidgetPaint, ALampIsAMarkBesideItsLabelLitWhileChecked) {
+    Container panel;
+    CheckBox* lamp = panel.AddCheckBox(280, 100, 160, 32, "KANA LOCK");
+    lamp->lamp = true;
+    for (const bool lit : {false, true}) {
+        lamp->SetCheck(lit);
+        const WidgetPaint paint = PaintOfCheckBox(*lamp, 16, 20);
+        EXPECT_FALSE(paint.fill) << lit;
+        EXPECT_FALSE(paint.frame) << lit;
+        EXPECT_TRUE(paint.mark) << lit;
+        EXPECT_EQ(paint.markLit, lit);
+        EXPECT_EQ(Bytes(paint.textColor), (std::vector<int>{0, 0, 255, 255})) << lit;
+        EXPECT_EQ(Floats(paint.fillColor), (std::vector<float>{0, 0, 1, 1})) << lit;
+        // The mark sits inside the widget, left of the label.
+        EXPECT_GE(paint.markX, lamp->x);
+        EXPECT_GE(paint.markY, lamp->y);
+        EXPECT_LE(paint.markY + paint.markSize, lamp->y + lamp->h);
+        EXPECT_GE(paint.textX, paint.markX + paint.markSize);
+    }
+}
+
 TEST(WidgetPaint, RectangleRunsClockwiseFromTheTopLeft) {
     Container panel;
     PushButton* button = panel.AddPushButton(10, 20, 30, 40, "");

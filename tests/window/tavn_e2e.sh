@@ -106,8 +106,8 @@ lines | grep -q '^Depth Bits: ' && lines | grep -q '^Stencil Bits: ' && ok "dept
 cwd=$(lines | sed -n 's/^cwd //p' | tr '\\' /)
 case "$cwd" in */tests/window) ok "working directory is the program's" ;; *) fail "working directory: $cwd" ;; esac
 
-win=$(xdotool search --sync --onlyvisible --name '^Main Window$' | head -n1)
-[ -n "$win" ] || { fail "no window named Main Window"; exit 1; }
+win=$(xdotool search --sync --onlyvisible --name '^Ombrix$' | head -n1)
+[ -n "$win" ] || { fail "no window named Ombrix"; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 0.5
 

@@ -217,7 +217,7 @@ class Activity:
 def find_window(seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Main Window$"], capture_output=True,
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Ombrix"], capture_output=True,
                            text=True)
         if r.stdout.split():
             return r.stdout.split()[0]
