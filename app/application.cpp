@@ -5,6 +5,7 @@
 
 #include "app/typing_resume.h"
 #include "base/user_message.h"
+#include "irlink/port_names.h"
 
 namespace ombrix {
 
@@ -97,10 +98,24 @@ void Application::RequestExit() {
     }
 }
 
+// The port opened and the device went silent at a step of the dialogue: the
+// message line names the port and the step.
+void Application::ReportSilentPort(LinkState step) const {
+    const MessageId id = step == Initializing || step == Handshake ? MessageId::PortSilentAtHandshake
+                         : step == SelfTest                        ? MessageId::PortSilentAtModel
+                                                                   : MessageId::PortSilentAtSetUp;
+    const std::int32_t port = portChooser.Current();
+    const std::string name = "COM" + std::to_string(port);
+    Report(id, {{"port", demoRunning ? name : name + " (" + DescribePort(port) + ")"}});
+}
+
 void Application::StepController() {
+    const LinkState before = GetLinkState();
     Step();
     NoteTypingProgress();
     const LinkState state = GetLinkState();
+    if (before != state && state == DeviceIoError && GetLinkCondition() == InitializationTimeOut)
+        ReportSilentPort(before);
     if (exitWaitRunning && state == DeviceIoError) {
         quitRequested = true;  // the device went while closing: nothing to wait for
         return;

@@ -105,6 +105,7 @@ private:
     friend class ApplicationControl;
 
     void RequestExit();
+    void ReportSilentPort(LinkState step) const;
     // The search is over and no device answered (none found, or silent),
     // nor has any in this run.
     bool NoTransmitterAnswers() const;

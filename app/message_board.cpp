@@ -13,7 +13,10 @@ struct KindRow {
 };
 
 // Every message not named here is an error that stays until a newer one.
-constexpr std::array<KindRow, 7> kKinds{{
+constexpr std::array<KindRow, 10> kKinds{{
+    {MessageId::PortSilentAtHandshake, Kind::LinkError},
+    {MessageId::PortSilentAtModel, Kind::LinkError},
+    {MessageId::PortSilentAtSetUp, Kind::LinkError},
     {MessageId::PortDoesNotOpen, Kind::LinkError},
     {MessageId::PortDoesNotOpenHelp, Kind::LinkError},
     {MessageId::PortFailed, Kind::LinkError},

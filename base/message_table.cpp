@@ -320,6 +320,15 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {AutoTypingGoesOn, "AutoTypingGoesOn", "Auto-typing goes on.", "自動入力を続けます。"},
     {LeavingKeysNotSent, "LeavingKeysNotSent", "Leaving: {count} queued key events are not sent.",
      "終了します。たまっているキーイベント {count} 個は送りません。"},
+    {PortSilentAtHandshake, "PortSilentAtHandshake",
+     "{port} opened but did not answer the handshake: is the transmitter plugged into this port?",
+     "{port} は開きましたが、ハンドシェイクに応答がありません。送信機はこのポートにつながっていますか？"},
+    {PortSilentAtModel, "PortSilentAtModel",
+     "{port} opened but did not tell its model and version: is the transmitter plugged into this port?",
+     "{port} は開きましたが、機種と版を答えません。送信機はこのポートにつながっていますか？"},
+    {PortSilentAtSetUp, "PortSilentAtSetUp",
+     "{port} opened but did not finish its set-up: check the transmitter's power, cable and firmware.",
+     "{port} は開きましたが、設定が終わりません。送信機の電源、ケーブル、ファームウェアを確かめてください。"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

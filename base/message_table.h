@@ -162,6 +162,9 @@ enum class MessageId {
     SettingsFileProblem,
     AutoTypingGoesOn,
     LeavingKeysNotSent,
+    PortSilentAtHandshake,
+    PortSilentAtModel,
+    PortSilentAtSetUp,
     Count
 };
 

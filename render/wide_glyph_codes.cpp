@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 243;
+const int kVekWideGlyphCount = 247;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x2026,  // …
@@ -194,7 +194,9 @@ const char32_t kVekWideGlyphCodes[] = {
     0x6B63,  // 正
     0x6B8B,  // 残
     0x6E08,  // 済
+    0x6E90,  // 源
     0x6E96,  // 準
+    0x7248,  // 版
     0x72B6,  // 状
     0x7528,  // 用
     0x756A,  // 番
@@ -204,6 +206,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x78BA,  // 確
     0x793A,  // 示
     0x79D2,  // 秒
+    0x7A2E,  // 種
     0x7A7A,  // 空
     0x7A93,  // 窓
     0x7B54,  // 答
@@ -237,6 +240,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x958B,  // 開
     0x9593,  // 間
     0x9650,  // 限
+    0x96FB,  // 電
     0x9805,  // 項
     0x9806,  // 順
     0x983C,  // 頼

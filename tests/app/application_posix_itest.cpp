@@ -361,6 +361,32 @@ TEST_F(WithDevices, KeptOptionsShowFromTheStartAndSurviveTheDemo) {
     }
 }
 
+// A port that opens and then stays silent: the message line names the port,
+// its device and the step that failed, until a link is Ready.
+TEST_F(WithDevices, ASilentPortIsNamedWithTheStepThatFailed) {
+    const struct {
+        Stage silentFrom;
+        const char* step;
+    } rows[] = {{Stage::Handshake, "opened but did not answer the handshake"},
+                {Stage::Model, "opened but did not tell its model and version"}};
+    for (const auto& row : rows) {
+        sims.clear();
+        SimOptions options;
+        options.silentFrom = row.silentFrom;
+        AddDevice(31, options);
+        Start();
+        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 10000)) << console;
+        Turn();
+        const std::string line = Access().messageLine();
+        EXPECT_EQ(line.rfind("COM31 (", 0), 0u) << line;
+        EXPECT_NE(line.find(row.step), std::string::npos) << line;
+        const std::string whole = LatestUserMessage().text;
+        EXPECT_NE(whole.find("/com31 -> /dev/"), std::string::npos)
+            << "the device behind the port: " << whole;
+        app.reset();
+    }
+}
+
 // The chooser starts where the last text typed came from, this run or the last.
 TEST_F(WithDevices, TheChooserStartsInTheFolderOfTheLastTextTyped) {
     AddDevice(31);
