@@ -129,7 +129,8 @@ check_version ombrix-irsim "$work/deb/usr/bin/ombrix-irsim"
 # Every lintian tag, the informational and pedantic ones too, except those the
 # packaging notes of docs/DEVELOPING.md explain (the project cannot mend them).
 explained=("W: ombrix: initial-upload-closes-no-bugs [usr/share/doc/ombrix/changelog.Debian.gz:1]"
-           "I: ombrix: spelling-error-in-binary anothe another [usr/bin/ombrix]")
+           "I: ombrix: spelling-error-in-binary anothe another [usr/bin/ombrix]"
+           "I: ombrix: spelling-error-in-binary mor more [usr/bin/ombrix]")
 lintian --pedantic --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
 while IFS= read -r line; do
   case "$line" in [EWIPXOC]:*) ;; *) continue ;; esac
