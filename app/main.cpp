@@ -22,6 +22,7 @@
 #include "app/data_folders.h"
 #include "app/desktop_services.h"
 #include "app/log_file.h"
+#include "app/loop_wait.h"
 #include "app/panel_layout.h"
 #include "app/session_log.h"
 #include "app/settings_keeper.h"
@@ -161,6 +162,13 @@ void RepaintWhileModal() {
     if (g_modalOwner != nullptr && TavnTakeExposure()) DrawPanel(g_modalOwner->Panel());
 }
 
+// What the loop sleeps on besides the window; parts that bring a handle of
+// their own (a pipe, a gamepad) may add it here with what to do when it is ready.
+ombrix::LoopWait& MainLoopWait() {
+    static ombrix::LoopWait wait(TavnWaitForHandles);
+    return wait;
+}
+
 // The control socket's requests, jobs and events, served between the
 // controller's step and the panel's refresh.
 struct Control {
@@ -184,7 +192,7 @@ void RunTurn(ombrix::Application& app, const Control& control) {
         ombrix::TurnWaitMilliseconds(app.IsActive(), ombrix::ClockNow(), deadline, app.RepliesUnwatched());
     const std::intptr_t handles[] = {app.ReplyWaitHandle().value_or(kTavnNoHandle),
                                      control.endpoint.WaitHandle()};
-    TavnWaitForInputOn(waitMs, handles, 2);
+    MainLoopWait().Wait(waitMs, handles);
 }
 
 // The control socket, unless --no-control; a second Ombrix of the user runs

@@ -111,15 +111,23 @@ enum TavnWake : int {
 // No handle to watch.
 inline constexpr std::intptr_t kTavnNoHandle = -1;
 
+// The most handles one wait watches.
+inline constexpr int kTavnMaxWaitHandles = 16;
+
 // Waits at most that many milliseconds for window input, or for data or a
-// hang-up on `handle` (a descriptor on POSIX, a waitable handle on Win32),
-// and says which came first. Returns at once while the queues hold input or a
-// repaint is due. Takes nothing: the next TavnPumpEvents does.
+// hang-up on any of `count` handles (descriptors on POSIX, waitable handles
+// on Win32; kTavnNoHandle entries are passed over). Returns TavnWakeHandle or
+// TavnWakeHangUp when a handle woke it (a handle before window input),
+// TavnWakeInput or TavnWakeTimeout otherwise; `wakes[i]`, when given, says
+// what handle i showed (TavnWakeTimeout: nothing). Returns at once while the
+// queues hold input or a repaint is due. Takes nothing: the next
+// TavnPumpEvents does. Handles past the first kTavnMaxWaitHandles are not
+// watched.
+int TavnWaitForHandles(int milliseconds, const std::intptr_t* handles, int count, int* wakes);
+
+// The same with one handle (or kTavnNoHandle): what it showed, else input
+// or the time-out.
 int TavnWaitForInput(int milliseconds, std::intptr_t handle);
-// The same over several handles (kTavnNoHandle entries are skipped, at most
-// kTavnMaxWaitHandles): the first in order that has data or hung up decides.
-inline constexpr int kTavnMaxWaitHandles = 8;
-int TavnWaitForInputOn(int milliseconds, const std::intptr_t* handles, int count);
 
 // Presents the drawn frame. On a single-buffered window this is a fatal error
 // (message, exit status 1).

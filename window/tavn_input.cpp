@@ -57,3 +57,7 @@ bool TavnInputPending() {
     const TavnInputQueues& q = TavnMainQueues();
     return g_exposed != 0 || q.KeyCount() > 0 || q.CharCount() > 0 || q.MouseCount() > 0;
 }
+
+int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
+    return TavnWaitForHandles(milliseconds, &handle, 1, nullptr);
+}

@@ -503,29 +503,53 @@ void TavnPumpEvents() {
 
 namespace {
 
-// What poll says about the watched descriptor, if anything.
+// What poll says about a watched descriptor, if anything.
 int HandleWake(const pollfd& p) {
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return TavnWakeHangUp;
     if (p.revents & POLLIN) return TavnWakeHandle;
     return TavnWakeTimeout;
 }
 
-// What poll says about the first watched descriptor that has news.
-int HandlesWake(const pollfd* fds, nfds_t count) {
-    for (nfds_t i = 0; i < count; ++i) {
-        if (HandleWake(fds[i]) != TavnWakeTimeout) return HandleWake(fds[i]);
+// The descriptors to watch after `first` slots; a skipped handle (kTavnNoHandle)
+// keeps a negative descriptor, which poll passes over.
+struct WatchedFds {
+    std::array<pollfd, 1 + kTavnMaxWaitHandles> fds{};
+    nfds_t count = 0;
+    int handles = 0;
+    int first = 0;
+    WatchedFds(int firstSlots, const std::intptr_t* handleList, int handleCount)
+        : handles(std::clamp(handleCount, 0, kTavnMaxWaitHandles)), first(firstSlots) {
+        for (int i = 0; i < handles; ++i) {
+            const std::intptr_t h = handleList[i];
+            fds[static_cast<std::size_t>(first + i)] = {h == kTavnNoHandle ? -1 : static_cast<int>(h), POLLIN,
+                                                        0};
+        }
+        count = static_cast<nfds_t>(first + handles);
     }
-    return TavnWakeTimeout;
-}
+    bool Any() const {
+        for (int i = 0; i < handles; ++i)
+            if (fds[static_cast<std::size_t>(first + i)].fd >= 0) return true;
+        return false;
+    }
+    // Each handle's wake into `wakes`; the strongest (a hang-up, then data), if any.
+    int Report(int* wakes) const {
+        int result = TavnWakeTimeout;
+        for (int i = 0; i < handles; ++i) {
+            const int wake = HandleWake(fds[static_cast<std::size_t>(first + i)]);
+            if (wakes) wakes[i] = wake;
+            if (wake == TavnWakeHangUp || (wake == TavnWakeHandle && result == TavnWakeTimeout))
+                result = wake;
+        }
+        return result;
+    }
+};
 
 // Sleeps on the X connection and the descriptors together. Events Xlib has
 // already read (or reads while flushing) never show on the socket, so they
 // are looked for first.
-int WaitOnX(int milliseconds, const pollfd* watched, nfds_t watchedCount) {
+int WaitOnX(int milliseconds, WatchedFds& watched, int* wakes) {
     if (XEventsQueued(g.xDisplay, QueuedAfterFlush) > 0) return TavnWakeInput;
-    pollfd fds[1 + kTavnMaxWaitHandles] = {{ConnectionNumber(g.xDisplay), POLLIN, 0}};
-    std::copy(watched, watched + watchedCount, fds + 1);
-    const nfds_t count = 1 + watchedCount;
+    watched.fds[0] = {ConnectionNumber(g.xDisplay), POLLIN, 0};
     const int ms = std::min(milliseconds, kXWaitSliceMs);
     const timespec timeout = {ms / 1000, (ms % 1000) * 1000000L};
     // The exit signals are let through only inside the wait, so one that comes
@@ -536,47 +560,44 @@ int WaitOnX(int milliseconds, const pollfd* watched, nfds_t watchedCount) {
     sigaddset(&exitSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &exitSignals, &others);
     const bool signalled = g_signalCount > g_signalsHandled;
-    const int ready = signalled ? -1 : ppoll(fds, count, &timeout, &others);
+    const int ready = signalled ? -1 : ppoll(watched.fds.data(), watched.count, &timeout, &others);
     const int error = errno;
     pthread_sigmask(SIG_SETMASK, &others, nullptr);
     if (signalled) return TavnWakeInput;
     if (ready < 0) return error == EINTR ? TavnWakeInput : TavnWakeTimeout;  // a signal is input too
     if (ready == 0) return TavnWakeTimeout;
-    const int handleWake = HandlesWake(fds + 1, watchedCount);
+    const int handleWake = watched.Report(wakes);
     return handleWake != TavnWakeTimeout ? handleWake : TavnWakeInput;
 }
 
-int WaitOnSdl(int milliseconds, pollfd* watched, nfds_t watchedCount) {
+int WaitOnSdl(int milliseconds, WatchedFds& watched, int* wakes) {
     const Uint32 start = SDL_GetTicks();
+    const bool any = watched.Any();
     for (;;) {
-        if (watchedCount > 0 && poll(watched, watchedCount, 0) > 0) {
-            const int handleWake = HandlesWake(watched, watchedCount);
+        if (any && poll(watched.fds.data(), watched.count, 0) > 0) {
+            const int handleWake = watched.Report(wakes);
             if (handleWake != TavnWakeTimeout) return handleWake;
         }
         const int left = milliseconds - static_cast<int>(SDL_GetTicks() - start);
         if (left <= 0) return TavnWakeTimeout;
-        const int slice = watchedCount == 0 ? left : std::min(left, kSdlWaitSliceMs);
+        const int slice = any ? std::min(left, kSdlWaitSliceMs) : left;
         if (SDL_WaitEventTimeout(nullptr, slice)) return TavnWakeInput;
     }
 }
 
 }  // namespace
 
-int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
-    return TavnWaitForInputOn(milliseconds, &handle, 1);
-}
-
-int TavnWaitForInputOn(int milliseconds, const std::intptr_t* handles, int count) {
+int TavnWaitForHandles(int milliseconds, const std::intptr_t* handles, int count, int* wakes) {
+    if (wakes) std::fill(wakes, wakes + std::clamp(count, 0, kTavnMaxWaitHandles), TavnWakeTimeout);
     if (TavnInputPending() || g_signalCount > g_signalsHandled) return TavnWakeInput;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return TavnWakeInput;
     milliseconds = std::max(milliseconds, 0);
-    pollfd watched[kTavnMaxWaitHandles];
-    nfds_t watchedCount = 0;
-    for (int i = 0; i < count && watchedCount < kTavnMaxWaitHandles; ++i) {
-        if (handles[i] != kTavnNoHandle) watched[watchedCount++] = {static_cast<int>(handles[i]), POLLIN, 0};
+    if (g.xDisplay) {
+        WatchedFds watched(1, handles, count);
+        return WaitOnX(milliseconds, watched, wakes);
     }
-    return g.xDisplay ? WaitOnX(milliseconds, watched, watchedCount)
-                      : WaitOnSdl(milliseconds, watched, watchedCount);
+    WatchedFds watched(0, handles, count);
+    return WaitOnSdl(milliseconds, watched, wakes);
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {

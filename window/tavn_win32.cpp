@@ -382,25 +382,49 @@ void TavnPumpEvents() {
 
 // MWMO_INPUTAVAILABLE: messages that an earlier peek saw but left in the
 // queue count too, not only those that arrived since.
-int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
-    return TavnWaitForInputOn(milliseconds, &handle, 1);
-}
-
-int TavnWaitForInputOn(int milliseconds, const std::intptr_t* handles, int count) {
+// The wait names only the first handle signalled; the others are looked at
+// without waiting (which takes an auto-reset event's signal, as a wait would).
+int TavnWaitForHandles(int milliseconds, const std::intptr_t* handles, int count, int* wakes) {
+    count = std::clamp(count, 0, kTavnMaxWaitHandles);
+    if (wakes) std::fill(wakes, wakes + count, TavnWakeTimeout);
     if (TavnInputPending()) return TavnWakeInput;
     HANDLE watched[kTavnMaxWaitHandles];
-    DWORD watchedCount = 0;
-    for (int i = 0; i < count && watchedCount < kTavnMaxWaitHandles; ++i) {
-        if (handles[i] != kTavnNoHandle) watched[watchedCount++] = reinterpret_cast<HANDLE>(handles[i]);
+    int slotOf[kTavnMaxWaitHandles];  // the wait's index -> the caller's
+    DWORD n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (handles[i] == kTavnNoHandle) continue;
+        watched[n] = reinterpret_cast<HANDLE>(handles[i]);
+        slotOf[n++] = i;
     }
     const DWORD timeout = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
     g_timerResolution.Need(timeout < kCoarseTickMs);
-    const DWORD r = MsgWaitForMultipleObjectsEx(watchedCount, watchedCount ? watched : nullptr, timeout,
-                                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD r =
+        MsgWaitForMultipleObjectsEx(n, n ? watched : nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (r == WAIT_TIMEOUT) return TavnWakeTimeout;
-    if (r == WAIT_OBJECT_0 + watchedCount) return TavnWakeInput;
-    if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + watchedCount) return TavnWakeHandle;
-    return watchedCount > 0 ? TavnWakeHangUp : TavnWakeTimeout;  // an abandoned or unusable handle
+    if (r == WAIT_OBJECT_0 + n) return TavnWakeInput;
+    if (n == 0) return TavnWakeTimeout;
+    // The handle the wait named; none when it failed (an unusable handle).
+    DWORD named = n;
+    int namedWake = TavnWakeHangUp;
+    if (r < WAIT_OBJECT_0 + n) {
+        named = r - WAIT_OBJECT_0;
+        namedWake = TavnWakeHandle;
+    } else if (r >= WAIT_ABANDONED_0 && r < WAIT_ABANDONED_0 + n) {
+        named = r - WAIT_ABANDONED_0;
+    }
+    int result = named < n ? namedWake : TavnWakeTimeout;
+    for (DWORD k = 0; k < n; ++k) {
+        int wake = namedWake;
+        if (k != named) {
+            const DWORD state = WaitForSingleObject(watched[k], 0);
+            wake = state == WAIT_OBJECT_0  ? TavnWakeHandle
+                   : state == WAIT_TIMEOUT ? TavnWakeTimeout
+                                           : TavnWakeHangUp;
+        }
+        if (wakes) wakes[slotOf[k]] = wake;
+        if (wake == TavnWakeHangUp || (wake == TavnWakeHandle && result == TavnWakeTimeout)) result = wake;
+    }
+    return result == TavnWakeTimeout ? TavnWakeHangUp : result;  // a failed wait names no handle
 }
 
 void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {

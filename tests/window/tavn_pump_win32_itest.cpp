@@ -113,4 +113,27 @@ TEST(TavnWaitWin32, AnAbandonedHandleIsAHangUp) {
     CloseHandle(mutex);
 }
 
+// Several handles: the wait names one, and each is told (an auto-reset event
+// the wait took counts as signalled all the same); an empty slot is passed over.
+TEST(TavnWaitWin32, TellsEachOfSeveralHandles) {
+    TavnPumpEvents();
+    HANDLE quiet = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE autoReset = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+    HANDLE manual = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    std::thread owner([mutex] { WaitForSingleObject(mutex, INFINITE); });
+    owner.join();
+    const std::intptr_t handles[] = {
+        reinterpret_cast<std::intptr_t>(quiet), kTavnNoHandle, reinterpret_cast<std::intptr_t>(autoReset),
+        reinterpret_cast<std::intptr_t>(manual), reinterpret_cast<std::intptr_t>(mutex)};
+    int wakes[5] = {-1, -1, -1, -1, -1};
+    EXPECT_EQ(TavnWaitForHandles(20000, handles, 5, wakes), TavnWakeHangUp);
+    EXPECT_EQ(wakes[0], TavnWakeTimeout);
+    EXPECT_EQ(wakes[1], TavnWakeTimeout);
+    EXPECT_EQ(wakes[2], TavnWakeHandle);
+    EXPECT_EQ(wakes[3], TavnWakeHandle);
+    EXPECT_EQ(wakes[4], TavnWakeHangUp);
+    for (HANDLE h : {quiet, autoReset, manual, mutex}) CloseHandle(h);
+}
+
 }  // namespace

@@ -144,6 +144,25 @@ TEST_F(TavnWaitX11, WakesForSerialInputThenForTheHangUp) {
     unplug.join();
 }
 
+// Several lines at once: the wait says which showed data and which hung up,
+// passing over a slot without a handle.
+TEST_F(TavnWaitX11, TellsEachOfSeveralHandles) {
+    Line quiet, talking, unplugged;
+    talking.Send('C');
+    unplugged.HangUp();
+    const std::intptr_t handles[] = {quiet.Handle(), kTavnNoHandle, talking.Handle(), unplugged.Handle()};
+    int wakes[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(TavnWaitForHandles(20000, handles, 4, wakes), TavnWakeHangUp);
+    EXPECT_EQ(wakes[0], TavnWakeTimeout);
+    EXPECT_EQ(wakes[1], TavnWakeTimeout);
+    EXPECT_EQ(wakes[2], TavnWakeHandle);
+    EXPECT_EQ(wakes[3], TavnWakeHangUp);
+
+    const std::intptr_t calm[] = {quiet.Handle(), kTavnNoHandle};
+    EXPECT_EQ(TavnWaitForHandles(0, calm, 2, wakes), TavnWakeTimeout);
+    EXPECT_EQ(wakes[0], TavnWakeTimeout);
+}
+
 // An exit signal (Ctrl+C) that comes while the loop sleeps ends the sleep;
 // the pump then hands it to the close handler.
 TEST_F(TavnWaitX11, WakesForAnExitSignal) {
