@@ -48,6 +48,7 @@
 
 #include "window/host_key.h"
 #include "window/tavn.h"
+#include "window/tavn_backend.h"
 #include "window/tavn_gl_defaults.h"
 #include "window/tavn_key_rules.h"
 #include "window/tavn_key_translation.h"
@@ -91,10 +92,7 @@ constexpr int kVkF10 = 0x79;
 struct WindowState {
     SDL_Window* mainWindow = nullptr;
     Uint32 windowId = 0;
-    bool doubleBuffered = false;
     SDL_GLContext context = nullptr;
-    TavnCloseHandler closeHandler = nullptr;
-    void* closeContext = nullptr;
     bool pumpActive = false;
     Uint32 buttons = 0;          // SDL button mask after the last button event
     bool keyStatesStale = true;  // the table below predates the last pump
@@ -163,7 +161,7 @@ void MakeCurrent() {
 }
 
 void RequestClose() {
-    if (g.closeHandler && !g.closeHandler(g.closeContext)) return;
+    if (!TavnCloseAllowed()) return;
     DestroyAndExit();
 }
 
@@ -194,7 +192,7 @@ void SetUpContext() {
     std::printf("Depth Bits:   %d\n", depth);
     std::printf("Stencil Bits: %d\n", stencil);
     std::fflush(stdout);
-    if (!g.doubleBuffered) glDrawBuffer(GL_FRONT);
+    if (!TavnIsDoubleBuffered()) glDrawBuffer(GL_FRONT);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(g.mainWindow, &w, &h);
     TavnApply2DDefaults(w, h);
@@ -444,7 +442,7 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     }
     InstallSignalHandlers();
 
-    g.doubleBuffered = doubleBuffered;
+    TavnNoteDoubleBuffered(doubleBuffered);
     // 32 depth bits, as asked for on every platform, have no visual on Mesa.
     g.mainWindow = CreateGlWindow(x, y, width, height, 32);
     if (!g.mainWindow) g.mainWindow = CreateGlWindow(x, y, width, height, 24);
@@ -465,11 +463,6 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     SDL_StartTextInput();
     g.buttons = SDL_GetMouseState(nullptr, nullptr);
     TavnMarkExposed();
-}
-
-void TavnSetCloseHandler(TavnCloseHandler handler, void* context) {
-    g.closeHandler = handler;
-    g.closeContext = context;
 }
 
 void TavnGoToProgramDirectory() {
@@ -625,10 +618,6 @@ int TavnIsKeyDown(int hostKey) {
     return g.virtualKeyDown[static_cast<std::size_t>(vk)] ? 1 : 0;
 }
 
-int TavnLastKeyModifiers() {
-    return TavnMainQueues().LastKeyModifiers();
-}
-
 void TavnSetWindowTitle(const char* utf8) {
     if (g.mainWindow) SDL_SetWindowTitle(g.mainWindow, utf8);
 }
@@ -661,11 +650,11 @@ void TavnClientSize(int* width, int* height) {
     if (g.mainWindow) SDL_GL_GetDrawableSize(g.mainWindow, width, height);
 }
 
-void TavnSwapBuffers() {
-    if (!g.doubleBuffered) {
-        std::fprintf(stderr, "Error! TavnSwapBuffers used in the single-buffered mode.\n");
-        FatalBox(g.mainWindow, "Error! TavnSwapBuffers used in the single-buffered mode.", "Error!", false);
-    }
+void TavnBackendFatal(const char* text, const char* caption) {
+    FatalBox(g.mainWindow, text, caption, false);
+}
+
+void TavnBackendPresent() {
     glFlush();
     SDL_GL_SwapWindow(g.mainWindow);
 }

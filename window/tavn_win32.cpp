@@ -17,6 +17,7 @@
 
 #include "window/host_key.h"
 #include "window/tavn.h"
+#include "window/tavn_backend.h"
 #include "window/tavn_gl_defaults.h"
 #include "window/tavn_key_rules.h"
 #include "window/tavn_palette.h"
@@ -31,12 +32,9 @@ constexpr int kPumpTimerAppLimit = 10;
 
 struct WindowState {
     HWND mainWindow = nullptr;
-    bool doubleBuffered = false;
     HDC dc = nullptr;
     HGLRC rc = nullptr;
     HPALETTE palette = nullptr;
-    TavnCloseHandler closeHandler = nullptr;
-    void* closeContext = nullptr;
     bool pumpActive = false;
     // Key states as last read: the thread's key state changes only as input
     // messages are taken, and the foreground only with an activation or
@@ -103,7 +101,7 @@ void SetUpContext(HWND hwnd) {
     VekSetPixelFormat(g.dc);
     g.rc = wglCreateContext(g.dc);
     wglMakeCurrent(g.dc, g.rc);
-    if (!g.doubleBuffered) glDrawBuffer(GL_FRONT);
+    if (!TavnIsDoubleBuffered()) glDrawBuffer(GL_FRONT);
     TavnApply2DDefaults(hwnd);
 }
 
@@ -232,7 +230,7 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             TavnMarkExposed();
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_CLOSE:
-            if (g.closeHandler && !g.closeHandler(g.closeContext)) return 0;
+            if (!TavnCloseAllowed()) return 0;
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_ERASEBKGND:
         case WM_COMMAND:
@@ -317,7 +315,7 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     wc.lpszClassName = kClassName;
     if (!RegisterClassA(&wc)) return;
 
-    g.doubleBuffered = doubleBuffered;
+    TavnNoteDoubleBuffered(doubleBuffered);
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
     RECT rect = {x, y, x + width - 1, y + height - 1};
@@ -333,11 +331,6 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     DragAcceptFiles(g.mainWindow, TRUE);
     ShowWindow(g.mainWindow, SW_SHOWNORMAL);
     UpdateWindow(g.mainWindow);
-}
-
-void TavnSetCloseHandler(TavnCloseHandler handler, void* context) {
-    g.closeHandler = handler;
-    g.closeContext = context;
 }
 
 void TavnGoToProgramDirectory() {
@@ -455,10 +448,6 @@ int TavnIsKeyDown(int hostKey) {
     return g.inFront && ((g.keyStates[vk] & 0x80) || g.downInPump[vk]) ? 1 : 0;
 }
 
-int TavnLastKeyModifiers() {
-    return TavnMainQueues().LastKeyModifiers();
-}
-
 void TavnSetWindowTitle(const char* utf8) {
     if (!g.mainWindow) return;
     wchar_t title[256] = {};
@@ -487,11 +476,11 @@ void TavnClientSize(int* width, int* height) {
     *height = r.bottom - r.top;
 }
 
-void TavnSwapBuffers() {
-    if (!g.doubleBuffered) {
-        std::fprintf(stderr, "Error! TavnSwapBuffers used in the single-buffered mode.\n");
-        FatalBox(g.mainWindow, "Error! TavnSwapBuffers used in the single-buffered mode.", "Error!");
-    }
+void TavnBackendFatal(const char* text, const char* caption) {
+    FatalBox(g.mainWindow, text, caption);
+}
+
+void TavnBackendPresent() {
     glFlush();
     SwapBuffers(wglGetCurrentDC());
 }

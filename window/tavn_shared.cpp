@@ -1,7 +1,11 @@
-// The queue side of the framework's input functions, the same for every
-// backend: the pump fills the main queues and the exposure flag, these take
-// from them.
+// What every backend of the window framework does alike: the queue side of
+// the input functions (the pump fills the main queues and the exposure flag,
+// these take from them), the close handler, the single-buffer check, delays.
+#include <cstdio>
+
+#include "base/clock.h"
 #include "window/tavn.h"
+#include "window/tavn_backend.h"
 #include "window/tavn_queues.h"
 
 TavnInputQueues& TavnMainQueues() {
@@ -41,6 +45,9 @@ bool TavnNextDrop(std::vector<std::string>* paths) {
 
 namespace {
 int g_exposed = 0;
+TavnCloseHandler g_closeHandler = nullptr;
+void* g_closeContext = nullptr;
+bool g_doubleBuffered = false;
 }  // namespace
 
 void TavnMarkExposed() {
@@ -56,6 +63,39 @@ int TavnTakeExposure() {
 bool TavnInputPending() {
     const TavnInputQueues& q = TavnMainQueues();
     return g_exposed != 0 || q.KeyCount() > 0 || q.CharCount() > 0 || q.MouseCount() > 0;
+}
+
+int TavnLastKeyModifiers() {
+    return TavnMainQueues().LastKeyModifiers();
+}
+
+void TavnSetCloseHandler(TavnCloseHandler handler, void* context) {
+    g_closeHandler = handler;
+    g_closeContext = context;
+}
+
+bool TavnCloseAllowed() {
+    return !g_closeHandler || g_closeHandler(g_closeContext);
+}
+
+void TavnNoteDoubleBuffered(bool on) {
+    g_doubleBuffered = on;
+}
+
+bool TavnIsDoubleBuffered() {
+    return g_doubleBuffered;
+}
+
+void TavnSwapBuffers() {
+    if (!g_doubleBuffered) {
+        std::fprintf(stderr, "Error! TavnSwapBuffers used in the single-buffered mode.\n");
+        TavnBackendFatal("Error! TavnSwapBuffers used in the single-buffered mode.", "Error!");
+    }
+    TavnBackendPresent();
+}
+
+void TavnDelay(int milliseconds) {
+    if (milliseconds > 0) ombrix::ClockDelay(milliseconds);
 }
 
 int TavnWaitForInput(int milliseconds, std::intptr_t handle) {
