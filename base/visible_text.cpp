@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
+
 namespace ombrix {
 namespace {
 
@@ -42,29 +44,6 @@ std::string Utf8(char32_t c) {
     return out;
 }
 
-// The character that starts text and its length in bytes; 0 for a byte that
-// starts no well-formed UTF-8 sequence.
-char32_t Decode(std::string_view text, std::size_t* length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    *length = 1;
-    if (lead < 0x80) return lead;
-    const std::size_t n = lead >= 0xF0 && lead <= 0xF4  ? 4
-                          : lead >= 0xE0                ? 3
-                          : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                        : 0;
-    if (n == 0 || text.size() < n) return 0;
-    char32_t c = lead & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    *length = n;
-    return c;
-}
-
 }  // namespace
 
 std::string VisibleChar(char32_t c) {
@@ -89,12 +68,13 @@ std::string VisibleText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        std::size_t length = 1;
-        const char32_t c = Decode(utf8, &length);
+        const Utf8Sequence sequence = ReadUtf8(utf8);
+        const std::size_t length = sequence.length;
+        const char32_t c = sequence.c.value_or(0);
         if (c == '\n' && length == utf8.size()) {
             out += '\n';
-        } else if (c == 0 && utf8[0] != '\0') {
-            out += VisibleByte(static_cast<unsigned char>(utf8[0]));
+        } else if (!sequence.c) {
+            for (std::size_t i = 0; i < length; ++i) out += VisibleByte(static_cast<unsigned char>(utf8[i]));
         } else if (c >= 0x20 && c != 0x7F && !IsInvisible(c)) {
             out.append(utf8.substr(0, length));
         } else {

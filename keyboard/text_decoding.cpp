@@ -1,5 +1,6 @@
 #include "keyboard/text_decoding.h"
 
+#include "base/utf8.h"
 #include "keyboard/shift_jis_table.h"
 
 namespace ombrix {
@@ -7,10 +8,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kByteOrderMark = 0xFEFF;
-
-bool IsContinuation(std::uint8_t b) {
-    return (b & 0xC0) == 0x80;
-}
 
 // Index of a Shift-JIS lead or trail byte within its table dimension, or -1.
 int LeadIndex(std::uint8_t b) {
@@ -46,47 +43,6 @@ void AppendUtf8(char32_t c, std::string& out) {
         out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
-}
-
-// One UTF-8 sequence read at the start of bytes: its character, or nothing
-// when it is malformed (overlong, a surrogate, above U+10FFFF, cut short, a
-// stray continuation or an impossible lead byte), and the bytes it spans: a
-// malformed sequence spans its lead byte and the continuation bytes that follow.
-struct Utf8Sequence {
-    std::optional<char32_t> c;
-    std::size_t length = 1;
-};
-
-Utf8Sequence ReadUtf8(std::span<const std::uint8_t> bytes) {
-    const std::uint8_t lead = bytes[0];
-    if (lead < 0x80) return {lead, 1};
-    // Sequence length, payload bits of the lead byte, smallest value of that length.
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-        min = 0x10000;
-    } else {
-        return {std::nullopt, 1};
-    }
-    std::size_t taken = 1;
-    while (taken < length && taken < bytes.size() && IsContinuation(bytes[taken])) {
-        c = (c << 6) | (bytes[taken] & 0x3F);
-        ++taken;
-    }
-    if (taken != length || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {std::nullopt, taken};
-    return {c, length};
 }
 
 std::optional<std::u32string> DecodeAscii(std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,9 @@
 #include "window/tavn_key_translation.h"
 
 #include <cstdint>
+#include <string_view>
+
+#include "base/utf8.h"
 
 using namespace ombrix::scancode;
 
@@ -171,47 +174,17 @@ int TavnSdlKeyDownChar(int vk, bool ctrl, bool alt) {
 
 std::vector<int> TavnUtf8ToCharCodes(const char* text) {
     std::vector<int> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            out.push_back(static_cast<int>(lead));
-            ++p;
-            continue;
-        }
-        int extra = 0;
-        std::uint32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            ++p;
-            continue;
-        }  // stray continuation or invalid lead byte
-        int i = 1;
-        for (; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) break;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (i <= extra) {
-            p += i;
-            continue;
-        }  // truncated sequence
-        p += extra + 1;
-        static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const ombrix::Utf8Sequence sequence = ombrix::ReadUtf8(rest);
+        rest.remove_prefix(sequence.length);
+        if (!sequence.c) continue;  // malformed: dropped
+        const std::uint32_t cp = *sequence.c;
         if (cp < 0x10000) {
             out.push_back(static_cast<int>(cp));
         } else {
-            cp -= 0x10000;
-            out.push_back(static_cast<int>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<int>(0xDC00 + (cp & 0x3FF)));
+            out.push_back(static_cast<int>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<int>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         }
     }
     return out;
