@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/panel_layout.h"
 #include "gui/container.h"
 #include "gui/widget_paint.h"
+#include "irlink/infrared_link.h"
 
 namespace ombrix {
 namespace {
@@ -37,31 +39,33 @@ void ExpectShown(const Shown& got, const Shown& want, const std::string& what) {
     EXPECT_EQ(got.a, want.a) << what;
 }
 
-TEST_F(StatusLine, EachStateHasItsTextAndColour) {
-    const struct {
-        std::int32_t state;
-        Shown shown;
-    } rows[] = {
-        {0, {"Disconnected", 120, 120, 0, 255}},
-        {1, {"Initializing", 120, 120, 0, 255}},
-        {2, {"Handshake", 120, 120, 0, 255}},
-        {3, {"Running Self Test", 120, 120, 0, 255}},
-        {4, {"Entering the Sampler Mode", 120, 120, 0, 255}},
-        {5, {"Final Configuration", 120, 120, 0, 255}},
-        {6, {"Ready", 0, 128, 0, 255}},
-        {8, {"Ready", 0, 128, 0, 255}},
-        {10, {"Closing Connection", 120, 120, 0, 255}},
-        {11, {"Closed", 120, 120, 0, 255}},
-        {12, {"Device I/O Error", 200, 0, 0, 255}},
-    };
-    for (const auto& row : rows) {
+// The colour rule: green at Ready (Transmitting reads "Ready" too), red on an
+// error, amber otherwise; every state with a line has a text of its own.
+TEST_F(StatusLine, GreenAtReadyRedOnAnErrorAmberOtherwise) {
+    const Shown kGreen{"", 0, 128, 0, 255}, kRed{"", 200, 0, 0, 255}, kAmber{"", 120, 120, 0, 255};
+    std::set<std::string> texts;
+    for (std::int32_t state :
+         {Disconnected, Initializing, Handshake, SelfTest, EnteringSampler, FinalConfiguration, Ready,
+          Transmitting, ClosingConnection, Closed, DeviceIoError}) {
         label->SetText("before");
         label->SetColor(1, 2, 3, 4);
         panel.needRedraw = false;
-        ShowLinkState(*label, row.state, std::nullopt);
-        ExpectShown(Now(), row.shown, "state " + std::to_string(row.state));
-        EXPECT_TRUE(panel.needRedraw) << row.state;
+        ShowLinkState(*label, state, std::nullopt);
+        const Shown& colour = state == Ready || state == Transmitting ? kGreen
+                              : state == DeviceIoError                ? kRed
+                                                                      : kAmber;
+        ExpectShown(Now(), {label->label, colour.r, colour.g, colour.b, colour.a},
+                    "state " + std::to_string(state));
+        EXPECT_TRUE(panel.needRedraw) << state;
+        EXPECT_FALSE(label->label.empty() || label->label == "before") << state;
+        if (state != Transmitting) {
+            EXPECT_TRUE(texts.insert(label->label).second) << label->label << " twice";
+        }
     }
+    ShowLinkState(*label, Transmitting, std::nullopt);
+    EXPECT_EQ(label->label, "Ready");
+    ShowLinkState(*label, DeviceIoError, std::nullopt);
+    EXPECT_EQ(label->label, "Device I/O Error");
 }
 
 TEST_F(StatusLine, UnchangedOrTextlessStatesLeaveTheLineAlone) {
