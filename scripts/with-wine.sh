@@ -12,11 +12,10 @@ trap cleanup EXIT
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w 2>/dev/null || true
 # Keep Wine's own serial ports (a real UART among them) out of COM1..COM31.
+# This leaves one persistent server with Wine's services running, detached
+# from our output: processes that a test would otherwise start keep the
+# test's output pipe open after it ends, and CTest waits for it.
 "$(dirname "$0")/wine-ports.sh"
-# One persistent server with Wine's services and desktop already running and
-# detached from our output: processes that a test would otherwise start keep
-# the test's output pipe open after it ends, and CTest waits for it.
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# The desktop too.
 wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null || true
 "$@"

@@ -79,6 +79,12 @@ def check(cond, what, detail=""):
     return cond
 
 
+def visible_window(name):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True, text=True)
+    ids = r.stdout.split()
+    return ids[0] if ids else None
+
+
 def wait_for(cond, seconds, step=0.1):
     end = time.monotonic() + seconds
     while True:
@@ -296,21 +302,26 @@ class Session:
         self.started = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdout=open(self.out, "w"),
                                      stderr=subprocess.STDOUT)
-        self.win = self.find_window("^Ombrix", 60)
+        self.win = self.window_of_program("^Ombrix")
         self.window_seen = time.monotonic()
         if not self.win:
-            fail("no window titled Ombrix")
+            fail("no window titled Ombrix: the program ended with status %s first" % self.proc.returncode)
             print(self.console()[-3000:])
             raise SystemExit(1)
         self.focus(self.win)
 
     def find_window(self, name, seconds):
-        def search():
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                               capture_output=True, text=True)
-            ids = r.stdout.split()
-            return ids[0] if ids else None
-        return wait_for(search, seconds, 0.2)
+        return wait_for(lambda: visible_window(name), seconds, 0.2)
+
+    def window_of_program(self, name):
+        """The program's window once it shows; None when the program ends first.
+        As long as the program runs it is waited for: a loaded machine takes
+        what it takes, and the test's own time-out ends a program that hangs."""
+        while True:
+            win = visible_window(name)
+            if win or self.proc.poll() is not None:
+                return win or visible_window(name)
+            time.sleep(0.2)
 
     def focus(self, win):
         subprocess.run(["xdotool", "windowfocus", "--sync", win], capture_output=True, timeout=10)

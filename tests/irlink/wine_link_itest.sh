@@ -24,7 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$root/scripts/wine-ports.sh" "$port=$link"
+"$root/scripts/wine-ports.sh" "$port=$link" || { echo "FAIL: the prefix does not name COM$port"; exit 1; }
 
 failures=0
 run_case() {
