@@ -6,8 +6,8 @@
 // How the bitmap font renderer walks UTF-8 text: a character beyond ASCII
 // takes two cells, every other character one.
 
-// The character at offset `at`, moving `at` past it; a byte that does not
-// start a well-formed sequence is U+FFFD and is passed alone.
+// The character at offset `at`, moving `at` past it; a malformed sequence
+// is one U+FFFD (ReadUtf8 says how far it reaches).
 char32_t VekNextCharacter(std::string_view text, std::size_t& at);
 
 inline int VekCharacterCells(char32_t c) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+
+#include "base/utf8.h"
 
 namespace {
 
@@ -45,32 +48,14 @@ bool MeasureWide(const FtFont& font, const std::vector<char32_t>& codes, int ppe
 }  // namespace
 
 void CollectWideCodes(const std::string& utf8, std::vector<char32_t>& codes, bool& ok) {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
-        if (extra < 0 || b > 0xF4 || i + static_cast<std::size_t>(extra) >= utf8.size()) {
+    for (std::string_view rest(utf8); !rest.empty();) {
+        const ombrix::Utf8Sequence sequence = ombrix::ReadUtf8(rest);
+        rest.remove_prefix(sequence.length);
+        if (!sequence.c) {
             ok = false;
-            ++i;
-            continue;
+        } else if (*sequence.c >= 0x80) {
+            codes.push_back(*sequence.c);
         }
-        char32_t c = b & (0x3F >> extra);
-        bool good = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto t = static_cast<unsigned char>(utf8[i + k]);
-            if ((t & 0xC0) != 0x80) good = false;
-            c = (c << 6) | (t & 0x3F);
-        }
-        if (!good) {
-            ok = false;
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-        codes.push_back(c);
     }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
