@@ -112,9 +112,9 @@ def convert(markdown):
 
 def guide_markdown(markdown):
     """The README's part that the guide is made from, as Markdown."""
-    spec = importlib.util.spec_from_file_location("readme_text", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("readme_text", SCRIPT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.TREE_ONLY.sub("", markdown.split(module.END_MARK)[0])
 
 
