@@ -27,6 +27,18 @@ enum class PadButton : std::uint8_t {
 
 inline constexpr std::size_t kPadButtonCount = static_cast<std::size_t>(PadButton::Count);
 
+// A joystick without a game-pad mapping: its first buttons, in this order.
+inline constexpr PadButton kJoystickButtons[] = {PadButton::A,
+                                                 PadButton::B,
+                                                 PadButton::X,
+                                                 PadButton::Y,
+                                                 PadButton::LeftShoulder,
+                                                 PadButton::RightShoulder,
+                                                 PadButton::Back,
+                                                 PadButton::Start,
+                                                 PadButton::LeftStick,
+                                                 PadButton::RightStick};
+
 // Pads read at once.
 inline constexpr std::size_t kMaxPads = 4;
 

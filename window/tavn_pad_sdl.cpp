@@ -16,6 +16,7 @@
 
 namespace {
 
+using ombrix::kJoystickButtons;
 using ombrix::PadButton;
 using ombrix::PadState;
 
@@ -60,18 +61,6 @@ constexpr ButtonRow kButtons[] = {
     {PadButton::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
     {PadButton::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
 };
-
-// A joystick without mapping: its buttons in this order.
-constexpr PadButton kJoystickButtons[] = {PadButton::A,
-                                          PadButton::B,
-                                          PadButton::X,
-                                          PadButton::Y,
-                                          PadButton::LeftShoulder,
-                                          PadButton::RightShoulder,
-                                          PadButton::Back,
-                                          PadButton::Start,
-                                          PadButton::LeftStick,
-                                          PadButton::RightStick};
 
 std::string GuidText(SDL_JoystickGUID guid) {
     char text[64];

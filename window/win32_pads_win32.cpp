@@ -4,6 +4,7 @@
 
 namespace {
 
+using ombrix::kJoystickButtons;
 using ombrix::PadButton;
 using ombrix::PadState;
 
@@ -28,18 +29,6 @@ constexpr XInputButton kXInputButtons[] = {
     {XINPUT_GAMEPAD_DPAD_LEFT, PadButton::Left},
     {XINPUT_GAMEPAD_DPAD_RIGHT, PadButton::Right},
 };
-
-// A joystick's buttons 1 to 10 in this order.
-constexpr PadButton kJoystickButtons[] = {PadButton::A,
-                                          PadButton::B,
-                                          PadButton::X,
-                                          PadButton::Y,
-                                          PadButton::LeftShoulder,
-                                          PadButton::RightShoulder,
-                                          PadButton::Back,
-                                          PadButton::Start,
-                                          PadButton::LeftStick,
-                                          PadButton::RightStick};
 
 std::int16_t Clamp16(long v) {
     return static_cast<std::int16_t>(std::clamp<long>(v, -32768, 32767));
