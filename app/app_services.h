@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "irlink/serial_device.h"
 #include "window/tavn_pad.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/app_services.h"
-#include "app/panel_layout.h"
-#include "app/panel_mirror.h"
-#include "app/port_chooser.h"
+#include "app/panel/panel_layout.h"
+#include "app/panel/panel_mirror.h"
+#include "app/ports/port_chooser.h"
 #include "app/request.h"
 #include "app/watched_file.h"
 #include "base/clock.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/panel/status_display.h"
 #include "app/request.h"
-#include "app/status_display.h"
 #include "keyboard/arrow_mapping.h"
 
 namespace ombrix {

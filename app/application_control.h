@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/control_target.h"
+#include "app/control/control_target.h"
 #include "keyboard/fm77av_key.h"
 
 namespace ombrix {

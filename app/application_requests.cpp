@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/com_log_file.h"
+#include "app/ports/com_log_file.h"
 #include "base/user_message.h"
 
 namespace ombrix {

@@ -19,7 +19,7 @@ struct UserMessage {
 void Report(MessageId id, MessageArgs args = {});
 
 // While the console is copied into the log, a console line of Report is
-// framed for the copy, which splits it (app/console_split.h): the log takes
+// framed for the copy, which splits it (app/desktop/console_split.h): the log takes
 // "[Identifier] English text", the console the text in the display language.
 inline constexpr char kReportLogStart = '\x1e';
 inline constexpr char kReportConsoleStart = '\x1f';

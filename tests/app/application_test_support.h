@@ -8,7 +8,7 @@
 
 #include "app/app_services.h"
 #include "app/application.h"
-#include "app/panel_layout.h"
+#include "app/panel/panel_layout.h"
 #include "window/tavn.h"
 
 namespace ombrix {

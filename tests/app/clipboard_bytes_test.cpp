@@ -1,4 +1,4 @@
-#include "app/clipboard_bytes.h"
+#include "app/desktop/clipboard_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/com_log_file.h"
+#include "app/ports/com_log_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/console_split.h"
+#include "app/desktop/console_split.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The control protocol without a socket: lines in, replies and events out,
 // against a target that refuses what the program would refuse.
-#include "app/control_service.h"
+#include "app/control/control_service.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/control_line_reader.h"
-#include "app/control_text_check.h"
+#include "app/control/control_line_reader.h"
+#include "app/control/control_text_check.h"
 #include "base/clock.h"
 #include "base/user_message.h"
 #include "keyboard/fm77av_key.h"

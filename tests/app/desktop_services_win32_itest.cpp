@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/desktop_services.h"
+#include "app/desktop/desktop_services.h"
 
 namespace ombrix {
 namespace {

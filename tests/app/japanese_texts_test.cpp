@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/panel_labels.h"
-#include "app/panel_layout.h"
+#include "app/panel/panel_labels.h"
+#include "app/panel/panel_layout.h"
 #include "base/message_table.h"
 #include "render/glyph_set.h"
 #include "render/text_cells.h"

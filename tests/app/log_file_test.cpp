@@ -1,4 +1,4 @@
-#include "app/log_file.h"
+#include "app/settings/log_file.h"
 
 #include <gtest/gtest.h>
 

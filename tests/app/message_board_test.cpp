@@ -1,4 +1,4 @@
-#include "app/message_board.h"
+#include "app/panel/message_board.h"
 
 #include <gtest/gtest.h>
 

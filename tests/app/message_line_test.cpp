@@ -1,4 +1,4 @@
-#include "app/message_line.h"
+#include "app/panel/message_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/panel_colours.h"
+#include "app/panel/panel_colours.h"
 
 #include <gtest/gtest.h>
 

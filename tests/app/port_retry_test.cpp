@@ -1,4 +1,4 @@
-#include "app/port_retry.h"
+#include "app/ports/port_retry.h"
 
 #include <gtest/gtest.h>
 

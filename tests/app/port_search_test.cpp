@@ -1,4 +1,4 @@
-#include "app/port_search.h"
+#include "app/ports/port_search.h"
 
 #include <gtest/gtest.h>
 

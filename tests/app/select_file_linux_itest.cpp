@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_services.h"
+#include "app/desktop/desktop_services.h"
 #include "tests/support/captured_stdout.h"
 
 namespace ombrix {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "app/console_tee.h"
-#include "app/session_log.h"
+#include "app/desktop/console_tee.h"
+#include "app/settings/session_log.h"
 #include "tests/support/temp_folder.h"
 
 namespace ombrix {

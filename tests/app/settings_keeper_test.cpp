@@ -1,4 +1,4 @@
-#include "app/settings_keeper.h"
+#include "app/settings/settings_keeper.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings_file.h"
+#include "app/settings/settings_file.h"
 #include "base/user_message.h"
 #include "tests/support/captured_stdout.h"
 #include "tests/support/temp_folder.h"

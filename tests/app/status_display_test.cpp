@@ -1,11 +1,11 @@
-#include "app/status_display.h"
+#include "app/panel/status_display.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "app/panel_layout.h"
+#include "app/panel/panel_layout.h"
 #include "gui/container.h"
 #include "gui/widget_paint.h"
 #include "irlink/infrared_link.h"

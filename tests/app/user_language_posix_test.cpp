@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/user_language.h"
+#include "app/desktop/user_language.h"
 
 namespace ombrix {
 namespace {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message_line.h"
-#include "app/panel_layout.h"
+#include "app/panel/message_line.h"
+#include "app/panel/panel_layout.h"
 #include "base/message_table.h"
 #include "irdevice/frame_decoder.h"
 #include "keyboard/fm77av_key.h"

@@ -55,7 +55,7 @@ BLUE = (0, 0, 255)
 YELLOW = (255, 255, 0)
 WHITE = (255, 255, 255)
 GREEN = (0, 128, 0)
-RED = (200, 0, 0)  # app/panel_colours.h
+RED = (200, 0, 0)  # app/panel/panel_colours.h
 BRIGHT_GREEN = (0, 100, 0)  # the auto-typing line
 BLACK = (0, 0, 0)
 

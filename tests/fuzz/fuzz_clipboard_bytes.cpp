@@ -2,7 +2,7 @@
 // 8-bit input: what comes out is well-formed UTF-8 closed by one zero byte.
 #include <string>
 
-#include "app/clipboard_bytes.h"
+#include "app/desktop/clipboard_bytes.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace ombrix;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_service.h"
+#include "app/control/control_service.h"
 #include "base/version.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,0 +1,92 @@
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/control/control_connection.h"
+#include "base/clock.h"
+
+namespace ombrix {
+
+struct ControlConnection::Impl {
+    ~Impl() {
+        if (fd >= 0) close(fd);
+    }
+    int fd = -1;
+    std::string buffer;
+};
+
+ControlConnection::ControlConnection() : impl_(std::make_unique<Impl>()) {}
+ControlConnection::~ControlConnection() = default;
+
+ControlConnection::Outcome ControlConnection::Connect(const std::string& address, std::string* problem) {
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    if (address.empty() || address.size() >= sizeof name.sun_path) {
+        *problem = "the socket path " + address + " is empty or too long";
+        return Outcome::Failed;
+    }
+    std::memcpy(name.sun_path, address.c_str(), address.size());
+    impl_->fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (impl_->fd < 0) {
+        *problem = std::string("cannot make a socket: ") + std::strerror(errno);
+        return Outcome::Failed;
+    }
+    if (connect(impl_->fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0)
+        return Outcome::Connected;
+    const int error = errno;
+    *problem = "cannot connect to " + address + ": " + std::strerror(error);
+    return error == ENOENT || error == ECONNREFUSED ? Outcome::NoneRunning : Outcome::Failed;
+}
+
+bool ControlConnection::Send(const std::string& line) {
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t sent = send(impl_->fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        done += static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+std::optional<std::string> ControlConnection::ReadLine(std::int64_t timeoutMs, bool* timedOut) {
+    *timedOut = false;
+    const ClockTicks start = ClockNow();
+    for (;;) {
+        const std::size_t lf = impl_->buffer.find('\n');
+        if (lf != std::string::npos) {
+            std::string line = impl_->buffer.substr(0, lf);
+            impl_->buffer.erase(0, lf + 1);
+            return line;
+        }
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const std::int64_t left = timeoutMs - ElapsedMilliseconds(start, ClockNow());
+            if (left <= 0) {
+                *timedOut = true;
+                return std::nullopt;
+            }
+            wait = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
+        }
+        pollfd p{impl_->fd, POLLIN, 0};
+        const int ready = poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return std::nullopt;
+        if (ready == 0) continue;
+        char chunk[65536];
+        const ssize_t got = recv(impl_->fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        impl_->buffer.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace ombrix

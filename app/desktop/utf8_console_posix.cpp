@@ -1,0 +1,7 @@
+#include "app/desktop/utf8_console.h"
+
+namespace ombrix {
+
+void UseUtf8Console() {}
+
+}  // namespace ombrix

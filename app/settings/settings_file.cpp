@@ -1,0 +1,75 @@
+#include "app/settings/settings_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings/data_folders.h"
+
+namespace ombrix {
+namespace {
+
+constexpr int kFreeBadNames = 9;
+
+}  // namespace
+
+SettingsLoad LoadSettingsFile(const std::string& path) {
+    SettingsLoad load;
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(path), error)) return load;
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    if (!in.is_open()) {
+        load.problems.push_back("it cannot be read (" + std::string(std::strerror(errno)) + ")");
+        return load;
+    }
+    // One byte more than the limit tells a file that is too large.
+    std::string text(kMaxSettingsBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    in.close();
+    SettingsRead read = ParseSettings(text);
+    load.settings = read.settings;
+    load.problems = std::move(read.problems);
+    if (load.problems.empty()) return load;
+    const std::string bad = (std::filesystem::path(path).parent_path() / "settings.bad").string();
+    if (ReplaceFileWith(path, bad, nullptr)) {
+        load.keptAs = bad;
+        return load;
+    }
+    // settings.bad is a folder, read-only or held open: a name nothing has yet.
+    for (int n = 1; n <= kFreeBadNames; ++n) {
+        const std::string other = bad + "." + std::to_string(n);
+        const auto there = std::filesystem::symlink_status(std::filesystem::path(other), error);
+        if (there.type() == std::filesystem::file_type::not_found && ReplaceFileWith(path, other, nullptr)) {
+            load.keptAs = other;
+            break;
+        }
+    }
+    return load;
+}
+
+bool SaveSettingsFile(const std::string& path, const Settings& settings, std::string* reason) {
+    const std::string temporary = path + ".new." + InstanceUniqueSuffix();
+    const std::string text = FormatSettings(settings);
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        if (reason) *reason = "the disk took only part of it";
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (!ReplaceFileWith(temporary, path, reason)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ombrix

@@ -1,7 +1,0 @@
-#include "app/utf8_console.h"
-
-namespace ombrix {
-
-void UseUtf8Console() {}
-
-}  // namespace ombrix
