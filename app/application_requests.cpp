@@ -89,7 +89,7 @@ RequestOutcome Application::Do(const Request& request) {
             break;
         case RequestKind::TypeText:
             StartAutoTypeText(request.bytes, TypingPace{request.lineWaitMs, settings.charWaitMs},
-                              TextSource{"the text", false});
+                              TextSource{});
             NoteTextStarted();
             break;
         case RequestKind::Paste:
@@ -162,7 +162,7 @@ void Application::StartPaste() {
         ReportOnConsole(MessageId::PasteWithoutMemory);
         bytes = {0};
     }
-    StartAutoTypeText(std::move(bytes), Pace(true), TextSource{"the clipboard text", false});
+    StartAutoTypeText(std::move(bytes), Pace(true), TextSource{{}, false, MessageId::ClipboardText});
     NoteTextStarted();
     ignoreNextClick = true;
 }

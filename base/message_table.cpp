@@ -116,7 +116,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "入力中 {line}/{lines} 行 {percent}% 送信機待ち"},
     {AutoTypingLineWaits, "AutoTypingLineWaits", "line {line}/{lines} {percent}% waiting",
      "{line}/{lines} 行 {percent}% 待ち"},
-    // {lines} and {characters} are counts with their noun ("28 lines", "1 character"), {nokey} too.
+    // {lines}, {characters} and {nokey} are counts with their noun (CountLines, CountOneCharacter …),
+    // {where} a NoKeyAt entry.
     {TextTyped, "TextTyped", "Typed {name}: {lines}, {characters} in {time}.",
      "{name} を入力しました: {lines}、{characters}、{time}。"},
     {TextTypedWithNoKey, "TextTypedWithNoKey",
@@ -329,6 +330,36 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {PortSilentAtSetUp, "PortSilentAtSetUp",
      "{port} opened but did not finish its set-up: check the transmitter's power, cable and firmware.",
      "{port} は開きましたが、設定が終わりません。送信機の電源、ケーブル、ファームウェアを確かめてください。"},
+    // Pieces said inside other entries: a text without a file name, counts with their noun, the lines
+    // of the end line.
+    {TextName, "TextName", "the text", "テキスト"},
+    {TextNameAtStart, "TextNameAtStart", "The text", "テキスト"},
+    {CountOneLine, "CountOneLine", "1 line", "1 行"},
+    {CountLines, "CountLines", "{count} lines", "{count} 行"},
+    {CountOneCharacter, "CountOneCharacter", "1 character", "1 文字"},
+    {CountCharacters, "CountCharacters", "{count} characters", "{count} 文字"},
+    {NoKeyAtLine, "NoKeyAtLine", "line {lines}", "{lines} 行目"},
+    {NoKeyAtLines, "NoKeyAtLines", "lines {lines}", "{lines} 行目"},
+    {NoKeyAtLinesAndMore, "NoKeyAtLinesAndMore", "lines {lines} and {more} more",
+     "{lines} 行目ほか {more} 行"},
+    {TextIsBytes, "TextIsBytes",
+     "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte (bytes from 128 up have no key).",
+     "テキストは UTF-8 でも Shift-JIS でもないので、1 バイトずつ入力します（128 以上のバイトにはキーが"
+     "ありません）。"},
+    {AutoTypingEncoding, "AutoTypingEncoding", "Auto-typing {encoding} text.",
+     "{encoding} のテキストとして自動入力します。"},
+    {AutoTypingFrom, "AutoTypingFrom",
+     "Auto-typing {name} from line {line} of {lines}; line wait {lineWait} ms, character wait {charWait} ms.",
+     "{name} を {lines} 行中 {line} 行目から自動入力します（1 行ごとに {lineWait} ms、1 文字ごとに "
+     "{charWait} ms 待つ）。"},
+    {UntypableTypedAsSpace, "UntypableTypedAsSpace", "  {character}", "  {character}"},
+    {UntypableSkipped, "UntypableSkipped", "  {character} (skipped)", "  {character}（読み飛ばします）"},
+    {TextNeedsTooMuchMemory, "TextNeedsTooMuchMemory", "Not enough memory to auto-type the text.",
+     "メモリが足りないので、テキストを自動入力できません。"},
+    {AutoTypingWaitsForLink, "AutoTypingWaitsForLink",
+     "The transmitter failed; auto-typing waits for it ({percent}% typed).",
+     "送信機でエラーが起きました。自動入力は送信機が戻るのを待ちます（{percent}% 入力済み）。"},
+    {ClipboardText, "ClipboardText", "the clipboard text", "クリップボードのテキスト"},
 }};
 
 constexpr bool RowsFollowTheEnum() {
@@ -339,7 +370,8 @@ constexpr bool RowsFollowTheEnum() {
 }
 static_assert(RowsFollowTheEnum(), "the table's rows follow MessageId");
 
-std::string FormatWith(std::string_view text, const MessageArg* args, std::size_t count, bool forPanel) {
+std::string FormatWith(std::string_view text, const MessageArg* args, std::size_t count, bool forPanel,
+                       Language language) {
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
@@ -355,6 +387,8 @@ std::string FormatWith(std::string_view text, const MessageArg* args, std::size_
         }
         if (found == nullptr) {
             out.append(text.substr(open, close - open + 1));
+        } else if (found->nested) {
+            out.append(found->nested->Text(language, forPanel));
         } else {
             out.append(forPanel && !found->panel.empty() ? found->panel : found->value);
         }
@@ -370,12 +404,25 @@ const MessageEntry& MessageEntryOf(MessageId id) {
     return kMessages.at(static_cast<std::size_t>(id));
 }
 
-std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel) {
-    return FormatWith(text, args.begin(), args.size(), forPanel);
+MessageArg::MessageArg(std::string_view n, Message message)
+    : name(n), nested(std::make_shared<const Message>(std::move(message))) {}
+
+std::string Message::Text(Language language, bool forPanel) const {
+    if (id == MessageId::Count) return {};
+    return FormatMessage(MessageEntryOf(id).Text(language), args, forPanel, language);
 }
 
-std::string FormatMessage(std::string_view text, const std::vector<MessageArg>& args, bool forPanel) {
-    return FormatWith(text, args.data(), args.size(), forPanel);
+std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel, Language language) {
+    return FormatWith(text, args.begin(), args.size(), forPanel, language);
+}
+
+std::string FormatMessage(std::string_view text, const std::vector<MessageArg>& args, bool forPanel,
+                          Language language) {
+    return FormatWith(text, args.data(), args.size(), forPanel, language);
+}
+
+std::string MessageText(MessageId id, Language language, MessageArgs args, bool forPanel) {
+    return FormatMessage(MessageEntryOf(id).Text(language), args, forPanel, language);
 }
 
 }  // namespace ombrix

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -165,20 +166,50 @@ enum class MessageId {
     PortSilentAtHandshake,
     PortSilentAtModel,
     PortSilentAtSetUp,
+    TextName,
+    TextNameAtStart,
+    CountOneLine,
+    CountLines,
+    CountOneCharacter,
+    CountCharacters,
+    NoKeyAtLine,
+    NoKeyAtLines,
+    NoKeyAtLinesAndMore,
+    TextIsBytes,
+    AutoTypingEncoding,
+    AutoTypingFrom,
+    UntypableTypedAsSpace,
+    UntypableSkipped,
+    TextNeedsTooMuchMemory,
+    AutoTypingWaitsForLink,
+    ClipboardText,
     Count
 };
 
+struct Message;
+
 // One value for a "{name}" of the text; `panel` (when not empty) stands in
-// for it on the message line, whose font has only ASCII.
+// for it on the message line, whose font has only ASCII. A nested message
+// ("28 lines") is said in the language of the text around it.
 struct MessageArg {
     MessageArg(std::string_view n, std::string v, std::string p = {})
         : name(n), value(std::move(v)), panel(std::move(p)) {}
+    MessageArg(std::string_view n, Message nested);
 
     std::string_view name;
     std::string value;
     std::string panel;
+    std::shared_ptr<const Message> nested;
 };
 using MessageArgs = std::initializer_list<MessageArg>;
+
+// A message with its arguments, to be said later or inside another.
+struct Message {
+    MessageId id = MessageId::Count;  // Count: none
+    std::vector<MessageArg> args;
+
+    std::string Text(Language language, bool forPanel = false) const;
+};
 
 struct MessageEntry {
     MessageId id;
@@ -194,8 +225,13 @@ struct MessageEntry {
 const MessageEntry& MessageEntryOf(MessageId id);
 
 // The text with its arguments in place; a "{name}" no argument has stays as
-// written. `forPanel` takes each argument's panel form where it has one.
-std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel = false);
-std::string FormatMessage(std::string_view text, const std::vector<MessageArg>& args, bool forPanel = false);
+// written. `forPanel` takes each argument's panel form where it has one;
+// nested messages are said in `language`.
+std::string FormatMessage(std::string_view text, MessageArgs args, bool forPanel = false,
+                          Language language = Language::English);
+std::string FormatMessage(std::string_view text, const std::vector<MessageArg>& args, bool forPanel = false,
+                          Language language = Language::English);
+// The entry's text in a language with its arguments in place.
+std::string MessageText(MessageId id, Language language, MessageArgs args = {}, bool forPanel = false);
 
 }  // namespace ombrix

@@ -31,9 +31,8 @@ void Show(MessageId id, std::string text) {
 // Flushed: the line is in a pipe or the log at once, in its place among the others.
 void ReportOnConsole(MessageId id, MessageArgs args) {
     const MessageEntry& entry = MessageEntryOf(id);
-    const std::string_view text = entry.Text(DisplayLanguage());
-    const std::string console = VisibleText(FormatMessage(text, args));
-    const std::string english = VisibleText(FormatMessage(entry.english, args));
+    const std::string console = VisibleText(MessageText(id, DisplayLanguage(), args));
+    const std::string english = VisibleText(MessageText(id, Language::English, args));
     if (g_framed && Frameable(console) && Frameable(english)) {
         std::printf("%c[%.*s] %s%c%s\n", kReportLogStart, static_cast<int>(entry.name.size()),
                     entry.name.data(), english.c_str(), kReportConsoleStart, console.c_str());
@@ -53,7 +52,7 @@ void FrameReportsForTheLog(bool on) {
 }
 
 void ReportOnPanel(MessageId id, MessageArgs args) {
-    Show(id, VisibleText(FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args, true)));
+    Show(id, VisibleText(MessageText(id, DisplayLanguage(), args, true)));
 }
 
 void EmptyMessageLine() {

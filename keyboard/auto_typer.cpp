@@ -17,8 +17,17 @@ namespace {
 // Lines the end line names at most.
 constexpr std::size_t kMaxNamedLines = 10;
 
-std::string Plural(std::uint64_t n, const char* one, const char* many) {
-    return WithThousands(n) + " " + (n == 1 ? one : many);
+// "1 line", "28 lines"; the Japanese takes its counter.
+Message Count(std::uint64_t n, MessageId one, MessageId many) {
+    return n == 1 ? Message{one, {}} : Message{many, {{"count", WithThousands(n)}}};
+}
+
+// {name}: the file's, or what the text is said as without one ("the clipboard text").
+MessageArg NameArg(const TextSource& source, bool sentenceStart = false) {
+    if (!source.name.empty()) return MessageArg("name", source.name);
+    const bool plain = source.unnamed == MessageId::TextName;
+    return MessageArg("name",
+                      Message{sentenceStart && plain ? MessageId::TextNameAtStart : source.unnamed, {}});
 }
 
 std::string CodePoint(char32_t c) {
@@ -44,27 +53,24 @@ void ReportNoKey(const TextSurvey& survey) {
                 {"column", std::to_string(first->column)}});
     }
     for (const UntypableCharacter& u : survey.untypable) {
-        std::printf("  %s%s\n", UntypableLine(u).c_str(), u.typedAsSpace ? "" : " (skipped)");
+        ReportOnConsole(u.typedAsSpace ? MessageId::UntypableTypedAsSpace : MessageId::UntypableSkipped,
+                        {{"character", UntypableLine(u)}});
     }
 }
 
-// Flushed: the lines concern the text that starts now, whatever the console buffers.
 void ReportStart(const DecodedText& text, const TextSurvey& survey, const TextSource& source,
                  std::uint64_t fromLine, const TypingPace& pace) {
     if (text.encoding == TextEncoding::Bytes) {
-        std::printf(
-            "The text is neither UTF-8 nor Shift-JIS; typing it byte by byte (bytes from 128 up have "
-            "no key).\n");
+        ReportOnConsole(MessageId::TextIsBytes);
     } else if (text.encoding != TextEncoding::Ascii) {
-        std::printf("Auto-typing %s text.\n", TextEncodingName(text.encoding));
+        ReportOnConsole(MessageId::AutoTypingEncoding, {{"encoding", TextEncodingName(text.encoding)}});
     }
-    const std::string name = source.name.empty() ? "the text" : source.name;
-    std::printf(
-        "Auto-typing %s from line %llu of %llu; line wait %llu ms, character wait %llu ms.\n", name.c_str(),
-        static_cast<unsigned long long>(fromLine), static_cast<unsigned long long>(survey.lines),
-        static_cast<unsigned long long>(pace.lineWaitMs), static_cast<unsigned long long>(pace.charWaitMs));
+    ReportOnConsole(MessageId::AutoTypingFrom, {NameArg(source),
+                                                {"line", std::to_string(fromLine)},
+                                                {"lines", std::to_string(survey.lines)},
+                                                {"lineWait", std::to_string(pace.lineWaitMs)},
+                                                {"charWait", std::to_string(pace.charWaitMs)}});
     if (!survey.untypable.empty()) ReportNoKey(survey);
-    std::fflush(stdout);
 }
 
 // "Typed TinyGalaxy.bas: 28 lines, 1,206 characters in 1:08; 2 characters had
@@ -73,26 +79,29 @@ void ReportAutoTypeEnd(const AutoTypeEnd& end, std::uint64_t linesTyped, std::ui
                        std::int64_t ms, const std::vector<std::uint64_t>& noKeyLines) {
     std::vector<std::uint64_t> distinct = noKeyLines;
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    std::string where = distinct.size() == 1 ? "line " : "lines ";
+    std::string named;
     for (std::size_t i = 0; i < distinct.size() && i < kMaxNamedLines; ++i) {
-        where += (i > 0 ? ", " : "") + std::to_string(distinct[i]);
+        named += (i > 0 ? ", " : "") + std::to_string(distinct[i]);
     }
-    if (distinct.size() > kMaxNamedLines) {
-        where += " and " + std::to_string(distinct.size() - kMaxNamedLines) + " more";
-    }
+    const Message where =
+        distinct.size() > kMaxNamedLines
+            ? Message{MessageId::NoKeyAtLinesAndMore,
+                      {{"lines", named}, {"more", std::to_string(distinct.size() - kMaxNamedLines)}}}
+            : Message{distinct.size() == 1 ? MessageId::NoKeyAtLine : MessageId::NoKeyAtLines,
+                      {{"lines", named}}};
     const bool noKey = !noKeyLines.empty();
     const MessageId id = !end.stopped ? (noKey ? MessageId::TextTypedWithNoKey : MessageId::TextTyped)
                          : end.source.isFile
                              ? (noKey ? MessageId::TextStoppedWithNoKey : MessageId::TextStopped)
                          : noKey ? MessageId::TextStoppedNotKeptWithNoKey
                                  : MessageId::TextStoppedNotKept;
-    Report(id, {{"name", end.source.name.empty() ? "the text" : end.source.name},
+    Report(id, {NameArg(end.source),
                 {"line", std::to_string(end.resumeLine)},
                 {"total", std::to_string(end.lines)},
-                {"lines", Plural(linesTyped, "line", "lines")},
-                {"characters", Plural(characters, "character", "characters")},
+                {"lines", Count(linesTyped, MessageId::CountOneLine, MessageId::CountLines)},
+                {"characters", Count(characters, MessageId::CountOneCharacter, MessageId::CountCharacters)},
                 {"time", DurationText(ms)},
-                {"nokey", Plural(noKeyLines.size(), "character", "characters")},
+                {"nokey", Count(noKeyLines.size(), MessageId::CountOneCharacter, MessageId::CountCharacters)},
                 {"where", where}});
 }
 
@@ -132,14 +141,14 @@ AutoTypeStart AutoTyper::Start(std::vector<std::uint8_t> bytes, const TypingPace
         bytes = {};
         decoded.chars.push_back(0);
     } catch (const std::bad_alloc&) {
-        std::printf("Not enough memory to auto-type the text.\n");
+        Report(MessageId::TextNeedsTooMuchMemory);
         return AutoTypeStart::Refused;
     }
     std::uint64_t from = 0;
     if (fromLine > 1) {
         const std::optional<std::uint64_t> start = LineStart(decoded.chars, fromLine);
         if (!start) {
-            Report(MessageId::NoLineToTypeFrom, {{"name", source.name.empty() ? "The text" : source.name},
+            Report(MessageId::NoLineToTypeFrom, {NameArg(source, true),
                                                  {"lines", std::to_string(LineCount(decoded.chars))},
                                                  {"line", std::to_string(fromLine)}});
             return AutoTypeStart::PastTheEnd;
@@ -147,8 +156,7 @@ AutoTypeStart AutoTyper::Start(std::vector<std::uint8_t> bytes, const TypingPace
         from = *start;
         const char32_t first = decoded.chars[from];
         if (first < '0' || first > '9') {
-            Report(MessageId::LineTypedAgain, {{"line", std::to_string(fromLine)},
-                                               {"name", source.name.empty() ? "the text" : source.name}});
+            Report(MessageId::LineTypedAgain, {{"line", std::to_string(fromLine)}, NameArg(source)});
         }
     }
     fromLine = std::max<std::uint64_t>(fromLine, 1);
@@ -211,8 +219,7 @@ void AutoTyper::Clear() {
 void AutoTyper::Hold() {
     if (!IsTyping() || waiting_) return;
     waiting_ = true;
-    std::printf("The transmitter failed; auto-typing waits for it (%d%% typed).\n",
-                static_cast<int>(Progress().percent));
+    ReportOnConsole(MessageId::AutoTypingWaitsForLink, {{"percent", std::to_string(Progress().percent)}});
 }
 
 AutoTypeProgress AutoTyper::Progress() const {

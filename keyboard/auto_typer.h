@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/message_table.h"
 #include "keyboard/key_event_queue.h"
 #include "keyboard/text_check.h"
 #include "keyboard/text_typing.h"
@@ -25,8 +26,9 @@ struct AutoTypeProgress {
 
 // Where a text comes from, for what is said about it.
 struct TextSource {
-    std::string name;  // "TinyGalaxy.bas", "the clipboard text"
+    std::string name;  // "TinyGalaxy.bas"; empty for a text without a file
     bool isFile = false;
+    MessageId unnamed = MessageId::TextName;  // what an empty name is said as
 };
 
 enum class AutoTypeStart { Started, Refused, PastTheEnd };

@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 247;
+const int kVekWideGlyphCount = 249;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x2026,  // …
@@ -28,6 +28,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x3055,  // さ
     0x3057,  // し
     0x3059,  // す
+    0x305A,  // ず
     0x305B,  // せ
     0x305D,  // そ
     0x305F,  // た
@@ -46,6 +47,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x3070,  // ば
     0x3071,  // ぱ
     0x3079,  // べ
+    0x307B,  // ほ
     0x307E,  // ま
     0x307F,  // み
     0x3080,  // む

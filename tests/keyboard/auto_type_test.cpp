@@ -127,12 +127,49 @@ TEST_F(AutoType, FromALineTypesThatLineOnAndStopSaysWhereItStopped) {
               std::string::npos);
     // A pasted text is not remembered, and the end line says so.
     captured.Begin();
-    c_.StartAutoTypeText(Bytes("ab"), TypingPace{}, TextSource{"the clipboard text", false});
+    c_.StartAutoTypeText(Bytes("ab"), TypingPace{}, TextSource{{}, false, MessageId::ClipboardText});
     c_.StopAutoType();
     EXPECT_NE(
         captured.Take().find("Stopped the clipboard text at line 1 of 1: 0 lines, 0 characters in 0:00. "
                              "Texts that are not files are not remembered."),
         std::string::npos);
+}
+
+// Counts and the lines named are said in the language of the sentence around them.
+TEST_F(AutoType, TheEndLineSpeaksTheDisplayLanguageCountsIncluded) {
+    const struct {
+        Language language;
+        std::string text;
+        TextSource source;
+        bool stop;
+        const char* said;
+    } cases[] = {
+        {Language::Japanese, "1 \xE6\xBC\xA2\r\n2\r\n", TextSource{"G.bas", true}, false,
+         "G.bas を入力しました: 2 行、4 文字、0:01。FM77AV のキーにない文字が 1 文字（1 行目）。\n"},
+        {Language::Japanese, "ab", TextSource{{}, false, MessageId::ClipboardText}, true,
+         "クリップボードのテキスト の入力を 1 行中 1 行目で中止しました: 0 行、0 文字、0:00。"},
+        {Language::English, "\xE6\xBC\xA2\r\n\xE6\xBC\xA2", TextSource{}, false,
+         "Typed the text: 2 lines, 2 characters in 0:01; 2 characters had no FM77AV key (lines 1, 2).\n"},
+    };
+    for (const auto& c : cases) {
+        SetDisplayLanguage(c.language);
+        CapturedStdout captured;
+        c_.StartAutoTypeText(Bytes(c.text), TypingPace{}, c.source);
+        if (c.stop) c_.StopAutoType();
+        Run();
+        SetDisplayLanguage(Language::English);
+        const std::string out = captured.Take();
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.said << "\n" << out;
+    }
+    // Past ten lines the rest are counted.
+    CapturedStdout captured;
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "\xE6\xBC\xA2\r";
+    SetDisplayLanguage(Language::Japanese);
+    c_.StartAutoTypeText(Bytes(many), TypingPace{});
+    Run();
+    SetDisplayLanguage(Language::English);
+    EXPECT_NE(captured.Take().find("（1, 2, 3, 4, 5, 6, 7, 8, 9, 10 行目ほか 2 行）"), std::string::npos);
 }
 
 TEST_F(AutoType, TimeLeftCountsTicksLineWaitsAndWaitEscapes) {
