@@ -11,7 +11,7 @@ namespace ombrix {
 
 Application::Application(AppServices services_) : services(std::move(services_)) {
     panelMirror.SetWindowTitleSink(services.setWindowTitle);
-    SetKeyStateQuery([this](HostKey key) { return IsHostKeyDown(key); });
+    controller.SetKeyStateQuery([this](HostKey key) { return IsHostKeyDown(key); });
 }
 
 bool Application::IsHostKeyDown(int hostKey) const {
@@ -43,9 +43,9 @@ void Application::UseDemo() {
 }
 
 bool Application::NoTransmitterAnswers() const {
-    const LinkCondition condition = GetLinkCondition();
+    const LinkCondition condition = controller.GetLinkCondition();
     return !portChooser.IsSearching() && !demoRunning && !portChooser.AnyPortAnswered() &&
-           GetLinkState() == DeviceIoError &&
+           controller.GetLinkState() == DeviceIoError &&
            (condition == DeviceNotFound || condition == InitializationTimeOut);
 }
 
@@ -67,7 +67,7 @@ void Application::FindPortsAndConnect() {
 }
 
 void Application::RefreshPanel() {
-    panelMirror.Refresh(*this, portChooser, services.startDemo && NoTransmitterAnswers(), demoRunning);
+    panelMirror.Refresh(panelSource, portChooser, services.startDemo && NoTransmitterAnswers(), demoRunning);
     panelMirror.ShowResume(IsResumeOffered());
 }
 
@@ -83,14 +83,14 @@ bool Application::CloseWindowHandler(void* context) {
 // Connected states: a code in flight is finished first, then the keys the
 // FM77AV still holds are released and the device leaves its working mode.
 void Application::RequestExit() {
-    const LinkState state = GetLinkState();
+    const LinkState state = controller.GetLinkState();
     if (state != Ready && state != Transmitting && state != AwaitingCompletion &&
         state != ClosingConnection) {
-        GiveUpQueuedKeys();
+        controller.GiveUpQueuedKeys();
         quitRequested = true;
         return;
     }
-    CloseConnection();
+    controller.CloseConnection();
     // A repeated request restarts the exchange but not the wait.
     if (!exitWaitRunning) {
         exitWaitRunning = true;
@@ -110,11 +110,11 @@ void Application::ReportSilentPort(LinkState step) const {
 }
 
 void Application::StepController() {
-    const LinkState before = GetLinkState();
-    Step();
+    const LinkState before = controller.GetLinkState();
+    controller.Step();
     NoteTypingProgress();
-    const LinkState state = GetLinkState();
-    if (before != state && state == DeviceIoError && GetLinkCondition() == InitializationTimeOut)
+    const LinkState state = controller.GetLinkState();
+    if (before != state && state == DeviceIoError && controller.GetLinkCondition() == InitializationTimeOut)
         ReportSilentPort(before);
     if (exitWaitRunning && state == DeviceIoError) {
         quitRequested = true;  // the device went while closing: nothing to wait for
@@ -146,7 +146,7 @@ void Application::StepController() {
     // The rows below the PORT row move with the ports.
     portChooser.Look(!exitWaitRunning, [this] { BuildPanel(); });
     HoldKeptOptions();
-    if (GetLinkState() == Closed) {
+    if (controller.GetLinkState() == Closed) {
         quitRequested = true;
     } else if (exitWaitRunning && ClockNow() >= exitWaitDue) {
         ReportOnConsole(MessageId::CloseNotConfirmed, {{"seconds", std::to_string(kExitWaitMs / 1000)}});

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/panel/controller_panel_source.h"
 #include "app/panel/panel_layout.h"
 #include "app/panel/panel_mirror.h"
+#include "app/ports/controller_port_link.h"
 #include "app/ports/port_chooser.h"
 #include "app/request.h"
 #include "app/watched_file.h"
@@ -21,7 +23,7 @@ namespace ombrix {
 
 // The keyboard controller with its control panel: the one object of the
 // program, driven a turn at a time by the main loop.
-class Application : public KeyboardController {
+class Application {
 public:
     // How long an exit waits for the device to confirm the close.
     static constexpr std::int64_t kExitWaitMs = 3000;
@@ -44,7 +46,7 @@ public:
     // folder is kept for the chooser, and the first line not wholly typed is
     // kept until it ends.
     AutoTypeStart TypeFile(const std::string& fileName, const TypingPace& pace, std::uint64_t fromLine = 1);
-    bool IsResumeOffered() const { return resumeOffered && !IsAutoTyping(); }
+    bool IsResumeOffered() const { return resumeOffered && !controller.IsAutoTyping(); }
     // The demo transmitter (services.startDemo) in place of the ports; with
     // the fallback, once the search found no transmitter that answers.
     void UseDemo();
@@ -79,11 +81,13 @@ public:
     // the panel waits to be drawn); and what to watch for the device's replies.
     ClockTicks NextDeadline() const;
     bool IsActive() const;
-    std::optional<std::intptr_t> ReplyWaitHandle() const { return KeyboardController::ReplyWaitHandle(); }
+    std::optional<std::intptr_t> ReplyWaitHandle() const { return controller.ReplyWaitHandle(); }
     // Only while a reply is awaited: at Ready the device says nothing unasked,
     // and a hang-up is still seen at the next turn, the heartbeat's at the
     // latest, a second on.
-    bool RepliesUnwatched() const { return ReadsReplies() && !ReplyWaitHandle() && GetLinkState() != Ready; }
+    bool RepliesUnwatched() const {
+        return controller.ReadsReplies() && !ReplyWaitHandle() && controller.GetLinkState() != Ready;
+    }
 
     // What a user asks, from any way in: applied, or refused with the
     // reason; a change of the options is kept in the settings.
@@ -95,6 +99,10 @@ public:
     // the host key map.
     void WatchMapFiles(std::string padMapPath, std::string keyMapPath);
     PadPreset CurrentPadPreset() const { return settings.padPreset; }
+
+    // The keyboard as it stands: the link, the mode and options, the text
+    // being typed.
+    const KeyboardController& Controller() const { return controller; }
 
     bool IsQuitRequested() const { return quitRequested; }
     ZizidODO::Container& Panel() { return panel; }
@@ -149,6 +157,9 @@ private:
     ZizidODO::Text* TextOf(PanelWidget id) const { return panelMirror.TextOf(id); }
     ZizidODO::CheckBox* BoxOf(PanelWidget id) const { return panelMirror.BoxOf(id); }
 
+    KeyboardController controller;
+    ControllerPortLink portLink{controller};
+    ControllerPanelSource panelSource{controller};
     ZizidODO::Container panel;
     PanelMirror panelMirror;
 
@@ -157,7 +168,7 @@ private:
     mutable std::array<bool, kHostKeyCount> heldThroughDialog{};
 
     AppServices services;
-    PortChooser portChooser{*this, services};
+    PortChooser portChooser{portLink, services};
     bool demoFallback = false;
     bool demoRunning = false;
     std::optional<std::string> typeWhenReadyFile;

@@ -16,24 +16,24 @@ constexpr const char* kModeNames[] = {"", "translation", "direct", "rkana"};
 }  // namespace
 
 bool ApplicationControl::LinkTakesKeys() const {
-    const LinkState state = app_.GetLinkState();
+    const LinkState state = app_.controller.GetLinkState();
     return state == Ready || state == Transmitting || state == AwaitingCompletion;
 }
 
 ControlStatus ApplicationControl::Status() const {
     ControlStatus status;
-    status.state = LinkStateText(app_.GetLinkState());
-    status.condition = LinkConditionText(app_.GetLinkCondition());
+    status.state = LinkStateText(app_.controller.GetLinkState());
+    status.condition = LinkConditionText(app_.controller.GetLinkCondition());
     status.ready = LinkTakesKeys();
     if (app_.portChooser.Current() > 0) status.port = app_.portChooser.Current();
     status.demo = app_.demoRunning;
-    const std::int32_t mode = app_.GetInputMode();
+    const std::int32_t mode = app_.controller.GetInputMode();
     status.mode = mode >= kModeTranslation && mode <= kModeRkana ? kModeNames[mode] : "";
-    status.pause = app_.IsPaused();
-    status.autoStop = app_.IsAutoStop();
-    status.autoFire = app_.IsAutoFire();
-    status.zxcSpaces = app_.HasZxcSpaces();
-    const ArrowMapping arrows = app_.GetArrowMapping();
+    status.pause = app_.controller.IsPaused();
+    status.autoStop = app_.controller.IsAutoStop();
+    status.autoFire = app_.controller.IsAutoFire();
+    status.zxcSpaces = app_.controller.HasZxcSpaces();
+    const ArrowMapping arrows = app_.controller.GetArrowMapping();
     status.arrows = arrows == ArrowMapping::Diagonal ? "diagonal"
                     : arrows == ArrowMapping::Numpad ? "numpad"
                                                      : "cursor";
@@ -44,49 +44,49 @@ void ApplicationControl::StartTyping(std::vector<std::uint8_t> bytes, const Typi
                                      const std::string& name, std::uint64_t fromLine) {
     // The settings' character wait, as every text has it.
     const TypingPace withCharWait{pace.lineWaitMs, app_.settings.charWaitMs};
-    if (app_.StartAutoTypeText(std::move(bytes), withCharWait, TextSource{name, !name.empty()}, fromLine) ==
-        AutoTypeStart::Started) {
-        app_.BeginAutoTypeNow();
+    if (app_.controller.StartAutoTypeText(std::move(bytes), withCharWait, TextSource{name, !name.empty()},
+                                          fromLine) == AutoTypeStart::Started) {
+        app_.controller.BeginAutoTypeNow();
     }
 }
 
 std::uint32_t ApplicationControl::TypingEndings() const {
-    return app_.AutoTyping().Endings();
+    return app_.controller.AutoTyping().Endings();
 }
 
 bool ApplicationControl::LastTypingStopped() const {
-    return app_.AutoTyping().LastEnd().stopped;
+    return app_.controller.AutoTyping().LastEnd().stopped;
 }
 
 std::uint64_t ApplicationControl::TypingLine() const {
-    return app_.GetAutoTypeProgress().line;
+    return app_.controller.GetAutoTypeProgress().line;
 }
 
 bool ApplicationControl::IsTyping() const {
-    return app_.IsAutoTyping();
+    return app_.controller.IsAutoTyping();
 }
 
 bool ApplicationControl::KeysPending() const {
-    return !app_.Queue().Events().empty() || app_.Queue().InFlight() > 0;
+    return app_.controller.HasKeysPending();
 }
 
 std::int32_t ApplicationControl::TypingPercent() const {
-    return app_.GetAutoTypeProgress().percent;
+    return app_.controller.GetAutoTypeProgress().percent;
 }
 
 std::int64_t ApplicationControl::TypingMsLeft() const {
-    return app_.GetAutoTypeProgress().msLeft;
+    return app_.controller.GetAutoTypeProgress().msLeft;
 }
 
 void ApplicationControl::StopTyping() {
     app_.Do(Request::Of(RequestKind::Stop));
-    for (Fm77avKey key : held_) app_.Queue().Release(key);
+    for (Fm77avKey key : held_) app_.controller.ReleaseKey(key);
     held_.clear();
 }
 
 ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
     if (!LinkTakesKeys()) return ControlRefusal::NotReady;
-    if (app_.IsPaused()) return ControlRefusal::None;  // as typed keys: nothing goes out
+    if (app_.controller.IsPaused()) return ControlRefusal::None;  // as typed keys: nothing goes out
     const auto held = std::find(held_.begin(), held_.end(), key);
     switch (action) {
         case ControlKeyAction::Tap:
@@ -94,12 +94,12 @@ ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
             break;
         case ControlKeyAction::Down:
             if (held != held_.end()) break;
-            app_.Queue().Press(key);
+            app_.controller.PressKey(key);
             held_.push_back(key);
             break;
         case ControlKeyAction::Up:
             if (held == held_.end()) break;
-            app_.Queue().Release(key);
+            app_.controller.ReleaseKey(key);
             held_.erase(held);
             break;
     }
@@ -134,7 +134,7 @@ void ApplicationControl::Exit() {
 }
 
 bool ApplicationControl::KanaLockOn() const {
-    return app_.IsKanaLockOn();
+    return app_.controller.IsKanaLockOn();
 }
 
 }  // namespace ombrix

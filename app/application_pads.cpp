@@ -66,13 +66,13 @@ void Application::UseKeyMapText(const std::string& text) {
         Report(MessageId::KeyMapRead,
                {{"file", keyMapFile.Path()}, {"count", std::to_string(read.entries.size())}});
     }
-    KeyMap().SetUserEntries(read.entries);
-    SetZxcSpaces(HasZxcSpaces());
-    SetArrowMapping(GetArrowMapping());
+    controller.KeyMap().SetUserEntries(read.entries);
+    controller.SetZxcSpaces(controller.HasZxcSpaces());
+    controller.SetArrowMapping(controller.GetArrowMapping());
 }
 
 void Application::ApplyPadMap() {
-    Pads().SetMap(ParsePadMap(padMapText, settings.padPreset).map);
+    controller.Pads().SetMap(ParsePadMap(padMapText, settings.padPreset).map);
 }
 
 void Application::NextPadPreset() {
@@ -99,7 +99,8 @@ void Application::ReadPads() {
             Report(MessageId::PadDisconnected, {{"name", change.name}});
         }
     }
-    for (std::size_t slot = 0; slot < readout.pads.size(); ++slot) ProcessPad(slot, readout.pads[slot]);
+    for (std::size_t slot = 0; slot < readout.pads.size(); ++slot)
+        controller.ProcessPad(slot, readout.pads[slot]);
 }
 
 }  // namespace ombrix

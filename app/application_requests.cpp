@@ -45,7 +45,7 @@ bool ChangesSettings(RequestKind kind) {
 }  // namespace
 
 RequestOutcome Application::Do(const Request& request) {
-    if (NeedsReady(request.kind) && GetLinkState() != Ready)
+    if (NeedsReady(request.kind) && controller.GetLinkState() != Ready)
         return RequestOutcome::Refused(MessageId::RefusedNotReady);
     RequestOutcome outcome;
     switch (request.kind) {
@@ -55,31 +55,31 @@ RequestOutcome Application::Do(const Request& request) {
             RequestExit();
             break;
         case RequestKind::TapKey:
-            TapKey(request.value, request.shift, request.ctrl, request.graph);
+            controller.TapKey(request.value, request.shift, request.ctrl, request.graph);
             break;
         case RequestKind::RealignKanaLock:
-            RealignKanaLock();
+            controller.RealignKanaLock();
             break;
         case RequestKind::SecretMessage:
-            SendSecretMessage();
+            controller.SendSecretMessage();
             break;
         case RequestKind::SetMode:
-            SetInputMode(request.value);
+            controller.SetInputMode(request.value);
             break;
         case RequestKind::SetPaused:
-            SetPaused(request.on);
+            controller.SetPaused(request.on);
             break;
         case RequestKind::SetAutoStop:
-            SetAutoStop(request.on);
+            controller.SetAutoStop(request.on);
             break;
         case RequestKind::SetAutoFire:
-            SetAutoFire(request.on);
+            controller.SetAutoFire(request.on);
             break;
         case RequestKind::SetZxcSpaces:
-            SetZxcSpaces(request.on);
+            controller.SetZxcSpaces(request.on);
             break;
         case RequestKind::SetArrows:
-            SetArrowMapping(static_cast<ArrowMapping>(request.value));
+            controller.SetArrowMapping(static_cast<ArrowMapping>(request.value));
             break;
         case RequestKind::ChooseFile:
             StartChosenFile(request.value != 0);
@@ -88,8 +88,8 @@ RequestOutcome Application::Do(const Request& request) {
             TypeFile(request.text, TypingPace{request.lineWaitMs, settings.charWaitMs}, request.fromLine);
             break;
         case RequestKind::TypeText:
-            StartAutoTypeText(request.bytes, TypingPace{request.lineWaitMs, settings.charWaitMs},
-                              TextSource{});
+            controller.StartAutoTypeText(request.bytes, TypingPace{request.lineWaitMs, settings.charWaitMs},
+                                         TextSource{});
             NoteTextStarted();
             break;
         case RequestKind::Paste:
@@ -99,7 +99,7 @@ RequestOutcome Application::Do(const Request& request) {
             outcome = ResumeTyping();
             break;
         case RequestKind::Stop:
-            StopAutoType();
+            controller.StopAutoType();
             break;
         case RequestKind::ChoosePort:
             outcome = ChoosePort(request.value);
@@ -135,7 +135,7 @@ void Application::StartChosenFile(bool basic) {
     const std::string name = services.selectFile ? services.selectFile(settings.lastFolder) : std::string();
     IgnoreKeysHeldNow();
     if (name.empty()) {
-        StopAutoType();
+        controller.StopAutoType();
     } else {
         Do(Request::File(name, Pace(basic).lineWaitMs));
     }
@@ -145,7 +145,7 @@ void Application::StartChosenFile(bool basic) {
 // A file dropped on the window is typed as with AUTO-TYPE(BASIC).
 void Application::TypeDroppedFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
-    const bool ready = GetLinkState() == Ready;
+    const bool ready = controller.GetLinkState() == Ready;
     if (ready && paths.size() > 1) {
         ReportOnConsole(MessageId::DropOfSeveral,
                         {{"count", std::to_string(paths.size())}, {"file", paths.front()}});
@@ -162,7 +162,8 @@ void Application::StartPaste() {
         ReportOnConsole(MessageId::PasteWithoutMemory);
         bytes = {0};
     }
-    StartAutoTypeText(std::move(bytes), Pace(true), TextSource{{}, false, MessageId::ClipboardText});
+    controller.StartAutoTypeText(std::move(bytes), Pace(true),
+                                 TextSource{{}, false, MessageId::ClipboardText});
     NoteTextStarted();
     ignoreNextClick = true;
 }
@@ -170,7 +171,7 @@ void Application::StartPaste() {
 // The message line says where the log went; the status line goes on showing the link.
 void Application::SaveComLog() {
     std::vector<std::uint8_t> bytes;
-    CopyTrafficLog(bytes);
+    controller.CopyTrafficLog(bytes);
     const std::string result = SaveComLogFile(services.comLogPath, bytes);
     std::error_code failed;
     const std::filesystem::path full = std::filesystem::absolute(services.comLogPath, failed);

@@ -9,7 +9,7 @@ namespace ombrix {
 // Once the exit is decided the loop ends at its next check: no sleep before it.
 ClockTicks Application::NextDeadline() const {
     if (quitRequested) return 0;
-    ClockTicks next = KeyboardController::NextDeadline();
+    ClockTicks next = controller.NextDeadline();
     if (exitWaitRunning) {
         next = std::min(next, exitWaitDue);
     } else {
@@ -21,7 +21,7 @@ ClockTicks Application::NextDeadline() const {
 }
 
 bool Application::IsActive() const {
-    return KeyboardController::IsActive() || panel.needRedraw;
+    return controller.IsActive() || panel.needRedraw;
 }
 
 }  // namespace ombrix

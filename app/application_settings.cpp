@@ -18,21 +18,21 @@ void Application::RestoreSettings(const Settings& kept) {
 
 void Application::ApplySettings() {
     // No mode while no port opened: the kept one comes with the connection.
-    if (GetInputMode() != kModeNone) SetInputMode(settings.inputMode);
-    SetAutoStop(settings.autoStop);
-    SetAutoFire(settings.autoFire);
-    SetZxcSpaces(settings.zxcSpaces);
+    if (controller.GetInputMode() != kModeNone) controller.SetInputMode(settings.inputMode);
+    controller.SetAutoStop(settings.autoStop);
+    controller.SetAutoFire(settings.autoFire);
+    controller.SetZxcSpaces(settings.zxcSpaces);
     ApplyPadMap();
-    SetArrowMapping(settings.arrows);
+    controller.SetArrowMapping(settings.arrows);
 }
 
 Settings Application::ShownSettings() const {
     Settings next = settings;
-    if (GetInputMode() != kModeNone) next.inputMode = GetInputMode();
-    next.autoStop = IsAutoStop();
-    next.autoFire = IsAutoFire();
-    next.zxcSpaces = HasZxcSpaces();
-    next.arrows = GetArrowMapping();
+    if (controller.GetInputMode() != kModeNone) next.inputMode = controller.GetInputMode();
+    next.autoStop = controller.IsAutoStop();
+    next.autoFire = controller.IsAutoFire();
+    next.zxcSpaces = controller.HasZxcSpaces();
+    next.arrows = controller.GetArrowMapping();
     return next;
 }
 
@@ -61,8 +61,8 @@ void Application::NoteReadyPort() {
 
 AutoTypeStart Application::TypeFile(const std::string& fileName, const TypingPace& pace,
                                     std::uint64_t fromLine) {
-    const AutoTypeStart started = StartAutoType(fileName, pace, fromLine);
-    typingEndsSeen = AutoTyping().Endings();
+    const AutoTypeStart started = controller.StartAutoType(fileName, pace, fromLine);
+    typingEndsSeen = controller.AutoTyping().Endings();
     if (started != AutoTypeStart::Started) return started;
     resumeOffered = false;
     typingPoint = ResumePointOf(fileName, fromLine);
@@ -77,13 +77,13 @@ AutoTypeStart Application::TypeFile(const std::string& fileName, const TypingPac
 }
 
 void Application::NoteTextStarted() {
-    typingEndsSeen = AutoTyping().Endings();
+    typingEndsSeen = controller.AutoTyping().Endings();
     typingPoint.reset();
-    if (IsAutoTyping()) resumeOffered = false;
+    if (controller.IsAutoTyping()) resumeOffered = false;
 }
 
 void Application::NoteTypingProgress() {
-    const AutoTyper& typer = AutoTyping();
+    const AutoTyper& typer = controller.AutoTyping();
     if (typer.Endings() != typingEndsSeen) {
         typingEndsSeen = typer.Endings();
         if (typingPoint && !typer.LastEnd().stopped && settings.resume) {
@@ -105,7 +105,7 @@ void Application::NoteTypingProgress() {
 }
 
 void Application::OfferResume() {
-    if (!settings.resume || IsAutoTyping()) return;
+    if (!settings.resume || controller.IsAutoTyping()) return;
     const ResumeFile file = LookAtResumeFile(*settings.resume);
     ReportResumeOffer(*settings.resume, file);
     resumeOffered = file != ResumeFile::Gone;

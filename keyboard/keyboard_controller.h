@@ -13,19 +13,13 @@
 #include "keyboard/fm77av_key.h"
 #include "keyboard/held_key_scan.h"
 #include "keyboard/host_key_map.h"
+#include "keyboard/input_mode.h"
 #include "keyboard/key_event_queue.h"
 #include "keyboard/pad_keys.h"
 #include "keyboard/romaji_input.h"
 #include "window/host_key.h"
 
 namespace ombrix {
-
-enum InputMode : std::int32_t {
-    kModeTranslation = 1,
-    kModeDirect = 2,
-    kModeRkana = 3,
-    kModeNone = 4,
-};
 
 // Turns host input and auto-typed text into FM77AV key events and paces them
 // out through the infrared link. Everything runs on the main-loop thread.
@@ -108,6 +102,11 @@ public:
     void SetArrowMapping(ArrowMapping arrows);
     void SetZxcSpaces(bool on);
     void TapKey(Fm77avKey key, bool shift, bool ctrl, bool graph);
+    // A key held down from PressKey to ReleaseKey, for a way in that says both.
+    void PressKey(Fm77avKey key) { queue_.Press(key); }
+    void ReleaseKey(Fm77avKey key) { queue_.Release(key); }
+    // Events queued, or one the device has yet to confirm.
+    bool HasKeysPending() const { return !queue_.Events().empty() || queue_.InFlight() > 0; }
     // What the program believes the FM77AV's kana lock to be: off at start-up,
     // toggled by every KANA press the device took or is yet to take.
     bool IsKanaLockOn() const { return queue_.KanaLockOn(); }
@@ -157,6 +156,8 @@ public:
     std::uint32_t AutoTypeRefusals() const { return autoTyper_.Refusals(); }
 
 protected:
+    friend struct KeyboardControllerTestAccess;
+
     KeyEventQueue& Queue() { return queue_; }
     const KeyEventQueue& Queue() const { return queue_; }
     InfraredLink& Link() { return link_; }

@@ -72,7 +72,7 @@ void Application::BuildPanel() {
          {PanelWidget::Message, PanelWidget::Message2, PanelWidget::Message3, PanelWidget::Message4}) {
         TextOf(id)->SetColor(kColourMessage.r, kColourMessage.g, kColourMessage.b, kColourMessage.a);
     }
-    BoxOf(PanelWidget::Pause)->SetCheck(IsPaused());
+    BoxOf(PanelWidget::Pause)->SetCheck(controller.IsPaused());
 
     panel.needRedraw = true;
 }
@@ -115,11 +115,11 @@ void Application::ProcessUserInput() {
     std::vector<std::string> dropped;
     if (in.nextDrop && in.nextDrop(&dropped)) TypeDroppedFiles(dropped);
 
-    ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
-    ProcessKeyDown(key, shift, ctrl, false);
+    controller.ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
+    controller.ProcessKeyDown(key, shift, ctrl, false);
     LookAtMapFiles();
     ReadPads();
-    ProcessHeldKeys();
+    controller.ProcessHeldKeys();
 }
 
 // A click is its row's request; a switch asks for the state the click gave

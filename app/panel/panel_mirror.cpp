@@ -8,6 +8,7 @@
 #include "app/panel/status_display.h"
 #include "base/user_message.h"
 #include "keyboard/fm77av_key.h"
+#include "keyboard/input_mode.h"
 #include "window/host_key.h"
 
 namespace ombrix {
@@ -49,23 +50,23 @@ void PanelMirror::ShowAgain() {
     lastShownRomaji_.clear();
 }
 
-void PanelMirror::Refresh(const KeyboardController& controller, const PortChooser& chooser,
-                          bool noTransmitter, bool demo) {
-    const std::string romaji = controller.GetPendingRomaji();
+void PanelMirror::Refresh(const PanelSource& source, const PortChooser& chooser, bool noTransmitter,
+                          bool demo) {
+    const std::string romaji = source.GetPendingRomaji();
     if (romaji != lastShownRomaji_) TextOf(PanelWidget::Romaji)->SetText(romaji);
     lastShownRomaji_ = romaji;
 
-    const std::int32_t state = controller.GetLinkState();
+    const std::int32_t state = source.GetLinkState();
     ShowLinkState(*TextOf(PanelWidget::Status), state, lastShownState_);
     if (state != lastShownState_) {
-        TextOf(PanelWidget::Model)->SetText(controller.GetDeviceModel());
-        TextOf(PanelWidget::Version)->SetText(controller.GetDeviceVersion());
+        TextOf(PanelWidget::Model)->SetText(source.GetDeviceModel());
+        TextOf(PanelWidget::Version)->SetText(source.GetDeviceVersion());
     }
     lastShownState_ = state;
 
-    ShowConditionLine(controller);
+    ShowConditionLine(source);
 
-    const std::int32_t mode = controller.GetInputMode();
+    const std::int32_t mode = source.GetInputMode();
     if (mode != lastShownInputMode_) {
         const ZizidODO::Widget* checked = mode == kModeTranslation ? WidgetOf(PanelWidget::Translation)
                                           : mode == kModeDirect    ? WidgetOf(PanelWidget::Direct)
@@ -84,15 +85,15 @@ void PanelMirror::Refresh(const KeyboardController& controller, const PortChoose
         lastShownPort_ = port;
     }
 
-    ShowPlayOptions(controller);
+    ShowPlayOptions(source);
     ShowWhatIsShown(PanelShown::DirectMode, mode == kModeDirect);
-    ShowWhatIsShown(PanelShown::WhileAutoTyping, controller.IsAutoTyping());
+    ShowWhatIsShown(PanelShown::WhileAutoTyping, source.IsAutoTyping());
     ShowWhatIsShown(PanelShown::NoTransmitter, noTransmitter);
     ShowWhatIsShown(PanelShown::DemoRunning, demo);
     ShowMessageLine();
     // The lamp shows the belief whatever a click on it did.
-    BoxOf(PanelWidget::KanaLock)->SetCheck(controller.IsKanaLockOn());
-    BoxOf(PanelWidget::PadLamp)->SetCheck(controller.Pads().AnyConnected());
+    BoxOf(PanelWidget::KanaLock)->SetCheck(source.IsKanaLockOn());
+    BoxOf(PanelWidget::PadLamp)->SetCheck(source.AnyPadConnected());
 }
 
 // What the board shows: the error or notice wrapped over the message rows,
@@ -118,11 +119,11 @@ void PanelMirror::ShowMessageLine() {
 // link's failure while the text waits for it. A text refused for its size: a
 // message until the next change. Otherwise the link's condition, whenever it
 // changes.
-void PanelMirror::ShowConditionLine(const KeyboardController& controller) {
+void PanelMirror::ShowConditionLine(const PanelSource& source) {
     ZizidODO::Text& line = *TextOf(PanelWidget::Condition);
-    const std::int32_t condition = controller.GetLinkCondition();
-    const bool waiting = controller.IsAutoTypeWaiting();
-    const bool typing = controller.IsAutoTyping() && !(waiting && condition != Ok);
+    const std::int32_t condition = source.GetLinkCondition();
+    const bool waiting = source.IsAutoTypeWaiting();
+    const bool typing = source.IsAutoTyping() && !(waiting && condition != Ok);
     const bool changed = condition != lastShownCondition_ || typing != lastShownAutoTyping_ ||
                          waiting != lastShownAutoTypeWaiting_;
     lastShownCondition_ = condition;
@@ -130,15 +131,15 @@ void PanelMirror::ShowConditionLine(const KeyboardController& controller) {
     lastShownAutoTypeWaiting_ = waiting;
     const ClockTicks now = ClockNow();
 
-    if (controller.AutoTypeRefusals() != refusalsSeen_) {
-        refusalsSeen_ = controller.AutoTypeRefusals();
+    if (source.AutoTypeRefusals() != refusalsSeen_) {
+        refusalsSeen_ = source.AutoTypeRefusals();
         showingRefusal_ = !typing;
         if (showingRefusal_) ShowTooLargeText(line);
         return;
     }
     if (typing) {
         if (changed || ElapsedMilliseconds(lastProgressShown_, now) >= kProgressIntervalMs) {
-            const AutoTypeProgress progress = controller.GetAutoTypeProgress();
+            const AutoTypeProgress progress = source.GetAutoTypeProgress();
             ShowAutoTypingText(
                 line, waiting
                           ? AutoTypingWaitsText(progress.percent, progress.line, progress.lines)
@@ -153,20 +154,20 @@ void PanelMirror::ShowConditionLine(const KeyboardController& controller) {
 
 // A reconnect resets the play options in the controller; the boxes and the
 // title follow whatever the controller does, so they never claim otherwise.
-void PanelMirror::ShowPlayOptions(const KeyboardController& controller) {
-    BoxOf(PanelWidget::Pause)->SetCheck(controller.IsPaused());
+void PanelMirror::ShowPlayOptions(const PanelSource& source) {
+    BoxOf(PanelWidget::Pause)->SetCheck(source.IsPaused());
     const std::string title = PanelRowOf(PanelWidget::Title).text;
-    TextOf(PanelWidget::Title)->SetText(controller.IsPaused() ? title + " (PAUSED)" : title);
-    const std::string windowTitle = WindowTitle(
-        controller.IsPaused(), controller.IsAutoTyping()
-                                   ? std::optional<std::int32_t>(controller.GetAutoTypeProgress().percent)
-                                   : std::nullopt);
+    TextOf(PanelWidget::Title)->SetText(source.IsPaused() ? title + " (PAUSED)" : title);
+    const std::string windowTitle =
+        WindowTitle(source.IsPaused(), source.IsAutoTyping()
+                                           ? std::optional<std::int32_t>(source.GetAutoTypeProgress().percent)
+                                           : std::nullopt);
     if (windowTitle != lastWindowTitle_ && titleSink_) titleSink_(windowTitle);
     lastWindowTitle_ = windowTitle;
-    BoxOf(PanelWidget::AutoStop)->SetCheck(controller.IsAutoStop());
-    BoxOf(PanelWidget::AutoFire)->SetCheck(controller.IsAutoFire());
-    BoxOf(PanelWidget::ZxcSpaces)->SetCheck(controller.HasZxcSpaces());
-    const ArrowMapping arrows = controller.GetArrowMapping();
+    BoxOf(PanelWidget::AutoStop)->SetCheck(source.IsAutoStop());
+    BoxOf(PanelWidget::AutoFire)->SetCheck(source.IsAutoFire());
+    BoxOf(PanelWidget::ZxcSpaces)->SetCheck(source.HasZxcSpaces());
+    const ArrowMapping arrows = source.GetArrowMapping();
     BoxOf(PanelWidget::ArrowCursor)->SetCheck(arrows == ArrowMapping::Cursor);
     BoxOf(PanelWidget::ArrowNumpad)->SetCheck(arrows == ArrowMapping::Numpad);
     BoxOf(PanelWidget::ArrowDiagonal)->SetCheck(arrows == ArrowMapping::Diagonal);

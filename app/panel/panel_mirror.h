@@ -9,10 +9,10 @@
 
 #include "app/panel/message_board.h"
 #include "app/panel/panel_layout.h"
+#include "app/panel/panel_source.h"
 #include "app/ports/port_chooser.h"
 #include "base/clock.h"
 #include "gui/widget.h"
-#include "keyboard/keyboard_controller.h"
 
 namespace ombrix {
 
@@ -33,7 +33,7 @@ public:
     void ShowAgain();
     // `noTransmitter`: the rows shown while no transmitter answers are shown;
     // `demo`: the demo transmitter is in use.
-    void Refresh(const KeyboardController& controller, const PortChooser& chooser, bool noTransmitter,
+    void Refresh(const PanelSource& source, const PortChooser& chooser, bool noTransmitter,
                  bool demo = false);
     // Where the window's title goes, when it changes.
     void SetWindowTitleSink(std::function<void(const std::string&)> sink) { titleSink_ = std::move(sink); }
@@ -53,9 +53,9 @@ public:
 private:
     friend struct ApplicationTestAccess;
 
-    void ShowConditionLine(const KeyboardController& controller);
+    void ShowConditionLine(const PanelSource& source);
     void ShowMessageLine();
-    void ShowPlayOptions(const KeyboardController& controller);
+    void ShowPlayOptions(const PanelSource& source);
     void ShowWhatIsShown(PanelShown shown, bool on);
 
     Widgets widgets_{};

@@ -26,13 +26,13 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
         searchFromTop_ = true;
     }
     if (ports_.empty()) {
-        controller_.MarkDeviceNotFound();
+        link_.MarkDeviceNotFound();
     } else {
-        controller_.Connect(current_, ownDevice_ ? ownDevice_() : nullptr);
+        link_.Connect(current_, ownDevice_ ? ownDevice_() : nullptr);
     }
     knownPorts_ = ports_;
     // A port named on the command line that did not open counts as absent.
-    if (onlyPort_ && !controller_.IsLinkPortOpen()) knownPorts_.clear();
+    if (onlyPort_ && !link_.IsLinkPortOpen()) knownPorts_.clear();
     nextScan_ = WhenAtLeast(ClockNow(), kScanMs);
     untriedPorts_.clear();
     identities_.clear();
@@ -46,7 +46,7 @@ void PortChooser::FindAndConnect(std::optional<std::int32_t> remembered) {
 // back by the first look, it is new then and tried once no link works.
 void PortChooser::TryNextPort() {
     NoteUnanswered();
-    if (controller_.LinkPortFailed())
+    if (link_.LinkPortFailed())
         knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
     std::int32_t next = NextLowerPort(ports_, current_);
     if (searchFromTop_) {
@@ -69,7 +69,7 @@ void PortChooser::Choose(std::size_t index) {
 }
 
 void PortChooser::ConnectTo(std::int32_t port) {
-    controller_.Connect(port, ownDevice_ ? ownDevice_() : nullptr);
+    link_.Connect(port, ownDevice_ ? ownDevice_() : nullptr);
     current_ = port;
     failureSeen_ = false;
 }
@@ -93,9 +93,9 @@ void PortChooser::NoteUnanswered() {
 void PortChooser::NoteLinkEnd(ClockTicks now) {
     failureSeen_ = true;
     NoteUnanswered();
-    if (controller_.LinkPortFailed()) {
+    if (link_.LinkPortFailed()) {
         knownPorts_.erase(std::remove(knownPorts_.begin(), knownPorts_.end(), current_), knownPorts_.end());
-    } else if (walkFrom_ < 0 && controller_.GetLinkCondition() != DeviceNotFound &&
+    } else if (walkFrom_ < 0 && link_.GetLinkCondition() != DeviceNotFound &&
                std::find(answered_.begin(), answered_.end(), current_) != answered_.end()) {
         // A port tried in a walk leaves the hung one's retry alone.
         if (retry_.TimedOut(current_, now)) StartWalk();
@@ -134,9 +134,9 @@ void PortChooser::StartWalk() {
 // was busy with another port, is tried at a look once no link works;
 // failing that, the transmitter that timed out is tried again when due.
 void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) {
-    const LinkState state = controller_.GetLinkState();
+    const LinkState state = link_.GetLinkState();
     const ClockTicks now = ClockNow();
-    if (controller_.IsLinkPortOpen()) {
+    if (link_.IsLinkPortOpen()) {
         untriedPorts_.erase(std::remove(untriedPorts_.begin(), untriedPorts_.end(), current_),
                             untriedPorts_.end());
         if (state == Ready) {
@@ -157,7 +157,7 @@ void PortChooser::Look(bool mayScan, const std::function<void()>& portsChanged) 
             ConnectTo(port);
             return;
         }
-        if (walkFrom_ >= 0 && walk_.empty() && !controller_.IsLinkPortOpen()) EndWalk();
+        if (walkFrom_ >= 0 && walk_.empty() && !link_.IsLinkPortOpen()) EndWalk();
     }
     if (!mayScan) return;
     const bool working = state != DeviceIoError && state != Disconnected && state != Closed;
@@ -190,8 +190,8 @@ void PortChooser::ScanPorts(const std::function<void()>& portsChanged) {
         services_.findPortsQuietly
             ? services_.findPortsQuietly(knownPorts_, &identities, onlyPort_.value_or(0))
             : ports_;
-    const PortScan scan = ComparePorts(knownPorts_, found, controller_.IsLinkPortOpen() ? current_ : -1,
-                                       identities_, identities);
+    const PortScan scan =
+        ComparePorts(knownPorts_, found, link_.IsLinkPortOpen() ? current_ : -1, identities_, identities);
     knownPorts_ = scan.ports;
     identities_ = std::move(identities);
     untriedPorts_.insert(untriedPorts_.end(), scan.appeared.begin(), scan.appeared.end());

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/ports/port_link.h"
 #include "app/ports/port_retry.h"
 #include "base/clock.h"
-#include "keyboard/keyboard_controller.h"
 
 namespace ombrix {
 
-// Which port the controller's link uses: the ports found at start-up (or the
+// Which port the keyboard's link uses: the ports found at start-up (or the
 // one port named), the search down from the top after a device fails, a port
 // chosen on the panel, and the look at the ports while the program runs.
 class PortChooser {
@@ -25,8 +25,7 @@ public:
     // How often the ports are looked at again (enumeration only).
     static constexpr std::int64_t kScanMs = 1000;
 
-    PortChooser(KeyboardController& controller, const AppServices& services)
-        : controller_(controller), services_(services) {}
+    PortChooser(PortLink& link, const AppServices& services) : link_(link), services_(services) {}
     PortChooser(const PortChooser&) = delete;
     PortChooser& operator=(const PortChooser&) = delete;
 
@@ -72,7 +71,7 @@ private:
     void EndWalk();
     void ScanPorts(const std::function<void()>& portsChanged);
 
-    KeyboardController& controller_;
+    PortLink& link_;
     const AppServices& services_;
     std::optional<std::int32_t> onlyPort_;
     std::function<std::unique_ptr<SerialDevice>()> ownDevice_;

@@ -46,8 +46,8 @@ protected:
         clock->AdvanceMilliseconds(1);
     }
     bool TurnUntil(LinkState state, int limit = 10000) {
-        for (int i = 0; i < limit && app->GetLinkState() != state; ++i) Turn();
-        return app->GetLinkState() == state;
+        for (int i = 0; i < limit && app->Controller().GetLinkState() != state; ++i) Turn();
+        return app->Controller().GetLinkState() == state;
     }
     ZizidODO::Widget* DemoButton() { return ApplicationTestAccess(*app).widget(PanelWidget::Demo); }
     void TearDown() override {
@@ -68,7 +68,7 @@ protected:
 TEST_F(Demo, ThePanelOffersTheDemoOnceNoTransmitterAnswersAndItWorks) {
     Start(false);
     Turn();
-    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+    ASSERT_EQ(app->Controller().GetLinkState(), DeviceIoError);
     ZizidODO::Widget* button = DemoButton();
     EXPECT_FALSE(button->hidden) << "IR-DEVICE NOT FOUND: the demo is offered";
     host.Click(button->x + button->w / 2, button->y + button->h / 2);
@@ -88,7 +88,7 @@ TEST_F(Demo, ThePanelOffersTheDemoOnceNoTransmitterAnswersAndItWorks) {
     host.modifiers.push_back(kTavnKeyShift);
     for (int i = 0; i < 5000 && !app->IsQuitRequested(); ++i) Turn();
     EXPECT_TRUE(app->IsQuitRequested());
-    EXPECT_EQ(app->GetLinkState(), Closed) << "the demo device confirmed the close";
+    EXPECT_EQ(app->Controller().GetLinkState(), Closed) << "the demo device confirmed the close";
     EXPECT_EQ(violations, "");
 }
 
@@ -130,7 +130,7 @@ TEST_F(Demo, TheFirstLineNotWhollyTypedIsKeptUntilTheFileEnds) {
     const std::string file = ::testing::TempDir() + "/resume_listing.bas";
     std::ofstream(file, std::ios::binary) << "10 A\r\n20 B\r\n30 C\r\n";
     ASSERT_EQ(app->TypeFile(file, TypingPace{}), AutoTypeStart::Started);
-    for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
+    for (int i = 0; i < 20000 && app->Controller().IsAutoTyping(); ++i) Turn();
     for (int i = 0; i < 200; ++i) Turn();
     ASSERT_FALSE(saved.empty());
     std::vector<std::uint64_t> lines;
@@ -141,8 +141,8 @@ TEST_F(Demo, TheFirstLineNotWhollyTypedIsKeptUntilTheFileEnds) {
     // Stopped in line 2: kept, and the next Application offers it.
     saved.clear();
     ASSERT_EQ(app->TypeFile(file, TypingPace{}), AutoTypeStart::Started);
-    for (int i = 0; i < 20000 && app->AutoTyping().FirstOpenLine() < 2; ++i) Turn();
-    app->StopAutoType();
+    for (int i = 0; i < 20000 && app->Controller().AutoTyping().FirstOpenLine() < 2; ++i) Turn();
+    ApplicationTestAccess(*app).controller().StopAutoType();
     for (int i = 0; i < 200; ++i) Turn();
     ASSERT_TRUE(app->CurrentSettings().resume.has_value());
     EXPECT_EQ(app->CurrentSettings().resume->line, 2u);
@@ -165,7 +165,7 @@ TEST_F(Demo, TheFirstLineNotWhollyTypedIsKeptUntilTheFileEnds) {
     Turn();
     Turn();
     EXPECT_FALSE(app->IsResumeOffered());
-    for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
+    for (int i = 0; i < 20000 && app->Controller().IsAutoTyping(); ++i) Turn();
     for (int i = 0; i < 200; ++i) Turn();
     ASSERT_EQ(keys.size(), 24u) << "lines 2 and 3 only";
     EXPECT_EQ(keys.front(), "press NUM_2") << "from the start of line 2";
@@ -194,7 +194,7 @@ TEST_F(Demo, ResumeIsARequestRefusedWithItsReason) {
 
     const RequestOutcome typed = app->Do(resume);
     EXPECT_TRUE(typed.done);
-    for (int i = 0; i < 20000 && app->IsAutoTyping(); ++i) Turn();
+    for (int i = 0; i < 20000 && app->Controller().IsAutoTyping(); ++i) Turn();
     for (int i = 0; i < 200; ++i) Turn();
     ASSERT_EQ(keys.size(), 12u) << "line 3 only";
     EXPECT_EQ(keys.front(), "press NUM_3");

@@ -172,7 +172,7 @@ protected:
         for (int i = 0; i < n; ++i) Turn();
     }
     bool UntilReady() {
-        return TurnUntil([&] { return app->GetLinkState() == Ready; }, 20000);
+        return TurnUntil([&] { return app->Controller().GetLinkState() == Ready; }, 20000);
     }
     ApplicationTestAccess Access() { return ApplicationTestAccess(*app); }
     void ClickOn(const ZizidODO::Widget* w) {
@@ -252,7 +252,7 @@ TEST_F(WithDevices, WalkDownStopsAtTheLowestPort) {
     ASSERT_TRUE(TurnUntil([&] { return !Access().autoPortSearch(); }, 20000));
     Turns(3000);
     EXPECT_EQ(portsSeen, (std::vector<std::int32_t>{5, 3}));
-    EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+    EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
     EXPECT_EQ(Access().statusLabel()->label, "Device I/O Error");
     EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:INITIALIZATION TIME OUT");
     EXPECT_FALSE(app->IsQuitRequested());
@@ -297,11 +297,11 @@ TEST_F(WithDevices, RestoredOptionsAndChangesKept) {
     Start([&](Application& a) { a.RestoreSettings(kept); });
     ASSERT_TRUE(UntilReady()) << console;
     Turn();
-    EXPECT_EQ(app->GetInputMode(), kModeDirect);
-    EXPECT_TRUE(app->IsAutoFire());
-    EXPECT_FALSE(app->IsAutoStop());
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
+    EXPECT_EQ(app->Controller().GetInputMode(), kModeDirect);
+    EXPECT_TRUE(app->Controller().IsAutoFire());
+    EXPECT_FALSE(app->Controller().IsAutoStop());
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
     EXPECT_TRUE(Access().box(PanelWidget::Direct)->checked);
     EXPECT_TRUE(Access().box(PanelWidget::ArrowNumpad)->checked);
     ClickOn(Find("AUTO-STOP"));
@@ -351,8 +351,8 @@ TEST_F(WithDevices, KeptOptionsShowFromTheStartAndSurviveTheDemo) {
         }
         ASSERT_TRUE(UntilReady()) << console;
         Turn();
-        EXPECT_EQ(app->GetInputMode(), kModeDirect);
-        EXPECT_TRUE(app->IsAutoStop());
+        EXPECT_EQ(app->Controller().GetInputMode(), kModeDirect);
+        EXPECT_TRUE(app->Controller().IsAutoStop());
         EXPECT_TRUE(Access().autoStopBox()->checked);
         EXPECT_EQ(app->CurrentSettings(), kept) << "the demo's COM1 is not the settings' port";
         for (const Settings& s : saved) EXPECT_EQ(s, kept);
@@ -375,7 +375,8 @@ TEST_F(WithDevices, ASilentPortIsNamedWithTheStepThatFailed) {
         options.silentFrom = row.silentFrom;
         AddDevice(31, options);
         Start();
-        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 10000)) << console;
+        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 10000))
+            << console;
         Turn();
         const std::string line = Access().messageLine();
         EXPECT_EQ(line.rfind("COM31 (", 0), 0u) << line;
@@ -401,7 +402,7 @@ TEST_F(WithDevices, TheChooserStartsInTheFolderOfTheLastTextTyped) {
     ASSERT_TRUE(UntilReady()) << console;
     host.chosenFile = (folder / "a.bas").string();
     ClickOn(Find("AUTO-TYPE"));
-    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 5000));
     host.chosenFile.clear();  // cancelled
     ClickOn(Find("AUTO-TYPE(BASIC)"));
     EXPECT_EQ(host.dialogStartFolders, (std::vector<std::string>{"/remembered", folder.string()}));
@@ -418,10 +419,10 @@ TEST_F(WithDevices, PickingAPortEndsTheSearch) {
     ClickOn(Access().portButtons()[1]);  // "5", while 7 is still being tried
     EXPECT_FALSE(Access().autoPortSearch());
     EXPECT_EQ(Access().currentPort(), 5);
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 20000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 20000));
     Turns(3000);
     EXPECT_EQ(Access().currentPort(), 5);  // no move to 3
-    EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+    EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
     EXPECT_TRUE(Access().portButtons()[1]->checked);
 }
 
@@ -460,7 +461,7 @@ TEST_F(WithDevices, UnpluggedTransmitterIsConnectedAgainWhenItReturns) {
 TEST_F(WithDevices, PortsThatAppearAreConnectedFailedOnesLeftAlone) {
     AddDevice(2, Silent());
     Start();
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 5000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 5000));
     Turns(3000);
     const std::int64_t bytes = sims[2]->BytesReceived();
     Turns(3000);
@@ -491,14 +492,14 @@ TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
     EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{4, 31}));
     ASSERT_EQ(Access().portButtons().size(), 2u);
     EXPECT_TRUE(Access().portButtons()[1]->checked);
-    EXPECT_EQ(app->GetLinkState(), Ready);
+    EXPECT_EQ(app->Controller().GetLinkState(), Ready);
     EXPECT_EQ(sims[4]->BytesReceived(), 0);
 
     sims[31]->Hangup();
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 100));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 100));
     ASSERT_TRUE(TurnUntil([&] { return sims[4]->HasStep("wake-up"); }, 1900)) << console;
     EXPECT_NE(console.find("COM4 appeared; connecting."), std::string::npos);
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 3000));
     Turns(1100);  // COM31 is gone from the list
     EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{4}));
     EXPECT_TRUE(Access().portButtons().empty());
@@ -506,10 +507,10 @@ TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
     sims.erase(31);           // its pty name may be given to the next one
     AddDevice(31, Silent());  // back, but silent now
     ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("wake-up"); }, 2000)) << console;
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 3000));
     // One retry 2 s after the time-out, the next 4 s after that one's.
     ASSERT_TRUE(TurnUntil([&] { return sims[31]->CountSteps("wake-up") == 2; }, 3100)) << console;
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 3000));
     Turns(3000);
     EXPECT_EQ(sims[31]->CountSteps("wake-up"), 2);
     EXPECT_EQ(sims[4]->CountSteps("wake-up"), 1);
@@ -555,7 +556,8 @@ TEST_F(WithDevices, DeviceThatStoppedAnsweringIsConnectedAgainAfterAPowerCycle) 
             ASSERT_TRUE(UntilReady()) << console;
             host.chars.push_back('a');
         }
-        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 6000)) << console;
+        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 6000))
+            << console;
         EXPECT_FALSE(Access().link().IsPortOpen());
         EXPECT_NE(console.find(c.line), std::string::npos) << console;
         ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("switched off and on"); }, 5000));
@@ -622,11 +624,12 @@ TEST_F(WithDevices, AHungTransmitterPowerCycledBetweenTwoLooksIsConnectedAgain) 
                 },
                 limitMs);
         };
-        ASSERT_TRUE(watched([&] { return app->GetLinkState() == DeviceIoError; }, 6000)) << console;
+        ASSERT_TRUE(watched([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 6000))
+            << console;
         ASSERT_TRUE(watched([&] { return sims[31]->HasStep("switched off and on"); }, 3000));
         ASSERT_TRUE(watched([&] { return sims[31]->IsPresent(); }, 1000));
         const ClockTicks back = ClockNow();
-        ASSERT_TRUE(watched([&] { return app->GetLinkState() == Ready; }, 10000)) << console;
+        ASSERT_TRUE(watched([&] { return app->Controller().GetLinkState() == Ready; }, 10000)) << console;
         const std::int64_t readyMs = ElapsedMilliseconds(back, ClockNow());
         std::fprintf(stderr, "%s: Ready %lld ms after the return\n", c.name, static_cast<long long>(readyMs));
         EXPECT_FALSE(seenGone) << "a look saw the port gone: the case does not test what it says";
@@ -659,7 +662,7 @@ TEST_F(WithDevices, ATransmitterThatHungUpDuringTheSearchIsTriedOnceItIsBack) {
     ASSERT_TRUE(TurnUntil([&] { return sims[7]->HasStep("wake-up"); }, 2000)) << console;
     sims[7]->Hangup();
     ASSERT_TRUE(TurnUntil([&] { return sims[3]->HasStep("wake-up"); }, 2000)) << console;
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == Ready; }, 10000)) << console;
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == Ready; }, 10000)) << console;
     EXPECT_EQ(Access().currentPort(), 7);
 }
 
@@ -713,11 +716,12 @@ TEST_F(WithDevices, AHungTransmitterIsNotGivenUpForTheDemo) {
     ASSERT_TRUE(UntilReady()) << console;
     host.chars.push_back('a');
     host.chars.push_back('b');
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() != DeviceIoError; }, 3000)) << "tried again";
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 3000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 3000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() != DeviceIoError; }, 3000))
+        << "tried again";
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 3000));
     Turns(100);
-    EXPECT_EQ(app->GetLinkCondition(), InitializationTimeOut);
+    EXPECT_EQ(app->Controller().GetLinkCondition(), InitializationTimeOut);
     EXPECT_EQ(demos, 0) << console;
     EXPECT_TRUE(Find("DEMO")->hidden);
 }
@@ -731,7 +735,7 @@ TEST_F(WithDevices, APortThatAppearsDuringAnOutageDoesNotHideTheReturn) {
     Start();
     ASSERT_TRUE(UntilReady());
     sims[31]->Hangup();
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 100));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 100));
     Turns(500);
     AddDevice(1, Silent());
     ASSERT_TRUE(TurnUntil([&] { return sims[1]->HasStep("wake-up"); }, 2000)) << console;
@@ -758,11 +762,11 @@ TEST_F(WithDevices, CommandLinePortAndFileTypedOnceReady) {
     EXPECT_EQ(console.find("Testing"), std::string::npos);
     EXPECT_EQ(Access().ports(), (std::vector<std::int32_t>{5}));
     EXPECT_TRUE(Access().portButtons().empty());
-    ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 20000));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 20000));
     Turns(3000);
     EXPECT_EQ(Access().currentPort(), 5);
     EXPECT_FALSE(sims[3]->HasStep("wake-up"));
-    EXPECT_FALSE(app->IsAutoTyping());  // never Ready, nothing typed
+    EXPECT_FALSE(app->Controller().IsAutoTyping());  // never Ready, nothing typed
 
     // On a device that answers, the file is typed once Ready, and only once.
     app.reset();
@@ -770,11 +774,11 @@ TEST_F(WithDevices, CommandLinePortAndFileTypedOnceReady) {
         a.UseOnlyPort(3);
         a.TypeWhenReady(file, 500);
     });
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
     ASSERT_TRUE(UntilReady()) << console;
     Turn();
-    EXPECT_TRUE(app->IsAutoTyping());
-    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    EXPECT_TRUE(app->Controller().IsAutoTyping());
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 5000));
     Turns(2000);
     EXPECT_EQ(Received(3), StrokesFor("1 ?\r"));
 }
@@ -793,7 +797,7 @@ TEST_F(WithDevices, AfterAPortChangeThePanelShowsWhatTheControllerDoes) {
     ClickOn(Access().portButtons()[0]);
     ASSERT_TRUE(UntilReady()) << console;
     Turn();
-    EXPECT_TRUE(app->IsPaused());
+    EXPECT_TRUE(app->Controller().IsPaused());
     EXPECT_EQ(Access().titleLabel()->label, "Ombrix (PAUSED)");
     for (const char* name : {"PAUSE", "AUTO-STOP", "AUTO-FIRE", "12346789", "DIRECT"}) {
         EXPECT_TRUE(static_cast<ZizidODO::CheckBox*>(Find(name))->checked) << name;
@@ -822,9 +826,9 @@ TEST_F(WithDevices, ShiftEscWhileReadyClosesTheDeviceThenQuits) {
     Turn();
     host.held.clear();
     EXPECT_FALSE(app->IsQuitRequested());
-    EXPECT_EQ(app->GetLinkState(), ClosingConnection);
+    EXPECT_EQ(app->Controller().GetLinkState(), ClosingConnection);
     ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 2000)) << console;
-    EXPECT_EQ(app->GetLinkState(), Closed);
+    EXPECT_EQ(app->Controller().GetLinkState(), Closed);
     EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
     EXPECT_EQ(console.find("did not confirm"), std::string::npos);
 }
@@ -844,7 +848,7 @@ TEST_F(WithDevices, ExitEndsAfterThreeSecondsWhenTheDeviceNeverConfirms) {
     const std::int64_t waited = ElapsedMilliseconds(asked, ClockNow());
     EXPECT_GE(waited, 3000);
     EXPECT_LE(waited, 3010);
-    EXPECT_EQ(app->GetLinkState(), ClosingConnection);
+    EXPECT_EQ(app->Controller().GetLinkState(), ClosingConnection);
     EXPECT_NE(console.find("The device did not confirm the close within 3 s"), std::string::npos);
 }
 
@@ -865,12 +869,15 @@ TEST_F(WithDevices, ExitWhileACodeIsInFlightReleasesTheKeyAndClosesTheDevice) {
         ASSERT_TRUE(UntilReady());
         host.chars.push_back('a');
         ASSERT_TRUE(TurnUntil(
-            [&] { return sampler ? !Received(31).empty() : app->GetLinkState() == AwaitingCompletion; },
+            [&] {
+                return sampler ? !Received(31).empty()
+                               : app->Controller().GetLinkState() == AwaitingCompletion;
+            },
             2000));
         ClickOn(Find("EXIT(Shift+ESC)"));
         EXPECT_FALSE(app->IsQuitRequested()) << "a code in flight is finished, not dropped";
         ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 4000));
-        EXPECT_EQ(app->GetLinkState(), Closed) << console;
+        EXPECT_EQ(app->Controller().GetLinkState(), Closed) << console;
         EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
         EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
     }
@@ -907,20 +914,22 @@ TEST_F(WithDevices, APasteArrivesWholeAcrossAReplugAndAHang) {
         host.clipboard = std::vector<std::uint8_t>(text.begin(), text.end());
         host.clipboard.push_back(0);
         ClickOn(Find("PASTE"));
-        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == DeviceIoError; }, 10000)) << console;
+        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 10000))
+            << console;
         Turns(1100);
-        EXPECT_TRUE(app->IsAutoTyping()) << "the text waits, it is not dropped";
+        EXPECT_TRUE(app->Controller().IsAutoTyping()) << "the text waits, it is not dropped";
         EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
         EXPECT_NE(console.find("auto-typing waits for it"), std::string::npos) << console;
         EXPECT_NE(Find("STOP"), nullptr);
         // While the device takes the dialogue again: the progress, waiting.
-        ASSERT_TRUE(TurnUntil([&] { return app->GetLinkState() == Handshake; }, 6000)) << console;
+        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == Handshake; }, 6000))
+            << console;
         Turns(2);
         const std::string& progress = Access().conditionLabel()->label;
         EXPECT_TRUE(progress.rfind("AUTO TYPING... ", 0) == 0 &&
                     progress.find("% waiting") != std::string::npos)
             << progress;
-        ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 20000)) << console;
+        ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 20000)) << console;
         Turns(300);
         const Events received = Received(31);
         EXPECT_EQ(TypedKeys(received), TypedKeys(StrokesFor(text)));
@@ -946,7 +955,7 @@ TEST_F(WithDevices, AnExitWhileACompletionIsLateStillReleasesAndCloses) {
     const ClockTicks asked = ClockNow();
     ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 4000));
     EXPECT_LT(ElapsedMilliseconds(asked, ClockNow()), 3000);
-    EXPECT_EQ(app->GetLinkState(), Closed) << console;
+    EXPECT_EQ(app->Controller().GetLinkState(), Closed) << console;
     EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
     EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
     EXPECT_EQ(console.find("did not confirm"), std::string::npos);
@@ -996,14 +1005,14 @@ TEST_F(WithDevices, ACodeWhoseWriteMeetsTheHangUpCountsAsNotSent) {
         sims[31]->Hangup();
         host.chars.push_back(kKanaA);
         Turn();  // the KANA press is written into the hung-up line
-        EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+        EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
         EXPECT_EQ(Access().queue().Events().front(), Down(fmkey::KANA));
-        EXPECT_TRUE(app->IsKanaLockOn());
+        EXPECT_TRUE(app->Controller().IsKanaLockOn());
         ASSERT_TRUE(UntilReady()) << console;
         ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= kanaA.size(); }, 2000));
         Turns(100);
         EXPECT_EQ(Received(31), kanaA);
-        EXPECT_TRUE(app->IsKanaLockOn());
+        EXPECT_TRUE(app->Controller().IsKanaLockOn());
 
         // A held in DIRECT mode; its release is written into the hung-up line.
         ClickOn(Find("DIRECT"));
@@ -1015,7 +1024,7 @@ TEST_F(WithDevices, ACodeWhoseWriteMeetsTheHangUpCountsAsNotSent) {
         sims[31]->Hangup();
         host.held.clear();
         Turn();
-        EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+        EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
         ASSERT_TRUE(UntilReady()) << console;
         ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Up(fmkey::A); }, 2000));
         EXPECT_EQ(LeftHeld(Received(31)), std::vector<Fm77avKey>{});
@@ -1031,15 +1040,15 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     host.chosenFile = file;
     ClickOn(Find("AUTO-TYPE(BASIC)"));
     EXPECT_EQ(host.fileDialogs, 1);
-    EXPECT_TRUE(app->IsAutoTyping());
+    EXPECT_TRUE(app->Controller().IsAutoTyping());
     Turn();
     EXPECT_EQ(Access().conditionLabel()->label, "AUTO TYPING... line 1/1 0% 0:01 left");
     EXPECT_EQ(Access().conditionLabel()->g, 100);
     // With the BASIC line wait: 50 ms per character and the NUL, 550 for the line.
-    EXPECT_GT(app->GetAutoTypeProgress().msLeft, 600);
+    EXPECT_GT(app->Controller().GetAutoTypeProgress().msLeft, 600);
     // The release that ended the dialog is not a click; the press re-enables.
     EXPECT_TRUE(Access().ignoreNextClick());
-    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 5000));
     Turns(200);
     EXPECT_EQ(Access().conditionLabel()->label, "");
     const Events typed = StrokesFor("1 ?\r");
@@ -1048,7 +1057,7 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     host.clipboard = {'A', '\r', 0};
     ClickOn(Find("PASTE"));
     EXPECT_EQ(host.clipboardReads, 1);
-    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 5000));
     Turns(200);
     const Events all = StrokesFor("1 ?\rA\r");
     EXPECT_EQ(Received(31), all);
@@ -1057,7 +1066,7 @@ TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     host.chosenFile.clear();
     ClickOn(Find("AUTO-TYPE"));
     EXPECT_EQ(host.fileDialogs, 2);
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
 }
 
 // ESC closes the chooser and is still down when it returns (the Win32 key
@@ -1091,12 +1100,12 @@ TEST_F(WithDevices, ADroppedFileIsTypedAsBasicTheFirstOfSeveral) {
     std::ofstream(second, std::ios::binary) << "2\r\n";
     host.drops.push_back({first, second});
     Turn();
-    EXPECT_TRUE(app->IsAutoTyping());
-    EXPECT_GT(app->GetAutoTypeProgress().msLeft, 600);  // the BASIC line wait: 50 + 550 + 50
+    EXPECT_TRUE(app->Controller().IsAutoTyping());
+    EXPECT_GT(app->Controller().GetAutoTypeProgress().msLeft, 600);  // the BASIC line wait: 50 + 550 + 50
     EXPECT_NE(console.find("2 files dropped; typing only the first, \"" + first + "\"."), std::string::npos)
         << console;
     EXPECT_EQ(host.fileDialogs, 0);
-    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 5000));
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 5000));
     Turns(200);
     EXPECT_EQ(Received(31), StrokesFor("1\r"));
 }
@@ -1112,21 +1121,23 @@ TEST_F(WithDevices, HugeBinaryFilesAndClipboardsAreTypedWithoutHarm) {
     }
     host.chosenFile = file;
     ClickOn(Find("AUTO-TYPE"));
-    EXPECT_TRUE(app->IsAutoTyping());
+    EXPECT_TRUE(app->Controller().IsAutoTyping());
     Turns(500);
-    EXPECT_EQ(app->GetLinkState() == Ready || app->GetLinkState() == AwaitingCompletion, true);
+    EXPECT_EQ(
+        app->Controller().GetLinkState() == Ready || app->Controller().GetLinkState() == AwaitingCompletion,
+        true);
     host.chosenFile.clear();  // cancelled: typing stops
     ClickOn(Find("AUTO-TYPE"));
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
 
     std::vector<std::uint8_t> huge(2 * 1024 * 1024, 0xE9);  // Latin-1 bytes only: nothing typeable
     huge.push_back(0);
     host.clipboard = huge;
     ClickOn(Find("PASTE"));
-    EXPECT_TRUE(app->IsAutoTyping());
+    EXPECT_TRUE(app->Controller().IsAutoTyping());
     host.clipboard = {0};  // empty clipboard: replaces the huge one and types nothing
     ClickOn(Find("PASTE"));
-    ASSERT_TRUE(TurnUntil([&] { return !app->IsAutoTyping(); }, 1000));
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 1000));
     const std::size_t before = Received(31).size();
     Turns(300);
     EXPECT_EQ(Received(31).size(), before);
@@ -1145,7 +1156,7 @@ TEST_F(WithDevices, SavedLogHoldsTheTrafficOfTheSession) {
     EXPECT_EQ(Access().statusLabel()->label, "Ready");
     EXPECT_EQ(Access().messageLine().rfind("Saved comlog.bin as ", 0), 0u) << Access().messageLine();
     std::vector<std::uint8_t> expected;
-    app->CopyTrafficLog(expected);
+    app->Controller().CopyTrafficLog(expected);
     std::ifstream in(config.Root() + "/comlog.bin", std::ios::binary);
     const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};

@@ -121,13 +121,13 @@ TEST_F(Recovery, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest
             keys.clear();
             Start(LateC(lateMs));
             Turns(5000);
-            ASSERT_EQ(app->GetLinkState(), Ready);
+            ASSERT_EQ(app->Controller().GetLinkState(), Ready);
             console.Take();
             console.Begin();
             Type("abc");
             Turns(exitAfterMs);
             const std::string out = Leave();
-            EXPECT_EQ(app->GetLinkState(), Closed) << out;
+            EXPECT_EQ(app->Controller().GetLinkState(), Closed) << out;
             ExpectNothingHeld();
             const std::vector<std::string> typed = {"press A",   "release A", "press B",
                                                     "release B", "press C",   "release C"};
@@ -144,7 +144,7 @@ TEST_F(Recovery, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest
 TEST_F(Recovery, WithoutALinkTheQueuedKeysAreCounted) {
     StartApp(false);
     Turns(10);
-    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+    ASSERT_EQ(app->Controller().GetLinkState(), DeviceIoError);
     Type("hello world");
     Turns(20);
     const std::string out = Leave();
@@ -160,7 +160,7 @@ TEST_F(Recovery, WhileABacklogDrainsTheCountIsExact) {
         keys.clear();
         Start(LateC(0));
         Turns(5000);
-        ASSERT_EQ(app->GetLinkState(), Ready);
+        ASSERT_EQ(app->Controller().GetLinkState(), Ready);
         console.Take();
         console.Begin();
         Type("The Quick brown fox");  // 19 strokes, two with Shift: 42 events
@@ -182,7 +182,7 @@ TEST_F(Recovery, ARetryEndsOnceTheTransmitterIsReadyAgain) {
     hangs.muteAfterFrames = 1;
     Start(hangs);
     Turns(5000);
-    ASSERT_EQ(app->GetLinkState(), Ready);
+    ASSERT_EQ(app->Controller().GetLinkState(), Ready);
     for (int hang = 0; hang < 2; ++hang) {
         SCOPED_TRACE(hang);
         irsim::SimOptions next;
@@ -192,18 +192,18 @@ TEST_F(Recovery, ARetryEndsOnceTheTransmitterIsReadyAgain) {
         console.Begin();
         Type("a");
         Turns(1100);
-        ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+        ASSERT_EQ(app->Controller().GetLinkState(), DeviceIoError);
         const ClockTicks failed = ClockNow();
         Turns(100);
         EXPECT_NE(console.Take().find("COM1 does not answer; trying it again every few seconds."),
                   std::string::npos);
         console.Begin();
-        for (int i = 0; i < 5000 && app->GetLinkState() == DeviceIoError; ++i) Turn();
+        for (int i = 0; i < 5000 && app->Controller().GetLinkState() == DeviceIoError; ++i) Turn();
         const std::int64_t retriedAfterMs = ElapsedMilliseconds(failed, ClockNow());
         EXPECT_GE(retriedAfterMs, PortRetry::kFirstGapMs - 100);
         EXPECT_LE(retriedAfterMs, PortRetry::kFirstGapMs + PortChooser::kScanMs);
         Turns(3000);
-        ASSERT_EQ(app->GetLinkState(), Ready);
+        ASSERT_EQ(app->Controller().GetLinkState(), Ready);
         ExpectNothingHeld();
         EXPECT_GE(app->NextDeadline(), ClockNow()) << "a past retry time wakes the loop at once";
     }
@@ -218,23 +218,23 @@ TEST_F(Recovery, AKeyHeldInDirectModeStaysHeldAcrossAReconnect) {
     hangs.muteAfterFrames = 3;
     Start(hangs);
     Turns(5000);
-    ASSERT_EQ(app->GetLinkState(), Ready);
-    app->SetAutoStop(true);
-    app->SetInputMode(kModeDirect);
+    ASSERT_EQ(app->Controller().GetLinkState(), Ready);
+    ApplicationTestAccess(*app).controller().SetAutoStop(true);
+    ApplicationTestAccess(*app).controller().SetInputMode(kModeDirect);
     NewDevice({});
     host.held = {hostkey::A};
-    for (int i = 0; i < 4000 && app->GetLinkState() != DeviceIoError; ++i) {
+    for (int i = 0; i < 4000 && app->Controller().GetLinkState() != DeviceIoError; ++i) {
         host.chars.push_back('a');
         Turn();
     }
-    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
-    for (int i = 0; i < 8000 && app->GetLinkState() != Ready; ++i) {
+    ASSERT_EQ(app->Controller().GetLinkState(), DeviceIoError);
+    for (int i = 0; i < 8000 && app->Controller().GetLinkState() != Ready; ++i) {
         host.chars.push_back('a');
         Turn();
     }
-    ASSERT_EQ(app->GetLinkState(), Ready);
-    EXPECT_EQ(app->GetInputMode(), kModeDirect);
-    EXPECT_TRUE(app->IsAutoStop());
+    ASSERT_EQ(app->Controller().GetLinkState(), Ready);
+    EXPECT_EQ(app->Controller().GetInputMode(), kModeDirect);
+    EXPECT_TRUE(app->Controller().IsAutoStop());
     Turns(200);
     host.held.clear();
     Turns(200);
@@ -251,11 +251,11 @@ TEST_F(Recovery, APasteWhileTheTransmitterIsAwaySaysWhy) {
     hangs.muteAfterFrames = 1;
     Start(hangs);
     Turns(5000);
-    ASSERT_EQ(app->GetLinkState(), Ready);
+    ASSERT_EQ(app->Controller().GetLinkState(), Ready);
     NewDevice({});
     Type("x");
     Turns(1100);
-    ASSERT_EQ(app->GetLinkState(), DeviceIoError);
+    ASSERT_EQ(app->Controller().GetLinkState(), DeviceIoError);
     host.clipboard = {'a', 'b', 0};
     ZizidODO::Widget* paste = ApplicationTestAccess(*app).widget(PanelWidget::Paste);
     host.Click(paste->x + paste->w / 2, paste->y + paste->h / 2);
@@ -263,8 +263,8 @@ TEST_F(Recovery, APasteWhileTheTransmitterIsAwaySaysWhy) {
     EXPECT_EQ(host.clipboardReads, 0);
     EXPECT_EQ(ApplicationTestAccess(*app).messageLine(), "Not now: the link is not Ready.");
     Turns(6000);
-    ASSERT_EQ(app->GetLinkState(), Ready);
-    EXPECT_FALSE(app->IsAutoTyping());
+    ASSERT_EQ(app->Controller().GetLinkState(), Ready);
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
     // The release of X had no "C": it goes out again to the next device.
     EXPECT_EQ(keys, (std::vector<std::string>{"press X", "release X", "release X"}));
 }

@@ -182,7 +182,7 @@ TEST_F(NoDevice, GroupsAndListsAreWired) {
 
 TEST_F(NoDevice, FirstRefreshShowsTheMissingDeviceAndHidesDirectOnlyWidgets) {
     Start();
-    EXPECT_EQ(app->GetLinkState(), DeviceIoError);
+    EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
     Turn();
     auto acc = Access();
     EXPECT_EQ(acc.statusLabel()->label, "Device I/O Error");
@@ -227,7 +227,7 @@ TEST_F(NoDevice, DirectOnlyWidgetsFollowTheMode) {
     Turn();
     auto acc = Access();
     ClickOn(acc.inputModeBoxes()[1]);  // DIRECT
-    EXPECT_EQ(app->GetInputMode(), kModeDirect);
+    EXPECT_EQ(app->Controller().GetInputMode(), kModeDirect);
     for (Widget* w : acc.directOnlyWidgets()) EXPECT_FALSE(w->hidden) << w->label;
     ClickOn(acc.arrowNumpadBox());
 
@@ -236,11 +236,11 @@ TEST_F(NoDevice, DirectOnlyWidgetsFollowTheMode) {
     EXPECT_TRUE(acc.arrowNumpadBox()->checked);  // marks kept while hidden
 
     // Mode 4 (after a failed connect): no box checked, widgets hidden.
-    app->SetInputMode(kModeNone);
+    Access().controller().SetInputMode(kModeNone);
     Turn();
     for (CheckBox* b : acc.inputModeBoxes()) EXPECT_FALSE(b->checked) << b->label;
     for (Widget* w : acc.directOnlyWidgets()) EXPECT_TRUE(w->hidden);
-    app->SetInputMode(kModeDirect);
+    Access().controller().SetInputMode(kModeDirect);
     Turn();
     EXPECT_TRUE(acc.inputModeBoxes()[1]->checked);
     EXPECT_FALSE(acc.zxcSpacesBox()->hidden);
@@ -253,7 +253,7 @@ TEST_F(NoDevice, ClicksOnOverlapHiddenAndEmptyPlaces) {
     // Hidden in TRANSLATION: a click on "L-M-R SPACE" does nothing.
     ClickOn(acc.zxcSpacesBox());
     EXPECT_FALSE(acc.zxcSpacesBox()->checked);
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::Z);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::Z), fmkey::Z);
     // Outside every widget.
     app->Panel().needRedraw = false;
     host.Click(630, 20);
@@ -262,23 +262,23 @@ TEST_F(NoDevice, ClicksOnOverlapHiddenAndEmptyPlaces) {
     EXPECT_FALSE(app->Panel().needRedraw);
     EXPECT_EQ(app->Panel().GetLastClicked(), nullptr);
 
-    app->SetInputMode(kModeDirect);
+    Access().controller().SetInputMode(kModeDirect);
     Turn();
     // Where "ZXC:" overlaps the box, the box (created later) takes the click.
     host.Click(115, acc.zxcSpacesBox()->y + 5);
     Turns(2);
     EXPECT_TRUE(acc.zxcSpacesBox()->checked);
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::C), fmkey::RIGHT_SPACE);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::Z), fmkey::LEFT_SPACE);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::C), fmkey::RIGHT_SPACE);
     ClickOn(acc.zxcSpacesBox());
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::Z), fmkey::Z);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::Z), fmkey::Z);
 
     ClickOn(acc.arrowNumpadBox());
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
     ClickOn(acc.arrowDiagonalBox());
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
     ClickOn(acc.arrowCursorBox());
-    EXPECT_EQ(app->KeyMap().TargetFor(hostkey::UP), fmkey::UP);
+    EXPECT_EQ(app->Controller().KeyMap().TargetFor(hostkey::UP), fmkey::UP);
     EXPECT_TRUE(acc.arrowCursorBox()->checked);
     EXPECT_FALSE(acc.arrowDiagonalBox()->checked);
 }
@@ -290,10 +290,10 @@ TEST_F(NoDevice, PauseTogglesTheTitle) {
     Turn();
     auto acc = Access();
     ClickOn(acc.pauseBox());
-    EXPECT_TRUE(app->IsPaused());
+    EXPECT_TRUE(app->Controller().IsPaused());
     EXPECT_EQ(acc.titleLabel()->label, "Ombrix (PAUSED)");
     ClickOn(acc.pauseBox());
-    EXPECT_FALSE(app->IsPaused());
+    EXPECT_FALSE(app->Controller().IsPaused());
     EXPECT_EQ(acc.titleLabel()->label, "Ombrix");
     EXPECT_EQ(host.windowTitles, (std::vector<std::string>{"Ombrix", "Ombrix (PAUSED)", "Ombrix"}));
     EXPECT_EQ(PanelMirror::WindowTitle(false, 37), "Ombrix 37%") << "while a text is typed";
@@ -351,13 +351,13 @@ TEST_F(NoDevice, EachWidgetClickReachesItsOwnAction) {
         {PanelWidget::Kana, false,
          [&](Application& a, ApplicationTestAccess& acc) {
              EXPECT_EQ(Events(acc.queue().Events().begin(), acc.queue().Events().end()), tap(fmkey::KANA));
-             EXPECT_TRUE(a.IsKanaLockOn());
+             EXPECT_TRUE(a.Controller().IsKanaLockOn());
              EXPECT_TRUE(acc.box(PanelWidget::KanaLock)->checked);  // the lamp is lit
          }},
         // The lamp is no switch: a click on it leaves lamp and lock as they were.
         {PanelWidget::KanaLock, false,
          [](Application& a, ApplicationTestAccess& acc) {
-             EXPECT_FALSE(a.IsKanaLockOn());
+             EXPECT_FALSE(a.Controller().IsKanaLockOn());
              EXPECT_FALSE(acc.box(PanelWidget::KanaLock)->checked);
          }},
         // The pad lamp stays dark without a pad; a click takes the next preset and keeps it.
@@ -365,37 +365,43 @@ TEST_F(NoDevice, EachWidgetClickReachesItsOwnAction) {
          [](Application& a, ApplicationTestAccess& acc) {
              EXPECT_EQ(a.CurrentPadPreset(), PadPreset::Cursor);
              EXPECT_EQ(a.CurrentSettings().padPreset, PadPreset::Cursor);
-             EXPECT_EQ(a.Pads().Map(), PadMap::ForPreset(PadPreset::Cursor));
+             EXPECT_EQ(a.Controller().Pads().Map(), PadMap::ForPreset(PadPreset::Cursor));
              EXPECT_FALSE(acc.box(PanelWidget::PadLamp)->checked);
              EXPECT_EQ(acc.messageLine(), "Pad keys: cursor preset.");
          }},
         {PanelWidget::Pause, false,
          [](Application& a, ApplicationTestAccess& acc) {
-             EXPECT_TRUE(a.IsPaused());
+             EXPECT_TRUE(a.Controller().IsPaused());
              EXPECT_EQ(acc.titleLabel()->label, "Ombrix (PAUSED)");
          }},
         {PanelWidget::AutoStop, false,
          [](Application& a, auto&) {
-             EXPECT_TRUE(a.IsAutoStop());
-             EXPECT_FALSE(a.IsAutoFire());
+             EXPECT_TRUE(a.Controller().IsAutoStop());
+             EXPECT_FALSE(a.Controller().IsAutoFire());
          }},
         {PanelWidget::AutoFire, false,
          [](Application& a, auto&) {
-             EXPECT_TRUE(a.IsAutoFire());
-             EXPECT_FALSE(a.IsAutoStop());
+             EXPECT_TRUE(a.Controller().IsAutoFire());
+             EXPECT_FALSE(a.Controller().IsAutoStop());
          }},
-        {PanelWidget::Direct, false, [](Application& a, auto&) { EXPECT_EQ(a.GetInputMode(), kModeDirect); }},
-        {PanelWidget::Rkana, false, [](Application& a, auto&) { EXPECT_EQ(a.GetInputMode(), kModeRkana); }},
+        {PanelWidget::Direct, false,
+         [](Application& a, auto&) { EXPECT_EQ(a.Controller().GetInputMode(), kModeDirect); }},
+        {PanelWidget::Rkana, false,
+         [](Application& a, auto&) { EXPECT_EQ(a.Controller().GetInputMode(), kModeRkana); }},
         {PanelWidget::Translation, true,
-         [](Application& a, auto&) { EXPECT_EQ(a.GetInputMode(), kModeTranslation); }},
+         [](Application& a, auto&) { EXPECT_EQ(a.Controller().GetInputMode(), kModeTranslation); }},
         {PanelWidget::ZxcSpaces, true,
-         [](Application& a, auto&) { EXPECT_EQ(a.KeyMap().TargetFor(hostkey::X), fmkey::MID_SPACE); }},
+         [](Application& a, auto&) {
+             EXPECT_EQ(a.Controller().KeyMap().TargetFor(hostkey::X), fmkey::MID_SPACE);
+         }},
         {PanelWidget::ArrowNumpad, true,
-         [](Application& a, auto&) { EXPECT_EQ(a.KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8); }},
+         [](Application& a, auto&) {
+             EXPECT_EQ(a.Controller().KeyMap().TargetFor(hostkey::UP), fmkey::NUM_8);
+         }},
         {PanelWidget::ArrowDiagonal, true,
          [](Application& a, auto&) {
-             EXPECT_TRUE(a.HasArrowDiagonals());
-             EXPECT_EQ(a.KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
+             EXPECT_TRUE(a.Controller().HasArrowDiagonals());
+             EXPECT_EQ(a.Controller().KeyMap().TargetFor(hostkey::UP), fmkey::NONE);
          }},
         {PanelWidget::SaveComLog, false,
          [](Application&, ApplicationTestAccess& acc) {
@@ -433,7 +439,8 @@ TEST_F(NoDevice, StopEndsTypingAtOnceAndShowsOnlyWhileTyping) {
     auto acc = Access();
     Widget* stop = acc.widget(PanelWidget::Stop);
     EXPECT_TRUE(stop->hidden);
-    app->StartAutoTypeText({'a', 'b', 'c', '\r', 'd'}, 500);  // 50 50 50 550 50 and the NUL: 800 ms
+    Access().controller().StartAutoTypeText({'a', 'b', 'c', '\r', 'd'},
+                                            500);  // 50 50 50 550 50 and the NUL: 800 ms
     Turn();
     EXPECT_FALSE(stop->hidden);
     EXPECT_EQ(acc.conditionLabel()->label, "AUTO TYPING... line 1/2 0% 0:01 left");
@@ -445,7 +452,7 @@ TEST_F(NoDevice, StopEndsTypingAtOnceAndShowsOnlyWhileTyping) {
     Turn();
     EXPECT_FALSE(app->Panel().needRedraw);
     ClickOn(stop);
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
     EXPECT_TRUE(stop->hidden);
     EXPECT_EQ(acc.conditionLabel()->label, "CONDITION:IR-DEVICE NOT FOUND");
     // What was queued stays: whole strokes only, nothing held.
@@ -460,14 +467,14 @@ TEST_F(NoDevice, ProgressLineIsRewrittenAtMostOnceASecond) {
     auto acc = Access();
     // Known time: three characters and the NUL of 50 ms, two RETURNs of 50 ms
     // and a 30 s line wait each: 60.25 s.
-    app->StartAutoTypeText({'a', '\r', 'b', '\r', 'c'}, 30000);
+    Access().controller().StartAutoTypeText({'a', '\r', 'b', '\r', 'c'}, 30000);
     struct Line {
         std::int64_t ms;
         std::string text;
     };
     std::vector<Line> lines;
     const ClockTicks start = ClockNow();
-    for (int turn = 0; turn < 70000 && app->IsAutoTyping(); ++turn) {
+    for (int turn = 0; turn < 70000 && app->Controller().IsAutoTyping(); ++turn) {
         acc.queue().Clear();  // as if the device took every stroke at once
         app->Panel().needRedraw = false;
         Turn();
@@ -498,7 +505,7 @@ TEST_F(NoDevice, ADroppedFileIsNotTypedUnlessReady) {
     CapturedStdout captured;
     Turn();
     const std::string console = captured.Take();
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
     EXPECT_NE(console.find("Not typing the dropped file: the link is not Ready."), std::string::npos)
         << console;
     EXPECT_TRUE(host.drops.empty());
@@ -518,7 +525,7 @@ TEST_F(NoDevice, AutoTypeAndPasteDoNothingUnlessReady) {
     }
     EXPECT_EQ(host.fileDialogs, 0);
     EXPECT_EQ(host.clipboardReads, 0);
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
     EXPECT_FALSE(Access().ignoreNextClick());
 }
 
@@ -569,7 +576,7 @@ TEST_F(NoDevice, RequestsAreRefusedWithTheReasonOrKeptInTheSettings) {
         EXPECT_FALSE(outcome.done) << MessageEntryOf(c.reason).name;
         EXPECT_EQ(outcome.reason, c.reason) << MessageEntryOf(c.reason).name;
     }
-    EXPECT_FALSE(app->IsAutoTyping());
+    EXPECT_FALSE(app->Controller().IsAutoTyping());
     EXPECT_EQ(host.fileDialogs, 0);
     EXPECT_EQ(host.clipboardReads, 0);
     EXPECT_TRUE(saved.empty());
@@ -681,7 +688,7 @@ TEST_F(NoDevice, SavingTheLogSaysWhereOnTheMessageLine) {
 TEST_F(NoDevice, RomajiLabelShowsPendingLetters) {
     Start();
     Turn();
-    app->SetInputMode(kModeRkana);
+    Access().controller().SetInputMode(kModeRkana);
     host.chars = {'k'};
     Turn();
     EXPECT_EQ(Access().romajiLabel()->label, "k");

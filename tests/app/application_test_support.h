@@ -13,6 +13,12 @@
 
 namespace ombrix {
 
+// Reaches the keyboard controller's parts for the tests.
+struct KeyboardControllerTestAccess {
+    static KeyEventQueue& Queue(KeyboardController& c) { return c.Queue(); }
+    static InfraredLink& Link(KeyboardController& c) { return c.Link(); }
+};
+
 // Reaches the Application's members for the tests.
 struct ApplicationTestAccess {
     explicit ApplicationTestAccess(Application& app) : a(app) {}
@@ -22,7 +28,8 @@ struct ApplicationTestAccess {
     std::int32_t& currentPort() { return a.portChooser.current_; }
     bool& autoPortSearch() { return a.portChooser.searching_; }
     bool& ignoreNextClick() { return a.ignoreNextClick; }
-    KeyEventQueue& queue() { return a.Queue(); }
+    KeyboardController& controller() { return a.controller; }
+    KeyEventQueue& queue() { return KeyboardControllerTestAccess::Queue(a.controller); }
     // Any widget of the layout table, as its row's kind.
     ZizidODO::Widget* widget(PanelWidget id) { return a.WidgetOf(id); }
     ZizidODO::Text* text(PanelWidget id) { return a.TextOf(id); }
@@ -61,7 +68,7 @@ struct ApplicationTestAccess {
     ZizidODO::CheckBox* arrowDiagonalBox() { return box(PanelWidget::ArrowDiagonal); }
     ZizidODO::CheckBox* autoStopBox() { return box(PanelWidget::AutoStop); }
     ZizidODO::CheckBox* translationBox() { return box(PanelWidget::Translation); }
-    InfraredLink& link() { return a.Link(); }
+    InfraredLink& link() { return KeyboardControllerTestAccess::Link(a.controller); }
 };
 
 // Host input and desktop as the tests script them.
