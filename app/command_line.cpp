@@ -2,6 +2,7 @@
 
 #include "irlink/port_names.h"
 #include "keyboard/keyboard_controller.h"
+#include "window/tavn_scale.h"
 
 namespace ombrix {
 namespace {
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "  --demo-fallback       search the ports as usual; if no transmitter answers,\n"
     "                        use the demo transmitter\n"
     "  --no-settings         start with the defaults and keep no settings\n"
+    "  --scale N             draw the panel N times as large (1-8); by default\n"
+    "                        the desktop's setting (2 at 192 dpi)\n"
     "  --lang en|ja          speak English or Japanese (kept for the next runs);\n"
     "                        by default the user's language\n"
     "  --control PATH        the control socket (on Windows the pipe name) to use\n"
@@ -72,6 +75,8 @@ constexpr const char* kUsageJapanese =
     "  --demo-fallback       いつもどおりポートを探し、どの送信機も応えなければ\n"
     "                        デモ送信機を使う\n"
     "  --no-settings         既定の設定で始め、設定を保存しない\n"
+    "  --scale N             パネルを N 倍の大きさで表示する（1〜8）。既定は\n"
+    "                        デスクトップの設定による（192 dpi で 2）\n"
     "  --lang en|ja          英語か日本語で表示する（次回以降も使う）。\n"
     "                        既定はユーザーの言語\n"
     "  --control PATH        使う制御ソケット（Windows ではパイプ名）\n"
@@ -118,6 +123,7 @@ enum class Option {
     Lang,
     LineWait,
     CharWait,
+    Scale,
     FromLine,
     Check,
     Control,
@@ -134,6 +140,7 @@ enum class Option {
 
 constexpr std::uint64_t kMaxLineWaitMs = 60000;
 constexpr std::uint64_t kMaxCharWaitMs = 10000;
+constexpr std::uint64_t kMaxScale = kTavnMaxScale;
 constexpr std::uint64_t kMaxFromLine = 100000000;
 
 // A number low..high in plain decimal, or nothing.
@@ -195,6 +202,7 @@ constexpr OptionRow kOptions[] = {
     {"--lang", Option::Lang, true},
     {"--line-wait", Option::LineWait, true},
     {"--char-wait", Option::CharWait, true},
+    {"--scale", Option::Scale, true},
     {"--from-line", Option::FromLine, true},
     {"--check", Option::Check, true},
     {"--control", Option::Control, true},
@@ -292,6 +300,19 @@ Problem Apply(const OptionRow& row, const std::string& value, CommandLine& out) 
             return SetNumber(out.lineWaitMs, row.name, value, 0, kMaxLineWaitMs, OptionNeedsMilliseconds);
         case Option::CharWait:
             return SetNumber(out.charWaitMs, row.name, value, 0, kMaxCharWaitMs, OptionNeedsMilliseconds);
+        case Option::Scale: {
+            if (out.scale) return Twice(row.name);
+            const std::optional<std::uint64_t> n = ParseNumber(value, 1, kMaxScale);
+            if (!n) {
+                return {OptionNeedsScale,
+                        {{"option", row.name},
+                         {"low", "1"},
+                         {"high", std::to_string(kMaxScale)},
+                         {"value", value}}};
+            }
+            out.scale = static_cast<int>(*n);
+            return {};
+        }
         case Option::FromLine:
             return SetNumber(out.fromLine, row.name, value, 1, kMaxFromLine, OptionNeedsLineNumber);
         case Option::Check:

@@ -38,6 +38,8 @@ struct CommandLine {
     // The waits after each RETURN and after each character, in milliseconds.
     std::optional<std::uint64_t> lineWaitMs;
     std::optional<std::uint64_t> charWaitMs;
+    // Window pixels per panel pixel; the desktop's when not given.
+    std::optional<int> scale;
     // Check a file for characters without a key, and exit.
     std::string checkFile;
     // The control socket or pipe: another name, or none at all.

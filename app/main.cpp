@@ -37,6 +37,7 @@
 #include "irlink/port_names.h"
 #include "irlink/serial_port.h"
 #include "keyboard/auto_type_file.h"
+#include "render/pixel_scale.h"
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
 #include "window/tavn.h"
@@ -130,12 +131,15 @@ void CountRedraw() {
 
 void DrawPanel(ZizidODO::Container& panel) {
     CountRedraw();
-    int width = 0, height = 0;
+    // Drawn at panel size, then scaled up to the window's pixels.
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
     TavnClientSize(&width, &height);
+    TavnDrawableSize(&drawableWidth, &drawableHeight);
     ZizidODO::SetFontViewport(width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, width, height);
     panel.DrawAll();
+    VekScaleUpFrame(width, height, TavnScale(), drawableWidth, drawableHeight);
     TavnSwapBuffers();
 }
 
@@ -357,8 +361,10 @@ int main(int argc, char** argv) {
 
     // Tall enough for every row with the PORT row there, before the ports are
     // known; at the remembered place while it is on a screen.
+    TavnUseScale(options.scale.value_or(0));
     const ombrix::WindowPlace place = FirstWindowPlace(kept);
     TavnOpenMainWindow(place.x, place.y, place.width, place.height, true);
+    TavnSetMinimumClientSize(ombrix::kPanelWidth, ombrix::PanelHeight(2));
     TavnGoToProgramDirectory();
     InitRenderers();
 

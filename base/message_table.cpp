@@ -360,6 +360,9 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "The transmitter failed; auto-typing waits for it ({percent}% typed).",
      "送信機でエラーが起きました。自動入力は送信機が戻るのを待ちます（{percent}% 入力済み）。"},
     {ClipboardText, "ClipboardText", "the clipboard text", "クリップボードのテキスト"},
+    {OptionNeedsScale, "OptionNeedsScale",
+     "{option} needs a whole number from {low} to {high}, not \"{value}\"",
+     "{option} には {low} から {high} までの数を指定してください（「{value}」は使えません）"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

@@ -183,6 +183,7 @@ enum class MessageId {
     TextNeedsTooMuchMemory,
     AutoTypingWaitsForLink,
     ClipboardText,
+    OptionNeedsScale,
     Count
 };
 

@@ -1,6 +1,7 @@
 #include "render/renderer_set.h"
 
 #include "render/bitmap_font_renderer.h"
+#include "render/pixel_scale.h"
 #include "render/plain_2d_renderer.h"
 
 namespace {
@@ -29,6 +30,7 @@ void InitRenderers() {
 
 void ReleaseRenderers() {
     VekReleaseFontRenderer();
+    VekReleaseScaleUp();
 }
 
 void VekBuildFontRenderer() {

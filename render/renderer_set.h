@@ -6,8 +6,8 @@
 // Start-up: the font renderer, the renderer set, then the 20-pixel font.
 void InitRenderers();
 
-// Exit: releases the font renderer; the renderer set lives until the process
-// ends.
+// Exit: releases the font renderer and the scaled frame's texture; the
+// renderer set lives until the process ends.
 void ReleaseRenderers();
 
 // Creates the shared font renderer if there is none.

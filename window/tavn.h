@@ -27,6 +27,18 @@ enum TavnMouseEvent : int {
 // false refuses the close.
 using TavnCloseHandler = bool (*)(void* context);
 
+// The window pixels, across and down, of one panel pixel: sizes and
+// positions of the client area that the framework takes and gives (opening,
+// TavnClientSize, mouse positions, TavnMainWindowPlace's size, the minimum
+// size) are in panel pixels; the drawing is scaled up by the factor
+// (TavnDrawableSize). Asked for before the window opens: 1 (the default) to
+// kTavnMaxScale fixed, 0 the desktop's (the whole part of its dots per inch
+// over 96; on Windows followed again when the window moves to a monitor of
+// another setting).
+void TavnUseScale(int factor);
+// The factor in use.
+int TavnScale();
+
 // Opens the main window at (x, y) with a client area of width x height, and
 // creates and makes current its OpenGL context (2D defaults applied: white
 // clear colour, pixel coordinates with y down). Opening a second one shows
@@ -83,8 +95,12 @@ void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y);
 // Codes without a virtual key, or out of range, read 0.
 int TavnIsKeyDown(int hostKey);
 
-// The client area's size in pixels.
+// The client area's size in panel pixels (the whole ones that fit).
 void TavnClientSize(int* width, int* height);
+// The client area's size in the window's own pixels, as the GL draws it.
+void TavnDrawableSize(int* width, int* height);
+// The client area cannot be made smaller than width x height panel pixels.
+void TavnSetMinimumClientSize(int width, int height);
 
 // The main window's place as TavnOpenMainWindow takes it: the window's
 // top-left corner on the desktop and its client size. False without a window.

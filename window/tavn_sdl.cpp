@@ -30,6 +30,7 @@
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/Xresource.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <pthread.h>
@@ -54,6 +55,7 @@
 #include "window/tavn_key_translation.h"
 #include "window/tavn_program_path.h"
 #include "window/tavn_queues.h"
+#include "window/tavn_scale.h"
 
 static_assert(static_cast<int>(SDL_SCANCODE_A) == ombrix::scancode::kScanA &&
               static_cast<int>(SDL_SCANCODE_Z) == ombrix::scancode::kScanZ);
@@ -163,6 +165,34 @@ void MakeCurrent() {
 void RequestClose() {
     if (!TavnCloseAllowed()) return;
     DestroyAndExit();
+}
+
+// Xft.dpi of the X server's resources, as the desktop sets it; null without one.
+std::string XftDpi() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    std::string dpi;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) dpi = value.addr;
+            XrmDestroyDatabase(db);
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+// The desktop's factor for a window at (x, y).
+int DesktopScale(int x, int y) {
+    const std::string xft = XftDpi();
+    const SDL_Point at{x, y};
+    const int index = std::max(SDL_GetPointDisplayIndex(&at), 0);
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(index, &dpi, nullptr, nullptr) != 0) dpi = 0;
+    return TavnDesktopScale(std::getenv("GDK_SCALE"), xft.empty() ? nullptr : xft.c_str(), dpi);
 }
 
 SDL_Window* CreateGlWindow(int x, int y, int width, int height, int depthBits) {
@@ -360,7 +390,8 @@ void Dispatch(const SDL_Event& e) {
             if (e.motion.windowID == g.windowId) {
                 g.buttons = e.motion.state;
                 TavnMainQueues().PushMouse(TavnMakeMouseRecord(TavnMouseMove, MouseKeyStateBits(g.buttons),
-                                                               Word(e.motion.x), Word(e.motion.y)));
+                                                               Word(TavnToPanelPixels(e.motion.x)),
+                                                               Word(TavnToPanelPixels(e.motion.y))));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -372,7 +403,8 @@ void Dispatch(const SDL_Event& e) {
                 const Uint32 mask = SDL_BUTTON(e.button.button);
                 g.buttons = down ? (g.buttons | mask) : (g.buttons & ~mask);
                 TavnMainQueues().PushMouse(TavnMakeMouseRecord(kind, MouseKeyStateBits(g.buttons),
-                                                               Word(e.button.x), Word(e.button.y)));
+                                                               Word(TavnToPanelPixels(e.button.x)),
+                                                               Word(TavnToPanelPixels(e.button.y))));
             }
             break;
         case SDL_DROPBEGIN:
@@ -443,6 +475,9 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     InstallSignalHandlers();
 
     TavnNoteDoubleBuffered(doubleBuffered);
+    if (TavnRequestedScale() == 0) TavnNoteScale(DesktopScale(x, y));
+    width = TavnToWindowPixels(width);
+    height = TavnToWindowPixels(height);
     // 32 depth bits, as asked for on every platform, have no visual on Mesa.
     g.mainWindow = CreateGlWindow(x, y, width, height, 32);
     if (!g.mainWindow) g.mainWindow = CreateGlWindow(x, y, width, height, 24);
@@ -605,6 +640,8 @@ void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
         *x = gx - wx;
         *y = gy - wy;
     }
+    *x = TavnToPanelPixels(*x);
+    *y = TavnToPanelPixels(*y);
     const bool front = g.mainWindow && SDL_GetKeyboardFocus() == g.mainWindow;
     *left = front && (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
     *middle = front && (buttons & SDL_BUTTON_MMASK) ? 1 : 0;
@@ -626,6 +663,8 @@ bool TavnMainWindowPlace(int* x, int* y, int* width, int* height) {
     if (!g.mainWindow) return false;
     SDL_GetWindowPosition(g.mainWindow, x, y);
     SDL_GetWindowSize(g.mainWindow, width, height);
+    *width = TavnToPanelPixels(*width);
+    *height = TavnToPanelPixels(*height);
     return true;
 }
 
@@ -644,10 +683,21 @@ bool TavnPlaceIsOnScreen(int x, int y, int width, int height) {
     return false;
 }
 
-void TavnClientSize(int* width, int* height) {
+void TavnDrawableSize(int* width, int* height) {
     *width = 0;
     *height = 0;
     if (g.mainWindow) SDL_GL_GetDrawableSize(g.mainWindow, width, height);
+}
+
+void TavnClientSize(int* width, int* height) {
+    TavnDrawableSize(width, height);
+    *width = TavnToPanelPixels(*width);
+    *height = TavnToPanelPixels(*height);
+}
+
+void TavnSetMinimumClientSize(int width, int height) {
+    if (g.mainWindow)
+        SDL_SetWindowMinimumSize(g.mainWindow, TavnToWindowPixels(width), TavnToWindowPixels(height));
 }
 
 void TavnBackendFatal(const char* text, const char* caption) {

@@ -23,6 +23,7 @@
 #include "window/tavn_palette.h"
 #include "window/tavn_program_path.h"
 #include "window/tavn_queues.h"
+#include "window/tavn_scale.h"
 #include "window/tavn_wgl.h"
 
 namespace {
@@ -48,6 +49,9 @@ struct WindowState {
     // than a turn is not lost.
     bool downInPump[256] = {};
     char pendingLeadByte = 0;  // first byte of a double-byte WM_CHAR pair
+    // The smallest client area, in panel pixels (0: none).
+    int minimumWidth = 0;
+    int minimumHeight = 0;
 };
 
 WindowState g;
@@ -103,6 +107,88 @@ void SetUpContext(HWND hwnd) {
     wglMakeCurrent(g.dc, g.rc);
     if (!TavnIsDoubleBuffered()) glDrawBuffer(GL_FRONT);
     TavnApply2DDefaults(hwnd);
+}
+
+// DPI functions of newer Windows versions, looked up at run time.
+constexpr UINT kWmDpiChanged = 0x02E0;
+constexpr int kDefaultDpi = 96;
+
+template <typename F>
+F UserFunction(const char* name) {
+    HMODULE user = GetModuleHandleA("user32.dll");
+    return user ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
+}
+
+// Per-monitor aware, so that Windows does not stretch the window's pixels:
+// the panel scales itself by a whole factor instead.
+void BecomeDpiAware() {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    if (auto set = UserFunction<SetContext>("SetProcessDpiAwarenessContext")) {
+        // Per monitor, version 2, else version 1.
+        if (set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) ||
+            set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3))))
+            return;
+    }
+    if (HMODULE shcore = LoadLibraryA("shcore.dll")) {
+        using SetAwareness = HRESULT(WINAPI*)(int);
+        auto set = reinterpret_cast<SetAwareness>(
+            reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+        const bool done = set && set(2) == S_OK;  // per monitor
+        if (done) return;
+    }
+    SetProcessDPIAware();
+}
+
+// The dots per inch of the window's monitor (the system's before Windows 10).
+int WindowDpi(HWND hwnd) {
+    using GetDpi = UINT(WINAPI*)(HWND);
+    static const GetDpi getDpi = UserFunction<GetDpi>("GetDpiForWindow");
+    if (getDpi && hwnd) {
+        if (const UINT dpi = getDpi(hwnd); dpi > 0) return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : kDefaultDpi;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+// The outer size of a window whose client area is width x height window pixels.
+SIZE OuterSize(int width, int height, DWORD style, int dpi) {
+    using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const Adjust adjust = UserFunction<Adjust>("AdjustWindowRectExForDpi");
+    RECT rect = {0, 0, width, height};
+    if (!adjust || !adjust(&rect, style, FALSE, 0, static_cast<UINT>(dpi)))
+        AdjustWindowRectEx(&rect, style, FALSE, 0);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+DWORD WindowStyle(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+
+// The window moved to a monitor of another setting: a followed factor
+// changes and the client area keeps its size in panel pixels; at the place
+// Windows suggests.
+void FollowDpi(HWND hwnd, int dpi, const RECT& suggested) {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(hwnd, &client);
+    int width = client.right - client.left, height = client.bottom - client.top;
+    if (TavnRequestedScale() == 0) {
+        width = TavnToPanelPixels(width);
+        height = TavnToPanelPixels(height);
+        TavnNoteScale(TavnScaleForDpi(dpi));
+        width = TavnToWindowPixels(width);
+        height = TavnToWindowPixels(height);
+    }
+    const SIZE outer = OuterSize(width, height, WindowStyle(hwnd), dpi);
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    TavnMarkExposed();
+}
+
+// Client coordinates of a mouse message, as unsigned 16-bit words in panel pixels.
+int PanelWord(WORD windowPixels) {
+    return static_cast<int>(static_cast<WORD>(TavnToPanelPixels(static_cast<short>(windowPixels))));
 }
 
 int MouseKind(UINT msg) {
@@ -276,8 +362,8 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
             TavnMainQueues().PushMouse(TavnMakeMouseRecord(MouseKind(msg), static_cast<unsigned>(wParam),
-                                                           static_cast<int>(LOWORD(lParam)),
-                                                           static_cast<int>(HIWORD(lParam))));
+                                                           PanelWord(LOWORD(lParam)),
+                                                           PanelWord(HIWORD(lParam))));
             return 1;
         case WM_MOUSEWHEEL:
             TavnMainQueues().PushWheel(static_cast<short>(HIWORD(wParam)));
@@ -288,6 +374,22 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case WM_TOUCH:
             ReadTouch(wParam, lParam);
             return 0;
+        case kWmDpiChanged:
+            FollowDpi(hwnd, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (g.minimumWidth > 0 && g.minimumHeight > 0) {
+                const SIZE outer =
+                    OuterSize(TavnToWindowPixels(g.minimumWidth), TavnToWindowPixels(g.minimumHeight),
+                              WindowStyle(hwnd), WindowDpi(hwnd));
+                // Larger than the screen where it has to be: the panel is not cut.
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                info->ptMinTrackSize = {outer.cx, outer.cy};
+                info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, outer.cx);
+                info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, outer.cy);
+                return 0;
+            }
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:
             SelectOurPalette();
@@ -316,16 +418,20 @@ void TavnOpenMainWindow(int x, int y, int width, int height, bool doubleBuffered
     if (!RegisterClassA(&wc)) return;
 
     TavnNoteDoubleBuffered(doubleBuffered);
+    BecomeDpiAware();
 
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
-    RECT rect = {x, y, x + width - 1, y + height - 1};
-    AdjustWindowRect(&rect, style, FALSE);
-    const int outerWidth = rect.right - rect.left + 1;
-    const int outerHeight = rect.bottom - rect.top + 1;
-
-    g.mainWindow = CreateWindowExA(0, kClassName, "Ombrix", style, x, y, outerWidth, outerHeight, nullptr,
-                                   nullptr, instance, nullptr);
+    // Made hidden at the size the system's setting gives, then sized for its
+    // own monitor's before it shows.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    if (TavnRequestedScale() == 0) TavnNoteScale(TavnScaleForDpi(WindowDpi(nullptr)));
+    SIZE outer = OuterSize(TavnToWindowPixels(width), TavnToWindowPixels(height), style, WindowDpi(nullptr));
+    g.mainWindow = CreateWindowExA(0, kClassName, "Ombrix", style, x, y, outer.cx, outer.cy, nullptr, nullptr,
+                                   instance, nullptr);
     if (!g.mainWindow) FatalBox(nullptr, "Error! Could not open a window.", "Error!");
+    const int dpi = WindowDpi(g.mainWindow);
+    if (TavnRequestedScale() == 0) TavnNoteScale(TavnScaleForDpi(dpi));
+    outer = OuterSize(TavnToWindowPixels(width), TavnToWindowPixels(height), style, dpi);
+    SetWindowPos(g.mainWindow, nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
     RegisterTouchWindow(g.mainWindow, TWF_WANTPALM);
     DragAcceptFiles(g.mainWindow, TRUE);
@@ -424,8 +530,8 @@ void TavnReadMouse(int* left, int* middle, int* right, int* x, int* y) {
     POINT p = {0, 0};
     GetCursorPos(&p);
     if (g.mainWindow) ScreenToClient(g.mainWindow, &p);
-    *x = p.x;
-    *y = p.y;
+    *x = TavnToPanelPixels(p.x);
+    *y = TavnToPanelPixels(p.y);
     const bool front = g.mainWindow && GetForegroundWindow() == g.mainWindow;
     // The physical buttons, as the left/right swap setting would otherwise
     // not apply.
@@ -469,11 +575,22 @@ bool TavnPlaceIsOnScreen(int x, int y, int width, int height) {
     return MonitorFromRect(&top, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
-void TavnClientSize(int* width, int* height) {
+void TavnDrawableSize(int* width, int* height) {
     RECT r = {0, 0, 0, 0};
     if (g.mainWindow) GetClientRect(g.mainWindow, &r);
     *width = r.right - r.left;
     *height = r.bottom - r.top;
+}
+
+void TavnClientSize(int* width, int* height) {
+    TavnDrawableSize(width, height);
+    *width = TavnToPanelPixels(*width);
+    *height = TavnToPanelPixels(*height);
+}
+
+void TavnSetMinimumClientSize(int width, int height) {
+    g.minimumWidth = width;
+    g.minimumHeight = height;
 }
 
 void TavnBackendFatal(const char* text, const char* caption) {

@@ -89,6 +89,11 @@ TEST(CommandLine, RefusedArgumentsSayWhat) {
         {{"--type", "a", "--from-line", "0"}, "--from-line needs a line number from 1"},
         {{"--from-line", "3"}, "--from-line needs a file to type"},
         {{"--check="}, "--check needs a file name"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 8, not \"0\""},
+        {{"--scale", "9"}, "not \"9\""},
+        {{"--scale", "1.5"}, "not \"1.5\""},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--scale", "2", "--scale=2"}, "--scale given twice"},
     };
     for (const auto& row : rows) {
         const std::string error = ParseCommandLine(row.args).error;
@@ -100,6 +105,12 @@ TEST(CommandLine, LangChoosesTheLanguage) {
     EXPECT_EQ(ParseCommandLine({"--lang", "ja"}).options.language, Language::Japanese);
     EXPECT_EQ(ParseCommandLine({"--lang=en"}).options.language, Language::English);
     EXPECT_FALSE(ParseCommandLine({}).options.language.has_value());
+}
+
+TEST(CommandLine, ScaleIsAWholeFactor) {
+    EXPECT_EQ(ParseCommandLine({"--scale", "2"}).options.scale, 2);
+    EXPECT_EQ(ParseCommandLine({"--scale=8"}).options.scale, 8);
+    EXPECT_FALSE(ParseCommandLine({}).options.scale.has_value());
 }
 
 // Each option line of a usage text: the words before the description.
@@ -129,9 +140,10 @@ TEST(CommandLine, TypingOptions) {
 TEST(CommandLine, UsageNamesEveryOptionInBothLanguages) {
     const std::string english = CommandLineUsage(Language::English);
     const std::string japanese = CommandLineUsage(Language::Japanese);
-    for (const char* name : {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE",
-                             "--list-ports", "--no-settings", "--demo", "--demo-fallback", "--lang en|ja",
-                             "--line-wait MS", "--char-wait MS", "--from-line N", "--check FILE"}) {
+    for (const char* name :
+         {"--help", "--version", "--port N", "--type FILE", "--type-basic FILE", "--list-ports",
+          "--no-settings", "--demo", "--demo-fallback", "--lang en|ja", "--line-wait MS", "--char-wait MS",
+          "--from-line N", "--check FILE", "--scale N"}) {
         EXPECT_NE(english.find(name), std::string::npos) << name;
     }
     // The same options in the same order; the Japanese text is Japanese.

@@ -9,6 +9,7 @@
 
 #include "render/bitmap_font_renderer.h"
 #include "render/glyph_set.h"
+#include "render/pixel_scale.h"
 #include "render/plain_2d_renderer.h"
 #include "render/renderer_set.h"
 #include "render/vek_gl.h"
@@ -172,6 +173,51 @@ TEST_F(RenderPixels, SeventyCharacterLabelDrawsInThreeBatches) {
     for (int i = 0; i < 70; ++i) ExpectGlyph(f, set, label[i], 20 + 8 * i, 100);
     EXPECT_EQ(f.NonWhite(0, 0, kW, kH), f.NonWhite(20, 88, 20 + 560, 100));
     DrawText(20, 0, 0, "");  // back to the panel's font for the other checks
+}
+
+// A frame of 320 x 239 panel pixels (text, a filled box, a frame) shown at
+// factor 2 in the 640 x 480 window: every window pixel is the panel pixel
+// under it, exactly (no blur, no shift), from the top-left; the two rows
+// below the frame are cleared.
+TEST_F(RenderPixels, ScaledFrameDoublesEveryPixelFromTheTopLeft) {
+    constexpr int kPanelW = 320, kPanelH = 239, kFactor = 2;
+    glViewport(0, 0, kPanelW, kPanelH);
+    BitmapFontRenderer* font = VekFontRendererInstance();
+    VekFontActivate(font);
+    VekFontSelectHeight(font, 16);
+    VekFontSetViewportSize(font, kPanelW, kPanelH);
+    VekFontSetColor(font, 0, 0, 200, 255);
+    VekFontDrawString(font, 7, 40, "Ready AB");
+    VekFontDeactivate(font);
+    Plain2DRenderer* plain = VekPlain2DInstance();
+    VekPlain2DActivate(plain);
+    VekPlain2DUseWindowCoordinates(plain, 1);
+    VekPlain2DSetColor(plain, 1, 0, 0, 1);
+    const GLfloat box[] = {100, 100, 131, 100, 131, 117, 100, 117};
+    VekPlain2DDrawArrays(plain, GL_TRIANGLE_FAN, 4, box);
+    VekPlain2DSetColor(plain, 0, 0, 0, 1);
+    const GLfloat frame[] = {0, 0, kPanelW - 1, 0, kPanelW - 1, kPanelH - 1, 0, kPanelH - 1};
+    VekPlain2DDrawArrays(plain, GL_LINE_LOOP, 4, frame);
+    VekPlain2DDeactivate(plain);
+    const Frame panel;  // the panel frame sits at the window's bottom-left
+    const int panelTop = kH - kPanelH;
+    ASSERT_GT(panel.NonWhite(7, panelTop + 24, 7 + 8 * 12, panelTop + 40), 0);
+
+    VekScaleUpFrame(kPanelW, kPanelH, kFactor, kW, kH);
+    const Frame scaled;
+    int wrong = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const unsigned char* got = scaled.At(x, y);
+            const bool inside = y < kPanelH * kFactor;
+            const unsigned char white[4] = {255, 255, 255, 255};
+            const unsigned char* want = inside ? panel.At(x / kFactor, panelTop + y / kFactor) : white;
+            if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+                if (wrong++ == 0) firstX = x, firstY = y;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+    EXPECT_EQ(scaled.NonWhite(0, kPanelH * kFactor, kW, kH), 0) << "rows below the frame";
 }
 
 }  // namespace
