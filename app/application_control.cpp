@@ -80,7 +80,7 @@ std::int64_t ApplicationControl::TypingMsLeft() const {
 
 void ApplicationControl::StopTyping() {
     app_.Do(Request::Of(RequestKind::Stop));
-    for (Fm77avKey key : held_) app_.controller.ReleaseKey(key);
+    for (Fm77avKey key : held_) app_.Do(Request::Of(RequestKind::ReleaseKey, key));
     held_.clear();
 }
 
@@ -94,12 +94,12 @@ ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
             break;
         case ControlKeyAction::Down:
             if (held != held_.end()) break;
-            app_.controller.PressKey(key);
+            app_.Do(Request::Of(RequestKind::PressKey, key));
             held_.push_back(key);
             break;
         case ControlKeyAction::Up:
             if (held == held_.end()) break;
-            app_.controller.ReleaseKey(key);
+            app_.Do(Request::Of(RequestKind::ReleaseKey, key));
             held_.erase(held);
             break;
     }

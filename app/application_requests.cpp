@@ -57,6 +57,12 @@ RequestOutcome Application::Do(const Request& request) {
         case RequestKind::TapKey:
             controller.TapKey(request.value, request.shift, request.ctrl, request.graph);
             break;
+        case RequestKind::PressKey:
+            controller.PressKey(request.value);
+            break;
+        case RequestKind::ReleaseKey:
+            controller.ReleaseKey(request.value);
+            break;
         case RequestKind::RealignKanaLock:
             controller.RealignKanaLock();
             break;

@@ -9,7 +9,8 @@
 
 // What a user can ask of the program, whichever way it comes: a click on the
 // panel (each row names its request), the command line's file, a drop, the
-// file chooser's answer. Application::Do applies one and says how it went.
+// file chooser's answer, the control socket. Application::Do applies
+// one and says how it went.
 //
 // A new request: a kind here, its case in Do (application_requests.cpp), and
 // a row's request column where the panel offers it.
@@ -37,6 +38,8 @@ enum class RequestKind : std::uint8_t {
     StartDemo,
     SaveComLog,
     NextPadPreset,  // the pads' next preset of keys
+    PressKey,       // `value`: the FM77AV key, held until its ReleaseKey
+    ReleaseKey,     // `value`: a key a PressKey held
 };
 
 struct Request {

@@ -11,6 +11,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/application_control.h"
 #include "application_test_support.h"
 #include "base/clock.h"
 #include "base/user_message.h"
@@ -598,6 +599,43 @@ TEST_F(NoDevice, RequestsAreRefusedWithTheReasonOrKeptInTheSettings) {
     EXPECT_TRUE(Access().box(PanelWidget::Rkana)->checked);
     EXPECT_TRUE(Access().box(PanelWidget::ArrowDiagonal)->checked);
     EXPECT_FALSE(Access().box(PanelWidget::ArrowCursor)->checked);
+}
+
+// The socket's `key down` / `key up`: a key held until its own up, each
+// only once; STOP lets go of what the socket holds; nothing before the link
+// takes keys.
+TEST_F(NoDevice, SocketKeysAreHeldUntilTheirOwnRelease) {
+    Start();
+    Turn();
+    ApplicationControl control(*app);
+    auto acc = Access();
+    EXPECT_EQ(control.Key(fmkey::A, ControlKeyAction::Down), ControlRefusal::NotReady);
+    EXPECT_TRUE(acc.queue().Events().empty());
+    InfraredLinkTestAccess::ForceState(acc.link(), Ready);
+
+    using Events = std::vector<KeyEvent>;
+    const auto queued = [&] { return Events(acc.queue().Events().begin(), acc.queue().Events().end()); };
+    const struct {
+        Fm77avKey key;
+        ControlKeyAction action;
+        Events after;  // everything queued so far
+    } steps[] = {
+        {fmkey::A, ControlKeyAction::Down, {{1, fmkey::A}}},
+        {fmkey::A, ControlKeyAction::Down, {{1, fmkey::A}}},  // held already
+        {fmkey::B, ControlKeyAction::Up, {{1, fmkey::A}}},    // never pressed here
+        {fmkey::A, ControlKeyAction::Up, {{1, fmkey::A}, {0, fmkey::A}}},
+        {fmkey::A, ControlKeyAction::Up, {{1, fmkey::A}, {0, fmkey::A}}},  // up already
+        {fmkey::C, ControlKeyAction::Down, {{1, fmkey::A}, {0, fmkey::A}, {1, fmkey::C}}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(control.Key(step.key, step.action), ControlRefusal::None);
+        EXPECT_EQ(queued(), step.after) << "key " << step.key << ", action " << static_cast<int>(step.action);
+    }
+    control.StopTyping();
+    EXPECT_EQ(queued(), (Events{{1, fmkey::A}, {0, fmkey::A}, {1, fmkey::C}, {0, fmkey::C}}));
+    EXPECT_TRUE(acc.queue().HeldKeys().empty());
+    control.Key(fmkey::C, ControlKeyAction::Up);
+    EXPECT_EQ(queued().size(), 4u) << "STOP forgot what it let go";
 }
 
 TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
