@@ -86,7 +86,8 @@ void ApplicationControl::StopTyping() {
 
 ControlRefusal ApplicationControl::Key(Fm77avKey key, ControlKeyAction action) {
     if (!LinkTakesKeys()) return ControlRefusal::NotReady;
-    if (app_.controller.IsPaused()) return ControlRefusal::None;  // as typed keys: nothing goes out
+    // Paused, as typed keys: nothing new goes out, but a key let go goes up.
+    if (app_.controller.IsPaused() && action != ControlKeyAction::Up) return ControlRefusal::None;
     const auto held = std::find(held_.begin(), held_.end(), key);
     switch (action) {
         case ControlKeyAction::Tap:

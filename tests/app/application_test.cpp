@@ -603,7 +603,7 @@ TEST_F(NoDevice, RequestsAreRefusedWithTheReasonOrKeptInTheSettings) {
 
 // The socket's `key down` / `key up`: a key held until its own up, each
 // only once; STOP lets go of what the socket holds; nothing before the link
-// takes keys.
+// takes keys; while paused only releases.
 TEST_F(NoDevice, SocketKeysAreHeldUntilTheirOwnRelease) {
     Start();
     Turn();
@@ -636,6 +636,15 @@ TEST_F(NoDevice, SocketKeysAreHeldUntilTheirOwnRelease) {
     EXPECT_TRUE(acc.queue().HeldKeys().empty());
     control.Key(fmkey::C, ControlKeyAction::Up);
     EXPECT_EQ(queued().size(), 4u) << "STOP forgot what it let go";
+
+    // Paused: no new key goes down, a held one still goes up.
+    acc.queue().Clear();
+    control.Key(fmkey::D, ControlKeyAction::Down);
+    app->Do(Request::Switch(RequestKind::SetPaused, true));
+    control.Key(fmkey::E, ControlKeyAction::Down);
+    control.Key(fmkey::E, ControlKeyAction::Tap);
+    control.Key(fmkey::D, ControlKeyAction::Up);
+    EXPECT_EQ(queued(), (Events{{1, fmkey::D}, {0, fmkey::D}}));
 }
 
 TEST_F(NoDevice, ExitRequestsEndAtOnceWithoutAConnection) {
