@@ -22,7 +22,6 @@
 #include "app/desktop/desktop_services.h"
 #include "app/desktop/user_language.h"
 #include "app/desktop/utf8_console.h"
-#include "app/loop_wait.h"
 #include "app/panel/panel_layout.h"
 #include "app/settings/data_folders.h"
 #include "app/settings/log_file.h"
@@ -166,13 +165,6 @@ void RepaintWhileModal() {
     if (g_modalOwner != nullptr && TavnTakeExposure()) DrawPanel(g_modalOwner->Panel());
 }
 
-// What the loop sleeps on besides the window; parts that bring a handle of
-// their own (a pipe, a gamepad) may add it here with what to do when it is ready.
-ombrix::LoopWait& MainLoopWait() {
-    static ombrix::LoopWait wait(TavnWaitForHandles);
-    return wait;
-}
-
 // The control socket's requests, jobs and events, served between the
 // controller's step and the panel's refresh.
 struct Control {
@@ -190,13 +182,14 @@ void RunTurn(ombrix::Application& app, const Control& control) {
     app.RefreshPanel();
     // An exposure that comes with a panel change is served on the next turn.
     if (app.Panel().needRedraw || TavnTakeExposure()) DrawPanel(app.Panel());
-    // Asleep until input, the device's replies, a control client, or the next thing due.
+    // Asleep until input, the device's replies, a control client, or the next
+    // thing due; the port's and the endpoint's owners read them next turn.
     const ombrix::ClockTicks deadline = std::min(app.NextDeadline(), control.service.NextDeadline());
     const int waitMs =
         ombrix::TurnWaitMilliseconds(app.IsActive(), ombrix::ClockNow(), deadline, app.RepliesUnwatched());
     const std::intptr_t handles[] = {app.ReplyWaitHandle().value_or(kTavnNoHandle),
                                      control.endpoint.WaitHandle()};
-    MainLoopWait().Wait(waitMs, handles);
+    TavnWaitForHandles(waitMs, handles, static_cast<int>(std::size(handles)), nullptr);
 }
 
 // The control socket, unless --no-control; a second Ombrix of the user runs
