@@ -196,7 +196,7 @@ void RunTurn(ombrix::Application& app, const Control& control) {
 // without one, and says so.
 void StartControl(ombrix::ControlEndpoint& endpoint, const ombrix::CommandLine& options) {
     if (options.noControl) return;
-    std::string problem;
+    ombrix::Message problem;
     const bool isDefault = options.controlAddress.empty();
     const std::string address =
         isDefault ? ombrix::ControlEndpoint::DefaultAddress(&problem) : options.controlAddress;
@@ -314,12 +314,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.client != ombrix::ControlClientAction::None) {
-        std::string problem;
+        ombrix::Message problem;
         const std::string address = !options.controlAddress.empty()
                                         ? options.controlAddress
                                         : ombrix::ControlEndpoint::DefaultAddress(&problem);
         if (address.empty()) {
-            std::fprintf(stderr, "ombrix: %s\n", problem.c_str());
+            std::fprintf(stderr, "ombrix: %s\n", problem.Text(ombrix::DisplayLanguage()).c_str());
             return ombrix::kClientNoOmbrix;
         }
         return ombrix::RunControlClient(options, address);

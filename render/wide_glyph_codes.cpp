@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 249;
+const int kVekWideGlyphCount = 260;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x2026,  // …
@@ -46,6 +46,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x306F,  // は
     0x3070,  // ば
     0x3071,  // ぱ
+    0x3075,  // ふ
     0x3079,  // べ
     0x307B,  // ほ
     0x307E,  // ま
@@ -77,6 +78,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30B2,  // ゲ
     0x30B3,  // コ
     0x30B5,  // サ
+    0x30B6,  // ザ
     0x30B7,  // シ
     0x30B8,  // ジ
     0x30B9,  // ス
@@ -104,6 +106,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30E0,  // ム
     0x30E1,  // メ
     0x30E2,  // モ
+    0x30E6,  // ユ
     0x30E7,  // ョ
     0x30E9,  // ラ
     0x30EA,  // リ
@@ -135,10 +138,12 @@ const char32_t kVekWideGlyphCodes[] = {
     0x518D,  // 再
     0x5199,  // 写
     0x51FA,  // 出
+    0x5206,  // 分
     0x5207,  // 切
     0x521D,  // 初
     0x5225,  // 別
     0x5236,  // 制
+    0x524A,  // 削
     0x524D,  // 前
     0x5272,  // 割
     0x529B,  // 力
@@ -165,6 +170,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5C4A,  // 届
     0x5DF1,  // 己
     0x5EA6,  // 度
+    0x5F35,  // 張
     0x5F53,  // 当
     0x5F85,  // 待
     0x5F8C,  // 後
@@ -191,10 +197,12 @@ const char32_t kVekWideGlyphCodes[] = {
     0x6700,  // 最
     0x671F,  // 期
     0x672A,  // 未
+    0x6A29,  // 権
     0x6A5F,  // 機
     0x6B62,  // 止
     0x6B63,  // 正
     0x6B8B,  // 残
+    0x6C42,  // 求
     0x6E08,  // 済
     0x6E90,  // 源
     0x6E96,  // 準
@@ -228,6 +236,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x8A66,  // 試
     0x8A8D,  // 認
     0x8AAD,  // 読
+    0x8ABF,  // 調
     0x8D64,  // 赤
     0x8D77,  // 起
     0x8D85,  // 超
@@ -239,9 +248,11 @@ const char32_t kVekWideGlyphCodes[] = {
     0x9055,  // 違
     0x9078,  // 選
     0x907F,  // 避
+    0x9577,  // 長
     0x958B,  // 開
     0x9593,  // 間
     0x9650,  // 限
+    0x9664,  // 除
     0x96FB,  // 電
     0x9805,  // 項
     0x9806,  // 順

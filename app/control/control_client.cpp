@@ -22,8 +22,11 @@ constexpr std::int64_t kReplyWaitMs = 30000;
 constexpr int kBarWidth = 30;
 
 void Say(MessageId id, MessageArgs args = {}) {
-    std::fprintf(stderr, "ombrix: %s\n",
-                 FormatMessage(MessageEntryOf(id).Text(DisplayLanguage()), args).c_str());
+    std::fprintf(stderr, "ombrix: %s\n", MessageText(id, DisplayLanguage(), args).c_str());
+}
+
+void Print(MessageId id, MessageArgs args = {}) {
+    std::printf("%s\n", MessageText(id, DisplayLanguage(), args).c_str());
 }
 
 std::string Seconds(std::int64_t ms) {
@@ -122,8 +125,11 @@ void Client::EndBar() {
 
 int Client::Refused(const Json& reply) {
     EndBar();
-    std::fprintf(stderr, "ombrix: %s\n",
-                 reply.value("message", std::string("the request was refused")).c_str());
+    if (reply.contains("message") && reply["message"].is_string()) {
+        std::fprintf(stderr, "ombrix: %s\n", reply["message"].get<std::string>().c_str());
+    } else {
+        Say(MessageId::ClientRefused);
+    }
     return reply.value("error", "") == "not_ready" ? kClientNotReady : kClientFailed;
 }
 
@@ -227,20 +233,24 @@ int Client::Status() {
     const std::optional<Json> reply = Ask(Json{{"cmd", "status"}}, ReplyWait());
     if (!reply) return kClientNoOmbrix;
     const Json& s = *reply;
-    std::printf("%s\n", s.value("state", "").c_str());
+    std::printf("%s\n", ShownLinkText(s.value("state", "")).c_str());
     const std::string condition = s.value("condition", "");
-    if (!condition.empty()) std::printf("%s\n", condition.c_str());
-    if (s["port"].is_number())
-        std::printf("port: COM%d%s\n", s["port"].get<int>(), s.value("demo", false) ? " (demo)" : "");
-    std::printf("mode: %s\n", s.value("mode", "").c_str());
+    if (!condition.empty()) std::printf("%s\n", ShownLinkText(condition).c_str());
+    if (s["port"].is_number()) {
+        Print(s.value("demo", false) ? MessageId::StatusPortDemo : MessageId::StatusPort,
+              {{"port", std::to_string(s["port"].get<int>())}});
+    }
+    Print(MessageId::StatusMode, {{"mode", s.value("mode", "")}});
     const Json& job = s["job"];
     if (job.is_object()) {
-        std::printf("job %llu: %s\n", job.value("id", 0ull),
-                    AutoTypingText(job.value("percent", 0), job.value("ms_left", std::int64_t{0}),
-                                   job.value("line", 0ull), job.value("lines", 0ull))
-                        .c_str());
+        Print(MessageId::StatusJob,
+              {{"job", std::to_string(job.value("id", 0ull))},
+               {"progress", AutoTypingText(job.value("percent", 0), job.value("ms_left", std::int64_t{0}),
+                                           job.value("line", 0ull), job.value("lines", 0ull))}});
     }
-    if (s["queued"].is_array() && !s["queued"].empty()) std::printf("queued jobs: %zu\n", s["queued"].size());
+    if (s["queued"].is_array() && !s["queued"].empty()) {
+        Print(MessageId::StatusQueuedJobs, {{"count", std::to_string(s["queued"].size())}});
+    }
     return kClientDone;
 }
 
@@ -262,7 +272,7 @@ int Client::Run() {
 
 int RunControlClient(const CommandLine& options, const std::string& address) {
     ControlConnection connection;
-    std::string problem;
+    Message problem;
     switch (connection.Connect(address, &problem)) {
         case ControlConnection::Outcome::Connected:
             break;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/message_table.h"
+
 namespace ombrix {
 
 // A client's connection to a running Ombrix's control endpoint.
@@ -17,7 +19,7 @@ public:
 
     enum class Outcome { Connected, NoneRunning, Failed };
     // NoneRunning: nothing listens there (no socket, a stale one, no pipe).
-    Outcome Connect(const std::string& address, std::string* problem);
+    Outcome Connect(const std::string& address, Message* problem);
     // The whole line, LF included; false when the connection broke.
     bool Send(const std::string& line);
     // The next line without its LF; nothing when the time ran out (timedOut

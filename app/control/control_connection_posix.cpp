@@ -22,23 +22,23 @@ struct ControlConnection::Impl {
 ControlConnection::ControlConnection() : impl_(std::make_unique<Impl>()) {}
 ControlConnection::~ControlConnection() = default;
 
-ControlConnection::Outcome ControlConnection::Connect(const std::string& address, std::string* problem) {
+ControlConnection::Outcome ControlConnection::Connect(const std::string& address, Message* problem) {
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
     if (address.empty() || address.size() >= sizeof name.sun_path) {
-        *problem = "the socket path " + address + " is empty or too long";
+        *problem = {MessageId::ControlPathBad, {{"path", address}}};
         return Outcome::Failed;
     }
     std::memcpy(name.sun_path, address.c_str(), address.size());
     impl_->fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (impl_->fd < 0) {
-        *problem = std::string("cannot make a socket: ") + std::strerror(errno);
+        *problem = {MessageId::ControlNoSocket, {{"reason", std::strerror(errno)}}};
         return Outcome::Failed;
     }
     if (connect(impl_->fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0)
         return Outcome::Connected;
     const int error = errno;
-    *problem = "cannot connect to " + address + ": " + std::strerror(error);
+    *problem = {MessageId::ConnectFailed, {{"path", address}, {"reason", std::strerror(error)}}};
     return error == ENOENT || error == ECONNREFUSED ? Outcome::NoneRunning : Outcome::Failed;
 }
 

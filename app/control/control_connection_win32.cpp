@@ -40,7 +40,7 @@ struct ControlConnection::Impl {
 ControlConnection::ControlConnection() : impl_(std::make_unique<Impl>()) {}
 ControlConnection::~ControlConnection() = default;
 
-ControlConnection::Outcome ControlConnection::Connect(const std::string& address, std::string* problem) {
+ControlConnection::Outcome ControlConnection::Connect(const std::string& address, Message* problem) {
     const std::string prefix = "\\\\.\\pipe\\";
     const std::string full = address.rfind(prefix, 0) == 0 ? address : prefix + address;
     const std::wstring name = Wide(full);
@@ -50,17 +50,17 @@ ControlConnection::Outcome ControlConnection::Connect(const std::string& address
         if (impl_->pipe != INVALID_HANDLE_VALUE) break;
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
-            *problem = "no pipe " + full;
+            *problem = {MessageId::ConnectNoPipe, {{"path", full}}};
             return Outcome::NoneRunning;
         }
         // Every instance is taken: the next one is made once a client connected.
         if (error != ERROR_PIPE_BUSY || !WaitNamedPipeW(name.c_str(), 5000)) {
-            *problem = "cannot open the pipe " + full + " (error " + std::to_string(error) + ")";
+            *problem = {MessageId::ConnectPipeNotOpen, {{"path", full}, {"error", std::to_string(error)}}};
             return Outcome::Failed;
         }
     }
     if (impl_->pipe == INVALID_HANDLE_VALUE) {
-        *problem = "the pipe " + full + " stays busy";
+        *problem = {MessageId::ConnectPipeBusy, {{"path", full}}};
         return Outcome::Failed;
     }
     impl_->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/control/control_service.h"
+#include "base/message_table.h"
 
 namespace ombrix {
 
@@ -14,7 +15,7 @@ struct ControlListen {
     // Another Ombrix of this user answers there: this one runs without.
     bool otherRunning = false;
     std::string address;  // the socket's path or the pipe's name
-    std::string problem;  // why not, when neither
+    Message problem;      // why not, when neither
 };
 
 // The local end the control clients connect to: a Unix socket for this user
@@ -30,7 +31,7 @@ public:
     // $XDG_RUNTIME_DIR/ombrix/control, else ombrix-UID/control in the
     // temporary folder; \\.\pipe\ombrix-USERNAME. Empty, with the problem,
     // when there is none.
-    static std::string DefaultAddress(std::string* problem);
+    static std::string DefaultAddress(Message* problem);
 
     // An address given (--control) is used as it is; the default one's folder
     // is made for this user alone, and refused when someone else could use it.

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/control/control_endpoint.h"
+#include "base/message_table.h"
 
 namespace ombrix {
 namespace {
@@ -60,27 +61,26 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
 
 // The folder, made for this user alone when it is not there; refused when it
 // is not a real folder of this user's that only this user can enter.
-bool PrivateFolder(const std::string& folder, std::string* problem) {
+bool PrivateFolder(const std::string& folder, Message* problem) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        *problem = "cannot make the folder " + folder + ": " + Reason(errno);
+        *problem = {MessageId::ControlFolderNotMade, {{"folder", folder}, {"reason", Reason(errno)}}};
         return false;
     }
     struct stat st {};
     if (lstat(folder.c_str(), &st) != 0) {
-        *problem = "cannot look at the folder " + folder + ": " + Reason(errno);
+        *problem = {MessageId::ControlFolderNotSeen, {{"folder", folder}, {"reason", Reason(errno)}}};
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        *problem = folder + " is not a folder (a link or a file is in its place); remove it";
+        *problem = {MessageId::ControlFolderNotAFolder, {{"folder", folder}}};
         return false;
     }
     if (st.st_uid != geteuid()) {
-        *problem = "the folder " + folder + " belongs to another user; remove it or use --control PATH";
+        *problem = {MessageId::ControlFolderOfAnother, {{"folder", folder}}};
         return false;
     }
     if ((st.st_mode & 077) != 0) {
-        *problem =
-            "the folder " + folder + " is open to other users; make it private (chmod 700) or remove it";
+        *problem = {MessageId::ControlFolderOpen, {{"folder", folder}}};
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ struct ControlEndpoint::Impl {
 ControlEndpoint::ControlEndpoint(ControlService& service) : impl_(std::make_unique<Impl>(service)) {}
 ControlEndpoint::~ControlEndpoint() = default;
 
-std::string ControlEndpoint::DefaultAddress(std::string* problem) {
+std::string ControlEndpoint::DefaultAddress(Message* problem) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/ombrix/control";
     const char* tmp = std::getenv("TMPDIR");
@@ -154,7 +154,7 @@ ControlListen ControlEndpoint::Listen(const std::string& address, bool isDefault
     Impl& m = *impl_;
     sockaddr_un name{};
     if (!FillAddress(address, &name)) {
-        result.problem = "the socket path " + address + " is empty or too long";
+        result.problem = {MessageId::ControlPathBad, {{"path", address}}};
         return result;
     }
     if (isDefault) {
@@ -164,7 +164,7 @@ ControlListen ControlEndpoint::Listen(const std::string& address, bool isDefault
     struct stat st {};
     if (lstat(address.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
-            result.problem = address + " exists and is not a socket; remove it or use --control PATH";
+            result.problem = {MessageId::ControlPathNotASocket, {{"path", address}}};
             return result;
         }
         if (Answers(address)) {
@@ -175,7 +175,7 @@ ControlListen ControlEndpoint::Listen(const std::string& address, bool isDefault
     }
     UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (listener.Get() < 0) {
-        result.problem = "cannot make a socket: " + Reason(errno);
+        result.problem = {MessageId::ControlNoSocket, {{"reason", Reason(errno)}}};
         return result;
     }
     // Made 0600 from the start: no moment in which another user could connect.
@@ -188,19 +188,20 @@ ControlListen ControlEndpoint::Listen(const std::string& address, bool isDefault
         if (bindError == EADDRINUSE && Answers(address)) {
             result.otherRunning = true;
         } else {
-            result.problem = "cannot make the socket " + address + ": " + Reason(bindError);
+            result.problem = {MessageId::ControlSocketNotMade,
+                              {{"path", address}, {"reason", Reason(bindError)}}};
         }
         return result;
     }
     if (chmod(address.c_str(), 0600) != 0 || listen(listener.Get(), 16) != 0 ||
         lstat(address.c_str(), &st) != 0) {
-        result.problem = "cannot listen on " + address + ": " + Reason(errno);
+        result.problem = {MessageId::ControlNotListening, {{"path", address}, {"reason", Reason(errno)}}};
         unlink(address.c_str());
         return result;
     }
     UniqueFd epoll(epoll_create1(EPOLL_CLOEXEC));
     if (epoll.Get() < 0) {
-        result.problem = "cannot watch the socket: " + Reason(errno);
+        result.problem = {MessageId::ControlNotWatched, {{"reason", Reason(errno)}}};
         unlink(address.c_str());
         return result;
     }

@@ -50,10 +50,10 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 // A security descriptor whose list admits this user alone.
 class OwnerOnly {
 public:
-    bool Make(std::string* problem) {
+    bool Make(Message* problem) {
         HANDLE token = nullptr;
         if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-            *problem = "cannot read the process's user: " + Reason(GetLastError());
+            *problem = {MessageId::ControlNoUser, {{"reason", Reason(GetLastError())}}};
             return false;
         }
         UniqueHandle owned(token);
@@ -61,7 +61,7 @@ public:
         GetTokenInformation(token, TokenUser, nullptr, 0, &size);
         user_.resize(size);
         if (size == 0 || !GetTokenInformation(token, TokenUser, user_.data(), size, &size)) {
-            *problem = "cannot read the process's user: " + Reason(GetLastError());
+            *problem = {MessageId::ControlNoUser, {{"reason", Reason(GetLastError())}}};
             return false;
         }
         PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
@@ -72,7 +72,7 @@ public:
             !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
             !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
             !SetSecurityDescriptorOwner(&descriptor_, sid, FALSE)) {
-            *problem = "cannot make the pipe's permissions: " + Reason(GetLastError());
+            *problem = {MessageId::ControlNoPermissions, {{"reason", Reason(GetLastError())}}};
             return false;
         }
         attributes_ = {sizeof attributes_, &descriptor_, FALSE};
@@ -156,11 +156,11 @@ struct ControlEndpoint::Impl {
 ControlEndpoint::ControlEndpoint(ControlService& service) : impl_(std::make_unique<Impl>(service)) {}
 ControlEndpoint::~ControlEndpoint() = default;
 
-std::string ControlEndpoint::DefaultAddress(std::string* problem) {
+std::string ControlEndpoint::DefaultAddress(Message* problem) {
     wchar_t user[257];
     DWORD size = 257;
     if (!GetUserNameW(user, &size)) {
-        *problem = "cannot read the user's name: " + Reason(GetLastError());
+        *problem = {MessageId::ControlNoUserName, {{"reason", Reason(GetLastError())}}};
         return {};
     }
     std::u16string units;
@@ -216,7 +216,7 @@ ControlListen ControlEndpoint::Listen(const std::string& address, bool isDefault
     if (!m.security.Make(&result.problem)) return result;
     m.event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m.event) {
-        result.problem = "cannot make an event: " + Reason(GetLastError());
+        result.problem = {MessageId::ControlNoEvent, {{"reason", Reason(GetLastError())}}};
         return result;
     }
     // An Ombrix that runs already has an instance there (FILE_FLAG_FIRST_PIPE_INSTANCE
@@ -237,12 +237,14 @@ ControlListen ControlEndpoint::Listen(const std::string& address, bool isDefault
                 return result;
             }
         }
-        result.problem = "cannot make the pipe " + result.address + ": " + Reason(error);
+        result.problem = {MessageId::ControlPipeNotMade,
+                          {{"path", result.address}, {"reason", Reason(error)}}};
         m.event.reset();
         return result;
     }
     if (!m.Listen()) {
-        result.problem = "cannot listen on " + result.address + ": " + Reason(GetLastError());
+        result.problem = {MessageId::ControlNotListening,
+                          {{"path", result.address}, {"reason", Reason(GetLastError())}}};
         m.event.reset();
         return result;
     }

@@ -95,6 +95,16 @@ std::string LinkConditionText(std::int32_t condition) {
     return {};
 }
 
+std::string ShownLinkText(std::string_view english) {
+    for (const StateLine& line : kStateLines) {
+        if (MessageEntryOf(line.text).english == english) return Say(line.text);
+    }
+    for (const ConditionLine& line : kConditionLines) {
+        if (line.text && MessageEntryOf(*line.text).english == english) return Say(*line.text);
+    }
+    return std::string(english);
+}
+
 void ShowConditionText(ZizidODO::Text& label, std::int32_t condition) {
     for (const ConditionLine& line : kConditionLines) {
         if (line.condition == condition) {

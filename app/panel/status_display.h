@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gui/widget.h"
 
@@ -21,6 +22,9 @@ void ShowLinkState(ZizidODO::Text& label, std::int32_t state, std::optional<std:
 // condition (AwaitingCompletion reads as Ready); "" where the line has none.
 std::string LinkStateText(std::int32_t state);
 std::string LinkConditionText(std::int32_t condition);
+// A state's or condition's English text (as the control socket names it) in
+// the display language; any other text as it is.
+std::string ShownLinkText(std::string_view english);
 
 // Condition line for a link condition (a LinkCondition value); an unknown
 // condition keeps the line.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/panel/panel_layout.h"
+#include "base/language.h"
 #include "gui/container.h"
 #include "gui/widget_paint.h"
 #include "irlink/infrared_link.h"
@@ -106,6 +107,27 @@ TEST_F(StatusLine, ConditionLineForEachCondition) {
     }
     ShowTooLargeText(*label);
     ExpectShown(Now(), {"CONDITION:TEXT OVER 16 MiB", 200, 0, 0, 255}, "too large");
+}
+
+// ombrix --status gets the socket's English state and condition names and
+// shows them as the panel would.
+TEST(ShownLinkText, StatesAndConditionsInTheDisplayLanguage) {
+    const struct {
+        Language language;
+        const char* english;
+        const char* shown;
+    } rows[] = {
+        {Language::Japanese, "Ready", "準備完了"},
+        {Language::Japanese, "Device I/O Error", "デバイス入出力エラー"},
+        {Language::Japanese, "CONDITION:IR-DEVICE NOT FOUND", "状態:赤外線デバイスが見つかりません"},
+        {Language::Japanese, "Sleeping", "Sleeping"},  // a name this build does not know
+        {Language::English, "Ready", "Ready"},
+    };
+    for (const auto& row : rows) {
+        SetDisplayLanguage(row.language);
+        EXPECT_EQ(ShownLinkText(row.english), row.shown) << row.english;
+    }
+    SetDisplayLanguage(Language::English);
 }
 
 TEST_F(StatusLine, AutoTypingTextShowsLinePercentAndTimeLeft) {
