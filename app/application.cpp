@@ -87,6 +87,7 @@ void Application::RequestExit() {
     if (state != Ready && state != Transmitting && state != AwaitingCompletion &&
         state != ClosingConnection) {
         controller.GiveUpQueuedKeys();
+        controller.GiveUpOwedReleases();
         quitRequested = true;
         return;
     }
@@ -117,7 +118,7 @@ void Application::StepController() {
     if (before != state && state == DeviceIoError && controller.GetLinkCondition() == InitializationTimeOut)
         ReportSilentPort(before);
     if (exitWaitRunning && state == DeviceIoError) {
-        quitRequested = true;  // the device went while closing: nothing to wait for
+        LeaveNow();  // the device went while closing: nothing to wait for
         return;
     }
     if (portChooser.IsSearching() && state == DeviceIoError) {
@@ -146,12 +147,23 @@ void Application::StepController() {
     // The rows below the PORT row move with the ports.
     portChooser.Look(!exitWaitRunning, [this] { BuildPanel(); });
     HoldKeptOptions();
+    // A close that goes back into the working mode for releases gets the
+    // wait anew.
+    if (exitWaitRunning && controller.CloseRounds() != exitWaitRounds) {
+        exitWaitRounds = controller.CloseRounds();
+        exitWaitDue = WhenMoreThan(ClockNow(), kExitWaitMs);
+    }
     if (controller.GetLinkState() == Closed) {
-        quitRequested = true;
+        LeaveNow();
     } else if (exitWaitRunning && ClockNow() >= exitWaitDue) {
         ReportOnConsole(MessageId::CloseNotConfirmed, {{"seconds", std::to_string(kExitWaitMs / 1000)}});
-        quitRequested = true;
+        LeaveNow();
     }
+}
+
+void Application::LeaveNow() {
+    controller.GiveUpOwedReleases();
+    quitRequested = true;
 }
 
 }  // namespace ombrix

@@ -113,6 +113,8 @@ private:
     friend class ApplicationControl;
 
     void RequestExit();
+    // The exit's end: what is still owed to the FM77AV is said, the loop ends.
+    void LeaveNow();
     void ReportSilentPort(LinkState step) const;
     // The search is over and no device answered (none found, or silent),
     // nor has any in this run.
@@ -191,7 +193,8 @@ private:
     bool applySettingsAtReady = false;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
-    ClockTicks exitWaitDue = 0;  // the check and NextDeadline read it
+    ClockTicks exitWaitDue = 0;        // the check and NextDeadline read it
+    std::uint32_t exitWaitRounds = 0;  // the controller's CloseRounds the wait was started for
 };
 
 }  // namespace ombrix

@@ -321,6 +321,14 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {AutoTypingGoesOn, "AutoTypingGoesOn", "Auto-typing goes on.", "自動入力を続けます。"},
     {LeavingKeysNotSent, "LeavingKeysNotSent", "Leaving: {count} queued key events are not sent.",
      "終了します。たまっているキーイベント {count} 個は送りません。"},
+    {LeavingReleaseNotSent, "LeavingReleaseNotSent",
+     "Leaving: the release of {count} key was not sent or not confirmed; the FM77AV may still hold it.",
+     "終了します。キー {count} 個のキーアップは送れなかったか、確認されていません。FM77AV "
+     "ではまだ入ったままかもしれません。"},
+    {LeavingReleasesNotSent, "LeavingReleasesNotSent",
+     "Leaving: the releases of {count} keys were not sent or not confirmed; the FM77AV may still hold them.",
+     "終了します。キー {count} 個のキーアップは送れなかったか、確認されていません。FM77AV "
+     "ではまだ入ったままかもしれません。"},
     {PortSilentAtHandshake, "PortSilentAtHandshake",
      "{port} opened but did not answer the handshake: is the transmitter plugged into this port?",
      "{port} は開きましたが、ハンドシェイクに応答がありません。送信機はこのポートにつながっていますか？"},

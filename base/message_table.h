@@ -163,6 +163,8 @@ enum class MessageId {
     SettingsFileProblem,
     AutoTypingGoesOn,
     LeavingKeysNotSent,
+    LeavingReleaseNotSent,
+    LeavingReleasesNotSent,
     PortSilentAtHandshake,
     PortSilentAtModel,
     PortSilentAtSetUp,

@@ -382,7 +382,8 @@ void DeviceDialogue::EnterStage(Stage stage) {
 }
 
 void DeviceDialogue::Reply(const std::string& text, ReplyKind kind) {
-    const bool withheld = silent_ || (kind == ReplyKind::Completion && faults_.noCompletion);
+    const bool lost = kind == ReplyKind::Completion && faults_.completionLostAt == frameCount_ + 1;
+    const bool withheld = silent_ || lost || (kind == ReplyKind::Completion && faults_.noCompletion);
     if (withheld && faults_.powerCycleAfterMs >= 0 && !powerCycleDue_)
         powerCycleDue_ = now_.latest + faults_.powerCycleAfterMs * kTicksPerMillisecond;
     if (withheld) return;

@@ -34,17 +34,23 @@ public:
         unread_.erase(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(n));
         return IoResult{n, false, ""};
     }
+    // A device that vanished has hung up the line: what the host writes
+    // after that fails, and a look at the line sees it. The write during
+    // which it vanished went through.
     IoResult Write(const std::uint8_t* bytes, std::size_t count) override {
+        if (dialogue_.Vanished()) return HungUp();
         const ClockTicks now = ClockNow();
         dialogue_.Receive(bytes, count, Arrival{now, now});
         return IoResult{count, false, ""};
     }
-    IoResult CheckLine() override { return IoResult{}; }
+    IoResult CheckLine() override { return dialogue_.Vanished() ? HungUp() : IoResult{}; }
     void Drain() override {}
     // Nothing to wait on: the replies fall due on the clock.
     std::optional<std::intptr_t> WaitHandle() const override { return std::nullopt; }
 
 private:
+    static IoResult HungUp() { return IoResult{0, true, "the device hung up"}; }
+
     DeviceDialogue& dialogue_;
     std::deque<std::uint8_t> unread_;
     std::uint32_t rate_ = 9600;

@@ -32,6 +32,7 @@ struct SimFaults {
     bool splitReplies = false;        // every reply goes out in two writes
     int garbageBytes = 0;             // bytes of noise before each reply
     bool noCompletion = false;        // no "C" after frames
+    int completionLostAt = 0;         // the "C" of this frame (from 1) is lost; 0: none
     int vanishAfterFrames = 0;        // the device disappears after this many frames; 0: never
     int muteAfterFrames = 0;          // answers nothing after this many frames (a hang); 0: never
     std::int64_t returnAfterMs = -1;  // a vanished device comes back after this long; -1: never

@@ -1,5 +1,6 @@
 #include "irlink/infrared_link.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -200,6 +201,7 @@ void InfraredLink::Disconnect() {
 void InfraredLink::ResetLink() {
     state_ = Disconnected;
     closeAfterCode_ = false;
+    codeUnconfirmed_ = false;
     condition_ = Ok;
     commandSent_ = false;
     StartFirstWait();  // Disconnected: none
@@ -266,6 +268,12 @@ bool InfraredLink::UnloadCode() {
     if (state_ != AwaitingCompletion) return false;
     transmitBuffer_.clear();
     return true;
+}
+
+void InfraredLink::ReenterWorkingMode() {
+    if (state_ != Closed) return;
+    codeUnconfirmed_ = false;
+    ChangeState(SelfTest);
 }
 
 void InfraredLink::Step() {
@@ -506,6 +514,7 @@ void InfraredLink::StepAwaitingCompletion() {
     if (state_ != AwaitingCompletion || !WaitOver()) return;
     if (closeAfterCode_) {
         std::printf("No completion for the last code; closing anyway.\n");
+        codeUnconfirmed_ = true;
         FinishCode();
         return;
     }
@@ -522,7 +531,10 @@ void InfraredLink::StepClosingConnection() {
         SendBytes(1, kHandshake);
         WaitMoreThan(kCloseRetryMs);
     }
-    LookForOk(ReadReplies(), Closed);
+    const std::vector<std::uint8_t> chunk = ReadReplies();
+    // The late "C" of the code given up comes before the "OK".
+    if (std::find(chunk.begin(), chunk.end(), kCompletion) != chunk.end()) codeUnconfirmed_ = false;
+    LookForOk(chunk, Closed);
 }
 
 // Transmit encodings into the link's buffer (transmit_encoding.h).

@@ -71,6 +71,9 @@ public:
     // link's life; a code handed over and not yet counted here is dropped by
     // a failure, ResetLink or Connect.
     std::uint64_t CodesTaken() const { return codesTaken_; }
+    // The last code's "C" did not come within its limit while the link was
+    // to close after it, nor during the closing exchange that went on.
+    bool CodeUnconfirmed() const { return codeUnconfirmed_; }
     bool IsPortOpen() const { return port_.IsOpen(); }
     // The first reading at which Step has timed work (a time limit, a command
     // that waits its turn, a repetition); kNever when only replies move it on.
@@ -98,6 +101,9 @@ public:
     // Gives back a code handed over and not yet written (the packed-code
     // device's code loaded behind the one awaiting "C"); true when there was one.
     bool UnloadCode();
+    // From Closed: the working mode again, from the model query on (leaving
+    // it took the device back to where the start-up's handshake leaves it).
+    void ReenterWorkingMode();
 
     // Transmit encodings: each replaces the transmit buffer; none writes to the port.
     void LoadPackedCode(const std::string& pattern);
@@ -145,6 +151,7 @@ private:
     ClockTicks deadline_ = kNever;
     std::int64_t waitLimitMs_ = 0;
     std::uint64_t codesTaken_ = 0;
+    bool codeUnconfirmed_ = false;
     TrafficLog trafficLog_;
     std::string deviceModel_;
     std::string deviceVersion_;

@@ -47,6 +47,7 @@ void KeyboardController::ResetLinkLife() {
     heartbeatDue_ = WhenMoreThan(ClockNow(), kHeartbeatMs);
     closeRequested_ = false;
     closeStarted_ = false;
+    reentered_ = false;
 }
 
 void KeyboardController::SetArrowMapping(ArrowMapping arrows) {
@@ -102,6 +103,7 @@ void KeyboardController::Step() {
     }
     link_.Step();
     queue_.NoteTaken(link_.CodesTaken());
+    if (closeRequested_) NoteCloseProgress();
     // A fault before the last code surely reached the target: a release in
     // it counts as not sent.
     if (link_.GetState() == DeviceIoError && before != DeviceIoError) {
@@ -158,6 +160,30 @@ void KeyboardController::GiveUpQueuedKeys() {
     StopAutoType();
     const std::size_t givenUp = queue_.ClearForExit();
     if (givenUp > 0) ReportOnConsole(MessageId::LeavingKeysNotSent, {{"count", std::to_string(givenUp)}});
+}
+
+// A code whose "C" came neither within its limit nor during the close
+// counts as the failure path counts it: a release in it is owed again. The
+// closing exchange's wake-up made the device forget the code, so the working
+// mode is entered again (once) for the releases, and the close follows them.
+void KeyboardController::NoteCloseProgress() {
+    if (link_.GetState() != Closed || reentered_) return;
+    if (link_.CodeUnconfirmed()) EndLinkLife(true);
+    if (!queue_.OwesReleases()) return;
+    reentered_ = true;
+    closeStarted_ = false;
+    link_.ReenterWorkingMode();
+}
+
+// A code handed over and not confirmed counts as not sent; every key whose
+// last event the device took was a press is counted.
+void KeyboardController::GiveUpOwedReleases() {
+    const LinkState state = link_.GetState();
+    if (state == Transmitting || state == AwaitingCompletion || link_.CodeUnconfirmed()) EndLinkLife(true);
+    const std::size_t held = queue_.TargetHeldKeys().size();
+    if (held == 0) return;
+    ReportOnConsole(held == 1 ? MessageId::LeavingReleaseNotSent : MessageId::LeavingReleasesNotSent,
+                    {{"count", std::to_string(held)}});
 }
 
 // Only the owed releases are handed over; the exchange starts once each is

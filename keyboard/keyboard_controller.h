@@ -70,7 +70,13 @@ public:
     // Leaving, with or without a link: the queue and auto-typing are given
     // up, and the console says how many queued events are not sent.
     void GiveUpQueuedKeys();
+    // Leaving now: the console says how many keys the FM77AV may still
+    // hold, their releases not sent or not confirmed.
+    void GiveUpOwedReleases();
     bool IsClosing() const { return closeRequested_; }
+    // Times the close went back into the working mode for releases whose
+    // "C" did not come (once an exit at most).
+    std::uint32_t CloseRounds() const { return reentered_ ? 1 : 0; }
     bool IsLinkPortOpen() const { return link_.IsPortOpen(); }
     // The link's port hung up or failed (rather than its device timing out).
     bool LinkPortFailed() const { return link_.PortFailed(); }
@@ -166,6 +172,7 @@ private:
     void ResetOptions();
     void ResetLinkLife();  // the heartbeat and the close, for a new link
     bool StepClose();      // true when it handed a release over
+    void NoteCloseProgress();
     void ReportRefusals();
     // The link failed or is reset: what it had not taken never will be (it
     // stays queued), and auto-typing waits.
@@ -192,6 +199,7 @@ private:
     KeyStateQuery keyState_;
     bool closeRequested_ = false;
     bool closeStarted_ = false;
+    bool reentered_ = false;              // the close went back into the working mode
     std::uint64_t refusalsReported_ = 0;  // the queue's Refused() when the last report ended
     bool refusing_ = false;
 };

@@ -140,6 +140,56 @@ TEST_F(Recovery, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest
     }
 }
 
+// An exit while the release of A waits for a "C" that does not come (nor
+// during the close): the release goes out again, as the failure path sends it, through the working
+// mode entered anew after the close (its wake-up makes the device forget the
+// code); then the close. A device that hung gets nothing more, and the
+// console says that the FM77AV may still hold the key.
+TEST_F(Recovery, AReleaseWhoseCDoesNotComeIsSentAgainBeforeTheClose) {
+    struct Case {
+        const char* what;
+        irsim::SimOptions options;
+        std::vector<std::string> keys;
+        bool confirmed;  // the close
+        bool releaseOwed;
+    };
+    irsim::SimOptions lost;
+    lost.completionLostAt = 2;
+    irsim::SimOptions hangs;
+    hangs.muteAfterFrames = 1;  // from the release on
+    const std::vector<Case> cases = {
+        {"the C of the release lost", lost, {"press A", "release A", "release A"}, true, false},
+        {"the device hangs at the release", hangs, {"press A", "release A"}, false, true},
+        // The release's "C" past its limit, but before the close's "OK".
+        {"every C 1.5 s late", LateC(1500), {"press A", "release A"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.clear();
+        violations.clear();
+        Start(c.options);
+        Turns(5000);
+        ASSERT_EQ(app->Controller().GetLinkState(), Ready);
+        console.Take();
+        console.Begin();
+        Type("a");
+        Turns(100);
+        ASSERT_EQ(keys.size(), c.options.replyDelayMs > 0 ? 1u : 2u);
+        const std::string out = Leave();
+        EXPECT_EQ(keys, c.keys) << out;
+        EXPECT_EQ(out.find("Leaving: ") != std::string::npos, c.releaseOwed) << out;
+        if (c.releaseOwed) {
+            EXPECT_NE(out.find("Leaving: the release of 1 key was not sent or not confirmed; the FM77AV may "
+                               "still hold it.\n"),
+                      std::string::npos)
+                << out;
+        }
+        EXPECT_EQ(out.find("did not confirm the close") == std::string::npos, c.confirmed) << out;
+        EXPECT_EQ(violations, "");
+        TearDown();
+    }
+}
+
 // Without a link the keys typed are given up, and said to be.
 TEST_F(Recovery, WithoutALinkTheQueuedKeysAreCounted) {
     StartApp(false);
@@ -242,6 +292,34 @@ TEST_F(Recovery, AKeyHeldInDirectModeStaysHeldAcrossAReconnect) {
     EXPECT_EQ(keys.back(), "release A");
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) EXPECT_EQ(keys[i], "press A") << i;
     EXPECT_EQ(violations, "");
+}
+
+// The release of A is written whole, and on the same step the line shows
+// that the device hung up: it may never have gone out, so it is owed to the
+// next device, on both personalities.
+TEST_F(Recovery, AReleaseWrittenAsTheDeviceHangsUpIsOwedAfterTheReconnect) {
+    for (const bool sampler : {false, true}) {
+        SCOPED_TRACE(sampler ? "sampler" : "packed code");
+        keys.clear();
+        irsim::SimOptions vanishes;
+        vanishes.sampler = sampler;
+        vanishes.vanishAfterFrames = 2;
+        Start(vanishes);
+        Turns(5000);
+        ASSERT_EQ(app->Controller().GetLinkState(), Ready);
+        irsim::SimOptions next;
+        next.sampler = sampler;
+        NewDevice(next);
+        Type("a");
+        Turns(100);
+        ASSERT_EQ(app->Controller().GetLinkState(), DeviceIoError);
+        for (int i = 0; i < 10000 && app->Controller().GetLinkState() != Ready; ++i) Turn();
+        ASSERT_EQ(app->Controller().GetLinkState(), Ready);
+        Turns(100);
+        EXPECT_EQ(keys, (std::vector<std::string>{"press A", "release A", "release A"}));
+        EXPECT_EQ(violations, "");
+        TearDown();
+    }
 }
 
 // PASTE while the transmitter is away: the message line says why nothing is
