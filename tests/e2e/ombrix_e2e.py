@@ -1341,6 +1341,118 @@ def case_late_exit(s, helper):
           flush=True)
 
 
+def held_at_end(lines):
+    """The keys a receiver's lines leave held."""
+    held = {}
+    for l in lines:
+        kind, key = l.split(" ", 1)
+        held[key] = kind == "press"
+    return sorted(k for k, v in held.items() if v)
+
+
+def case_exit_behind_late_c(s, helper):
+    # Every "C" 900 ms late (inside its 1 s limit): "abc", read by the
+    # program, then Shift+ESC. What the device gets is a prefix of the six
+    # events with the release of every press sent, the close comes last, and
+    # the Leaving line counts the rest.
+    s.start_sim(31, "--slow-stage", "frames", "--reply-delay", "900")
+    s.start_program()
+    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+        return
+    s.xdo("type", "abc")
+    check(wait_for(lambda: "Translateing: c" in s.console(), 10, 0.02), "the program read abc")
+    s.xdo("key", "shift+Escape")
+    asked = time.monotonic()
+    code = s.exit_code(15)
+    print("measured: exit behind \"C\"s 900 ms late took %.2f s" % (time.monotonic() - asked), flush=True)
+    check(code == 0, "the exit ends with exit code 0", str(code))
+    typed = strokes(helper, "abc")
+    got = s.sim_lines(31)
+    check(got == typed[:len(got)] and not held_at_end(got), "a prefix of abc reached the device, nothing held",
+          str(got))
+    m = re.search(r"Leaving: (\d+) queued key events are not sent\.", s.console())
+    given_up = int(m.group(1)) if m else 0
+    check(len(got) + given_up == len(typed), "the Leaving line counts what was not sent",
+          "%d sent, %d counted" % (len(got), given_up))
+    keys = [r["mono"] for r in sim_log(s, 31) if "key" in r]
+    leaving = wait_step(s, 31, "leave working mode", 1)
+    check(leaving is not None and (not keys or leaving["mono"] > keys[-1]), "the close came after the last key")
+    check("did not confirm" not in s.console(), "the close was confirmed within the exit limit")
+
+
+def case_direct_held_replug(s, helper):
+    # A held in DIRECT while the transmitter is unplugged and plugged in
+    # again: one held key and one release across both devices, DIRECT kept.
+    s.start_sim(31)
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
+        return
+    direct = inset(s.row("DIRECT"), 2)
+    s.click_row("DIRECT")
+    check(wait_for(lambda: (s.pixels(direct, BLUE) or 0) > 2000, 10, 0.05), "DIRECT box checked after the click")
+    s.xdo("keydown", "a")
+    try:
+        check(wait_for(lambda: s.sim_lines(31).count("press A") >= 3, 10, 0.05), "held A repeats")
+        proc = s.sims[31][0]
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(5)
+        first = s.sim_lines(31)
+        if not check(s.status_seen_at(RED, 10) is not None, "the unplug shows Device I/O Error"):
+            return
+        s.start_sim(31)
+        if not check(s.status_seen_at(GREEN, 20) is not None, "Ready again after the replug", console_tail(s)):
+            return
+        check(wait_for(lambda: s.sim_lines(31).count("press A") >= 3, 10, 0.05), "A held on at the new device")
+        check((s.pixels(direct, BLUE) or 0) > 2000, "DIRECT still checked after the reconnect")
+    finally:
+        s.xdo("keyup", "a")
+    wait_for(lambda: "release A" in s.sim_lines(31), 10, 0.05)
+    time.sleep(0.3)
+    got = first + s.sim_lines(31)
+    collapsed = [l for i, l in enumerate(got) if i == 0 or l != got[i - 1]]
+    check(collapsed == ["press A", "release A"], "one held A, then one release", str(collapsed))
+    s.xdo("key", "shift+Escape")
+    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+
+
+def case_hang_moves(s, helper):
+    # Good transmitters on COM5 and COM7; COM7, in use, hangs after A+ A- B+.
+    # Within 5 s of the failure the link is Ready on COM5 and every key typed
+    # arrives once and in order across the two, nothing held.
+    s.start_sim(5)
+    s.start_sim(7, "--mute-after", "3")
+    s.start_program()
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
+        return
+    s.xdo("type", "--delay", "60", "ab")
+    hung = wait_step(s, 7, "device hangs", 10)
+    if not check(hung is not None, "COM7 hung"):
+        return
+    s.xdo("type", "--delay", "60", "cdef")
+    # The failure is the "C" of B's release not come within its 1 s limit.
+    if not check(wait_for(lambda: "COM7 does not answer; trying COM5." in s.console(), 10, 0.02),
+                 "the console named the move", console_tail(s)):
+        return
+    ready_at = wait_step(s, 5, "configuration %", 15)
+    ready_at = ready_at and s.status_seen_at(GREEN, 15)
+    if not check(ready_at is not None, "Ready on COM5", console_tail(s)):
+        return
+    failed_at = hung["mono"] + 1.0
+    print("measured: Ready on COM5 %.2f s after the failure" % (ready_at - failed_at), flush=True)
+    check(ready_at - failed_at <= 5.0, "Ready within 5 s of the failure", "%.2f s" % (ready_at - failed_at))
+    s.focus(s.win)
+    s.xdo("type", "--delay", "60", "xy")
+    expected = typed_keys(strokes(helper, "abcdefxy"))
+    wait_for(lambda: len(typed_keys(s.sim_lines(7) + s.sim_lines(5))) >= len(expected), 15)
+    time.sleep(0.5)
+    got = s.sim_lines(7) + s.sim_lines(5)
+    check(typed_keys(got) == expected and not held_at_end(got),
+          "every key once and in order across COM7 and COM5, nothing held",
+          "COM7 %s; COM5 %s" % (s.sim_lines(7), s.sim_lines(5)))
+    s.xdo("key", "shift+Escape")
+    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+
+
 def case_port_click(s, helper):
     # A click on the connected port's PORT box while the release of A waits
     # for the "C" of its press (600 ms late): no key left held.
@@ -1743,7 +1855,8 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "paste-hang": case_paste_hang, "late-exit": case_late_exit, "port-click": case_port_click,
          "run-sh": case_run_sh, "japanese-missing": case_japanese_missing,
          "japanese-silent": case_japanese_silent, "japanese-typing": case_japanese_typing,
-         "control": case_control}
+         "control": case_control, "exit-behind-late-c": case_exit_behind_late_c,
+         "direct-held-replug": case_direct_held_replug, "hang-moves": case_hang_moves}
 CASES.update({name: (lambda s, helper, row=row: case_power_cycle(s, helper, *row))
               for name, row in POWER_CYCLES.items()})
 
