@@ -749,10 +749,18 @@ def case_exit(s, helper):
     if not check(s.wait_status(GREEN) is not None, "Ready"):
         return
     s.xdo("key", "shift+Escape")
-    code = s.exit_code(15)
+    asked = time.monotonic()
+    code = s.proc.returncode if wait_for(lambda: s.proc.poll() is not None, 15, 0.002) else None
+    ended = time.monotonic()
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
     check("did not confirm" not in s.console(), "no wait for a missing confirmation")
+    # The device needs 300 ms between the wake-up and the "R" its "OK" answers.
+    left = wait_step(s, 31, "leave working mode", 1)
+    if left:
+        print("measured: exit %.3f s after the request, the process gone %.3f s after the \"R\" the device "
+              "answered (the simulator's clock read to about 20 ms)" % (ended - asked, ended - left["mono"]),
+              flush=True)
     check(s.sim_lines(31) == [], "the exit chord sends no key (no BREAK)", str(s.sim_lines(31)))
     # Every console line is in the log too: beside a portable Windows program,
     # in the XDG state folder on Linux.
