@@ -420,6 +420,16 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {StatusMode, "StatusMode", "mode: {mode}", "入力モード: {mode}"},
     {StatusJob, "StatusJob", "job {job}: {progress}", "ジョブ {job}: {progress}"},
     {StatusQueuedJobs, "StatusQueuedJobs", "queued jobs: {count}", "待っているジョブ: {count} 個"},
+    // What is wrong with the settings file (said inside SettingsFileProblem, SettingsDamaged …).
+    {SettingsTooLarge, "SettingsTooLarge", "the file is too large ({size} bytes, at most {limit})",
+     "ファイルが大きすぎます（{size} バイト、上限 {limit} バイト）"},
+    {SettingsNoEquals, "SettingsNoEquals", "line {line}: no \"=\" in \"{text}\"",
+     "{line} 行目: 「{text}」に「=」がありません"},
+    {SettingsUnknownKey, "SettingsUnknownKey", "line {line}: unknown key \"{key}\"",
+     "{line} 行目: 「{key}」という項目はありません"},
+    {SettingsBadValue, "SettingsBadValue", "line {line}: bad value \"{value}\" for {key}",
+     "{line} 行目: {key} の値「{value}」は使えません"},
+    {SettingsUnreadable, "SettingsUnreadable", "it cannot be read ({reason})", "読み込めません（{reason}）"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

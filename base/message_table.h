@@ -212,6 +212,11 @@ enum class MessageId {
     StatusMode,
     StatusJob,
     StatusQueuedJobs,
+    SettingsTooLarge,
+    SettingsNoEquals,
+    SettingsUnknownKey,
+    SettingsBadValue,
+    SettingsUnreadable,
     Count
 };
 

@@ -96,9 +96,9 @@ std::optional<ResumePoint> Resume(std::string_view value) {
 
 // A line's text as the problem quotes it: printable ASCII, cut short.
 std::string Quoted(std::string_view text) {
-    std::string out = "\"";
+    std::string out;
     for (char c : text.substr(0, 40)) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
-    return out + (text.size() > 40 ? "...\"" : "\"");
+    return out + (text.size() > 40 ? "..." : "");
 }
 
 // Sets one key; false when the value does not fit the key.
@@ -170,8 +170,9 @@ bool IsKey(std::string_view key) {
 SettingsRead ParseSettings(std::string_view text) {
     SettingsRead read;
     if (text.size() > kMaxSettingsBytes) {
-        read.problems.push_back("the file is too large (" + std::to_string(text.size()) + " bytes, at most " +
-                                std::to_string(kMaxSettingsBytes) + ")");
+        read.problems.push_back(
+            {MessageId::SettingsTooLarge,
+             {{"size", std::to_string(text.size())}, {"limit", std::to_string(kMaxSettingsBytes)}}});
         return read;
     }
     std::size_t lineNumber = 0;
@@ -182,10 +183,10 @@ SettingsRead ParseSettings(std::string_view text) {
         ++lineNumber;
         const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        const std::string where = std::to_string(lineNumber);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            read.problems.push_back(where + "no \"=\" in " + Quoted(line));
+            read.problems.push_back({MessageId::SettingsNoEquals, {{"line", where}, {"text", Quoted(line)}}});
             continue;
         }
         const std::string_view key = Trim(line.substr(0, equals));
@@ -194,9 +195,10 @@ SettingsRead ParseSettings(std::string_view text) {
         const std::string_view value =
             Trim(key == "last_folder" || key == "resume" ? rest : rest.substr(0, rest.find('#')));
         if (!IsKey(key)) {
-            read.problems.push_back(where + "unknown key " + Quoted(key));
+            read.problems.push_back({MessageId::SettingsUnknownKey, {{"line", where}, {"key", Quoted(key)}}});
         } else if (!Apply(read.settings, key, value)) {
-            read.problems.push_back(where + "bad value " + Quoted(value) + " for " + std::string(key));
+            read.problems.push_back({MessageId::SettingsBadValue,
+                                     {{"line", where}, {"value", Quoted(value)}, {"key", std::string(key)}}});
         }
     }
     return read;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/language.h"
+#include "base/message_table.h"
 #include "keyboard/arrow_mapping.h"
 #include "keyboard/pad_map.h"
 
@@ -62,8 +63,8 @@ struct Settings {
 inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 struct SettingsRead {
-    Settings settings;                  // every good value; the default for every other key
-    std::vector<std::string> problems;  // "line 3: unknown key "colour"", ...
+    Settings settings;              // every good value; the default for every other key
+    std::vector<Message> problems;  // "line 3: unknown key "colour"", ...
 };
 
 // Never fails: a damaged text gives its problems and the defaults where it is damaged.

@@ -21,7 +21,7 @@ SettingsLoad LoadSettingsFile(const std::string& path) {
     if (!std::filesystem::exists(std::filesystem::path(path), error)) return load;
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in.is_open()) {
-        load.problems.push_back("it cannot be read (" + std::string(std::strerror(errno)) + ")");
+        load.problems.push_back({MessageId::SettingsUnreadable, {{"reason", std::strerror(errno)}}});
         return load;
     }
     // One byte more than the limit tells a file that is too large.

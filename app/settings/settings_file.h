@@ -9,7 +9,7 @@ namespace ombrix {
 
 struct SettingsLoad {
     Settings settings;
-    std::vector<std::string> problems;
+    std::vector<Message> problems;
     // Where the damaged file went (settings.bad beside it, else a free
     // settings.bad.N); empty when it stayed, and then nothing may replace it.
     std::string keptAs;

@@ -16,7 +16,7 @@ Settings SettingsKeeper::Load() {
     if (path_.empty()) return Settings{};
     const SettingsLoad load = LoadSettingsFile(path_);
     if (load.problems.empty()) return load.settings;
-    for (const std::string& problem : load.problems) {
+    for (const Message& problem : load.problems) {
         ReportOnConsole(MessageId::SettingsFileProblem, {{"file", path_}, {"problem", problem}});
     }
     if (load.MayReplace()) {

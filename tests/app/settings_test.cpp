@@ -28,7 +28,7 @@ Settings Everything() {
 TEST(Settings, RoundTripOfEveryValue) {
     for (const Settings& s : {Settings{}, Everything()}) {
         const SettingsRead read = ParseSettings(FormatSettings(s));
-        EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+        EXPECT_TRUE(read.problems.empty()) << read.problems.front().Text(Language::English);
         EXPECT_EQ(read.settings, s) << FormatSettings(s);
     }
     // Each mode and arrow mapping by its name.
@@ -59,7 +59,7 @@ TEST(Settings, HandWrittenFilesWithCommentsSpacesAndCrLf) {
     want.arrows = ArrowMapping::Numpad;
     want.window = WindowPlace{10, 20, 640, 634};
     ASSERT_EQ(read.problems.size(), 1u);
-    EXPECT_EQ(read.problems[0], "line 5: bad value \"yes\" for auto_fire");
+    EXPECT_EQ(read.problems[0].Text(Language::English), "line 5: bad value \"yes\" for auto_fire");
     EXPECT_EQ(read.settings, want);
 }
 
@@ -95,7 +95,7 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
     for (const auto& c : cases) {
         const SettingsRead read = ParseSettings(c.text);
         EXPECT_EQ(read.problems.size(), c.problems)
-            << c.what << ": " << (read.problems.empty() ? "" : read.problems[0]);
+            << c.what << ": " << (read.problems.empty() ? "" : read.problems[0].Text(Language::English));
         if (c.goodKept) {
             EXPECT_EQ(read.settings.port, 5) << c.what;
             EXPECT_EQ(read.settings.inputMode, 3) << c.what;
@@ -113,8 +113,12 @@ TEST(Settings, DamagedFilesKeepTheirGoodValues) {
     EXPECT_EQ(twice.settings.port, 5);
     EXPECT_EQ(twice.settings.lastFolder, "/home/me/basic");
     EXPECT_EQ(twice.settings.arrows, ArrowMapping::Numpad);
-    EXPECT_EQ(ParseSettings("port = 99\n").problems[0], "line 1: bad value \"99\" for port");
-    EXPECT_EQ(ParseSettings("\n\nno equals\n").problems[0], "line 3: no \"=\" in \"no equals\"");
+    EXPECT_EQ(ParseSettings("port = 99\n").problems[0].Text(Language::English),
+              "line 1: bad value \"99\" for port");
+    EXPECT_EQ(ParseSettings("\n\nno equals\n").problems[0].Text(Language::English),
+              "line 3: no \"=\" in \"no equals\"");
+    EXPECT_EQ(ParseSettings("\n\nno equals\n").problems[0].Text(Language::Japanese),
+              "3 行目: 「no equals」に「=」がありません");
 }
 
 }  // namespace
