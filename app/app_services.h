@@ -8,6 +8,7 @@
 
 #include "app/settings/settings.h"
 #include "irlink/serial_device.h"
+#include "window/tavn.h"
 #include "window/tavn_pad.h"
 
 // What the application takes from the window framework, the desktop and the
@@ -30,6 +31,10 @@ struct HostInput {
     std::function<bool(std::vector<std::string>* paths)> nextDrop;
     // The game pads now (see TavnPadRead); null: none are read.
     std::function<void(TavnPadReadout*)> readPads;
+    // Key presses with their codes, kept while recording (TavnRecordKeyCodes,
+    // TavnNextKeyCodes); null: learn mode names no key.
+    std::function<void(bool on)> recordKeyCodes;
+    std::function<bool(TavnKeyCodes*)> nextKeyCodes;
 };
 
 // A serial device the process serves itself at COMn (the demo transmitter).
@@ -59,6 +64,11 @@ struct AppServices {
     // Starts the demo transmitter (it is then the only port) and gives its
     // port; null where the program has none.
     std::function<OwnPort()> startDemo;
+    // Sets one entry of a map file (SaveMapFileEntry): false and why when
+    // nothing was written. Null: no entry is written.
+    std::function<bool(const std::string& path, const std::string& name, const std::string& value,
+                       std::string* reason)>
+        saveMapEntry;
     // Keeps the settings for the next run; null: nothing is kept (--no-settings, tests).
     std::function<void(const Settings&)> saveSettings;
     // Titles the window ("Ombrix", " (PAUSED)", the typing percentage); null in tests.

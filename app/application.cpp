@@ -11,7 +11,8 @@ namespace ombrix {
 
 Application::Application(AppServices services_) : services(std::move(services_)) {
     panelMirror.SetWindowTitleSink(services.setWindowTitle);
-    controller.SetKeyStateQuery([this](HostKey key) { return IsHostKeyDown(key); });
+    // In learn mode keys are named, not held.
+    controller.SetKeyStateQuery([this](HostKey key) { return !learning.IsOn() && IsHostKeyDown(key); });
 }
 
 bool Application::IsHostKeyDown(int hostKey) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/key_learning.h"
 #include "app/panel/controller_panel_source.h"
 #include "app/panel/panel_layout.h"
 #include "app/panel/panel_mirror.h"
@@ -99,6 +100,8 @@ public:
     // the host key map.
     void WatchMapFiles(std::string padMapPath, std::string keyMapPath);
     PadPreset CurrentPadPreset() const { return settings.padPreset; }
+    // Learn mode (LearnKeys): keys and pad buttons are named, not sent.
+    bool IsLearningKeys() const { return learning.IsOn(); }
 
     // The keyboard as it stands: the link, the mode and options, the text
     // being typed.
@@ -151,6 +154,14 @@ private:
     void UseKeyMapText(const std::string& text);
     void ApplyPadMap();
     void NextPadPreset();
+    // Learn mode: on or off; the next key or button to be mapped to a key
+    // (refused where no map file is kept); the presses of this turn named.
+    void SetLearning(bool on);
+    RequestOutcome LearnMapping(Fm77avKey key);
+    void LearnKeyPresses();
+    void LearnPadButtons(std::size_t slot, const std::optional<PadState>& state);
+    // The wanted mapping written as `name` into the map file at `path`.
+    void WriteLearntMapping(const std::string& path, const std::string& name);
     // Keys down when the file chooser returned (the one that closed it among
     // them) were the chooser's: not held for us until they have been let go.
     void IgnoreKeysHeldNow();
@@ -191,6 +202,7 @@ private:
     int padPollMs = 0;
     ClockTicks lastPadRead = 0;
     bool applySettingsAtReady = false;
+    KeyLearning learning;
     // Set by the exit request that started the closing exchange.
     bool exitWaitRunning = false;
     ClockTicks exitWaitDue = 0;        // the check and NextDeadline read it

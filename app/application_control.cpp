@@ -6,6 +6,8 @@
 #include "app/application.h"
 #include "app/panel/status_display.h"
 #include "app/request.h"
+#include "base/language.h"
+#include "base/message_table.h"
 #include "keyboard/arrow_mapping.h"
 
 namespace ombrix {
@@ -128,6 +130,19 @@ ControlRefusal ApplicationControl::ChoosePort(std::int32_t port) {
     if (app_.portChooser.Ports().size() < 2) return ControlRefusal::BusyPort;  // no PORT row to click
     return app_.Do(Request::Of(RequestKind::ChoosePort, port)).done ? ControlRefusal::None
                                                                     : ControlRefusal::BusyPort;
+}
+
+std::string ApplicationControl::Learn(bool on, std::optional<Fm77avKey> mapNext) {
+    Request request = Request::Switch(RequestKind::LearnKeys, on);
+    if (mapNext) request = Request::Of(RequestKind::LearnMapping, *mapNext);
+    const RequestOutcome outcome = app_.Do(request);
+    if (outcome.done) return {};
+    // The reply's message ends the sentence itself.
+    std::string reason(MessageEntryOf(outcome.reason).Text(DisplayLanguage()));
+    for (std::string_view stop : {".", "。"}) {
+        if (reason.ends_with(stop)) reason.resize(reason.size() - stop.size());
+    }
+    return reason;
 }
 
 void ApplicationControl::Exit() {

@@ -31,6 +31,7 @@ public:
     void SetOption(ControlOption option, bool on) override;
     void SetArrows(std::int32_t arrows) override;
     ControlRefusal ChoosePort(std::int32_t port) override;
+    std::string Learn(bool on, std::optional<Fm77avKey> mapNext) override;
     void Exit() override;
     bool KanaLockOn() const override;
 

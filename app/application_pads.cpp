@@ -99,8 +99,14 @@ void Application::ReadPads() {
             Report(MessageId::PadDisconnected, {{"name", change.name}});
         }
     }
-    for (std::size_t slot = 0; slot < readout.pads.size(); ++slot)
-        controller.ProcessPad(slot, readout.pads[slot]);
+    for (std::size_t slot = 0; slot < readout.pads.size(); ++slot) {
+        if (!learning.IsOn()) {
+            controller.ProcessPad(slot, readout.pads[slot]);
+            continue;
+        }
+        LearnPadButtons(slot, readout.pads[slot]);
+        controller.ProcessPad(slot, std::nullopt);  // named, not held
+    }
 }
 
 }  // namespace ombrix

@@ -121,6 +121,12 @@ RequestOutcome Application::Do(const Request& request) {
         case RequestKind::NextPadPreset:
             NextPadPreset();
             break;
+        case RequestKind::LearnKeys:
+            SetLearning(request.on);
+            break;
+        case RequestKind::LearnMapping:
+            outcome = LearnMapping(request.value);
+            break;
     }
     if (ChangesSettings(request.kind)) CaptureSettings();
     return outcome;

@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "  --list-ports          print the ports that open and what they map to, and exit\n"
     "  --list-pads           print the game pads and where their mappings come from,\n"
     "                        and exit\n"
+    "  --learn-keys          name each key and pad button pressed, with the FM77AV\n"
+    "                        key it gives, in place of sending it\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n"
     "\n"
@@ -84,6 +86,8 @@ constexpr const char* kUsageJapanese =
     "  --list-ports          開けるポートと、その割り当て先を表示して終了する\n"
     "  --list-pads           ゲームパッドと、そのマッピングの出どころを表示して\n"
     "                        終了する\n"
+    "  --learn-keys          押したキーとパッドのボタンを送らずに、その名前と\n"
+    "                        FM77AV のどのキーになるかを表示する\n"
     "  --version             バージョンを表示して終了する\n"
     "  --help                このヘルプを表示して終了する\n"
     "\n"
@@ -114,6 +118,7 @@ enum class Option {
     Version,
     ListPorts,
     ListPads,
+    LearnKeys,
     Demo,
     DemoFallback,
     NoSettings,
@@ -193,6 +198,7 @@ constexpr OptionRow kOptions[] = {
     {"--version", Option::Version, false},
     {"--list-ports", Option::ListPorts, false},
     {"--list-pads", Option::ListPads, false},
+    {"--learn-keys", Option::LearnKeys, false},
     {"--demo", Option::Demo, false},
     {"--demo-fallback", Option::DemoFallback, false},
     {"--no-settings", Option::NoSettings, false},
@@ -271,6 +277,9 @@ Problem Apply(const OptionRow& row, const std::string& value, CommandLine& out) 
             return {};
         case Option::ListPads:
             out.listPads = true;
+            return {};
+        case Option::LearnKeys:
+            out.learnKeys = true;
             return {};
         case Option::Demo:
             out.demo = true;
@@ -401,7 +410,8 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
     if (o.client == ControlClientAction::None && clientOnly) {
         result.problem = {ClientOnlyOptions, {}};
     } else if (o.client != ControlClientAction::None &&
-               (o.port || o.demo || o.demoFallback || !o.typeFile.empty() || o.noControl || o.listPorts)) {
+               (o.port || o.demo || o.demoFallback || !o.typeFile.empty() || o.noControl || o.listPorts ||
+                o.learnKeys)) {
         result.problem = {ClientTakesOnly, {}};
     } else if (o.basic && o.client != ControlClientAction::SendFile &&
                o.client != ControlClientAction::SendText) {

@@ -18,6 +18,8 @@ struct CommandLine {
     bool version = false;
     bool listPorts = false;
     bool listPads = false;
+    // Learn mode from the start: keys and pad buttons are named, not sent.
+    bool learnKeys = false;
     // The demo transmitter inside the program, at once or once no port's
     // device answers.
     bool demo = false;

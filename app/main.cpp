@@ -22,6 +22,7 @@
 #include "app/desktop/desktop_services.h"
 #include "app/desktop/user_language.h"
 #include "app/desktop/utf8_console.h"
+#include "app/map_file_save.h"
 #include "app/panel/panel_layout.h"
 #include "app/settings/data_folders.h"
 #include "app/settings/log_file.h"
@@ -91,6 +92,9 @@ ombrix::AppServices WindowServices() {
     services.input.nextDrop = TavnNextDrop;
     services.input.lastKeyModifiers = TavnLastKeyModifiers;
     services.input.readPads = TavnPadRead;
+    services.input.recordKeyCodes = TavnRecordKeyCodes;
+    services.input.nextKeyCodes = TavnNextKeyCodes;
+    services.saveMapEntry = ombrix::SaveMapFileEntry;
     services.selectFile = ombrix::SelectFile;
     services.clipboardText = ombrix::GetClipboardText;
     // Why ports did not open, as last told: the look says it again only when it changes.
@@ -388,6 +392,7 @@ int main(int argc, char** argv) {
     StartPads(*app, folders.settings, !options.noSettings);
     app->FindPortsAndConnect();
     app->BuildPanel();
+    if (options.learnKeys) app->Do(ombrix::Request::Switch(ombrix::RequestKind::LearnKeys, true));
     TavnSetCloseHandler(&ombrix::Application::CloseWindowHandler, app.get());
     g_modalOwner = app.get();
     ombrix::SetDialogEventPump(&PumpWhileModal);

@@ -40,6 +40,8 @@ enum class RequestKind : std::uint8_t {
     NextPadPreset,  // the pads' next preset of keys
     PressKey,       // `value`: the FM77AV key, held until its ReleaseKey
     ReleaseKey,     // `value`: a key a PressKey held
+    LearnKeys,      // `on`: keys and pad buttons are named instead of sent
+    LearnMapping,   // `value`: the FM77AV key (NONE: none) the next key or button named is mapped to
 };
 
 struct Request {

@@ -18,4 +18,11 @@ struct KeyMapRead {
 // damaged line is skipped.
 KeyMapRead ParseKeyMap(std::string_view text);
 
+// A map file's text (keys.map or pad.map) with `name` given `value`: the last
+// line that names it gets `value` as its first word after "=" (what follows,
+// a turbo rate or a comment, stays); with no such line, "NAME = VALUE" is
+// added at the end, in the file's line ends. Every other byte stays as it was,
+// damaged lines included.
+std::string WithMapEntry(std::string_view text, std::string_view name, std::string_view value);
+
 }  // namespace ombrix

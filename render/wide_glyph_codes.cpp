@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 260;
+const int kVekWideGlyphCount = 265;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x2026,  // …
@@ -99,6 +99,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30D6,  // ブ
     0x30D7,  // プ
     0x30D9,  // ベ
+    0x30DB,  // ホ
     0x30DC,  // ボ
     0x30DD,  // ポ
     0x30DE,  // マ
@@ -106,6 +107,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30E0,  // ム
     0x30E1,  // メ
     0x30E2,  // モ
+    0x30E3,  // ャ
     0x30E6,  // ユ
     0x30E7,  // ョ
     0x30E9,  // ラ
@@ -122,6 +124,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x4ECA,  // 今
     0x4ED8,  // 付
     0x4EE5,  // 以
+    0x4EEE,  // 仮
     0x4EF6,  // 件
     0x4F55,  // 何
     0x4F5C,  // 作
@@ -177,11 +180,13 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5FA1,  // 御
     0x5FC5,  // 必
     0x5FDC,  // 応
+    0x60F3,  // 想
     0x614B,  // 態
     0x623B,  // 戻
     0x624B,  // 手
     0x6253,  // 打
     0x629E,  // 択
+    0x62BC,  // 押
     0x6307,  // 指
     0x6368,  // 捨
     0x63A5,  // 接

@@ -71,6 +71,22 @@ inline constexpr int kTavnKeyCtrl = 2;
 // its own key event carried them.
 int TavnLastKeyModifiers();
 
+// A key press as the platform gave it: its host key (0 when it has none), the
+// virtual key the backend made of it and the platform's scan code (Windows:
+// the set 1 code, 0xE0 keys with 0x100 added; Linux: SDL's scan code, the
+// key's USB usage).
+struct TavnKeyCodes {
+    int hostKey = 0;
+    int virtualKey = 0;
+    int scanCode = 0;
+};
+
+// While on, every key press is also kept with its codes (keys without a host
+// key among them) for TavnNextKeyCodes; turning it off drops what is kept.
+void TavnRecordKeyCodes(bool on);
+// The oldest kept key press, removed; false when none.
+bool TavnNextKeyCodes(TavnKeyCodes* out);
+
 // The oldest character code, removed; 0 when empty.
 int TavnNextChar();
 

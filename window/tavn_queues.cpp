@@ -51,6 +51,19 @@ void TavnInputQueues::PushWheel(int delta) {
     for (int n = TavnWheelSteps(delta); n > 0; --n) keys_.Push({key, 0});
 }
 
+void TavnInputQueues::PushKeyCodes(const TavnKeyCodes& codes) {
+    if (recordKeyCodes_) keyCodes_.Push(codes);
+}
+
+void TavnInputQueues::RecordKeyCodes(bool on) {
+    recordKeyCodes_ = on;
+    if (!on) keyCodes_.Clear();
+}
+
+bool TavnInputQueues::PopKeyCodes(TavnKeyCodes* out) {
+    return keyCodes_.Pop(out);
+}
+
 int TavnInputQueues::PopKey() {
     TavnKeyRecord r;
     keys_.Pop(&r);
@@ -85,4 +98,5 @@ void TavnInputQueues::Clear() {
     lastKeyModifiers_ = 0;
     chars_.Clear();
     mouse_.Clear();
+    keyCodes_.Clear();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "window/tavn.h"
+
 // The input queues the window backends fill: host key codes, character codes
 // and mouse events, each first in first out, 256 entries, new entries dropped
 // when full.
@@ -84,6 +86,10 @@ public:
     void PushMouse(const TavnMouseRecord& record);
     // Queues WHEELUP or WHEELDOWN once per notch of the signed delta.
     void PushWheel(int delta);
+    // A key press with its codes, kept only while recording (any host key, 0 too).
+    void PushKeyCodes(const TavnKeyCodes& codes);
+    void RecordKeyCodes(bool on);
+    bool PopKeyCodes(TavnKeyCodes* out);  // false when none
 
     // The files of one drop on the window; an empty list is not queued, and
     // drops beyond kMaxDrops waiting are dropped.
@@ -100,6 +106,7 @@ public:
     std::size_t KeyCount() const { return keys_.Count(); }
     std::size_t CharCount() const { return chars_.Count(); }
     std::size_t MouseCount() const { return mouse_.Count(); }
+    std::size_t KeyCodesCount() const { return keyCodes_.Count(); }
     void Clear();
 
 private:
@@ -107,6 +114,8 @@ private:
     int lastKeyModifiers_ = 0;
     TavnFifo<std::int32_t> chars_;
     TavnFifo<TavnMouseRecord> mouse_;
+    bool recordKeyCodes_ = false;
+    TavnFifo<TavnKeyCodes> keyCodes_;
     std::deque<std::vector<std::string>> drops_;
 };
 

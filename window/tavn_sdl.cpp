@@ -310,6 +310,10 @@ void OnKeyDown(const SDL_KeyboardEvent& e, bool xAltGr) {
     // With Alt (and not Ctrl) held the platform makes these system keys: only
     // F10 and the Alt set are the program's; Alt+F4 asks to close.
     const bool systemKey = m.alt && !m.ctrl;
+    if (!e.repeat) {
+        TavnMainQueues().PushKeyCodes(
+            {ombrix::TavnKeyMap::HostKeyForVirtualKey(vk), vk, static_cast<int>(e.keysym.scancode)});
+    }
     if (!systemKey || vk == kVkF10 || TavnQueuedWhileAltHeld(vk)) {
         TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(vk),
                                  (m.shift ? kTavnKeyShift : 0) | (m.ctrl ? kTavnKeyCtrl : 0));

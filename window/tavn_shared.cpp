@@ -35,6 +35,14 @@ int TavnNextMouseEvent(int* left, int* middle, int* right, int* x, int* y) {
     return r.kind;
 }
 
+void TavnRecordKeyCodes(bool on) {
+    TavnMainQueues().RecordKeyCodes(on);
+}
+
+bool TavnNextKeyCodes(TavnKeyCodes* out) {
+    return TavnMainQueues().PopKeyCodes(out);
+}
+
 bool TavnMouseEventQueued() {
     return TavnMainQueues().MouseCount() > 0;
 }
@@ -62,7 +70,8 @@ int TavnTakeExposure() {
 
 bool TavnInputPending() {
     const TavnInputQueues& q = TavnMainQueues();
-    return g_exposed != 0 || q.KeyCount() > 0 || q.CharCount() > 0 || q.MouseCount() > 0;
+    return g_exposed != 0 || q.KeyCount() > 0 || q.CharCount() > 0 || q.MouseCount() > 0 ||
+           q.KeyCodesCount() > 0;
 }
 
 int TavnLastKeyModifiers() {

@@ -219,6 +219,15 @@ void QueueKeyDown(WPARAM virtualKey) {
                              modifiers);
 }
 
+// Every press (not its repeats) with its scan code, for whoever records them.
+void RecordKeyCodes(WPARAM wParam, LPARAM lParam) {
+    if ((lParam & (1 << 30)) != 0) return;  // the key was down already
+    const int vk = static_cast<int>(wParam) & 0xFF;
+    const int scan =
+        static_cast<int>((static_cast<UINT>(lParam) >> 16) & 0xFF) | ((lParam & (1 << 24)) ? 0x100 : 0);
+    TavnMainQueues().PushKeyCodes({ombrix::TavnKeyMap::HostKeyForVirtualKey(vk), vk, scan});
+}
+
 // A key-down's virtual key, and for Shift, Ctrl and Alt also the sided key
 // that the key state table holds beside the generic one.
 void NoteKeyDown(WPARAM wParam, LPARAM lParam) {
@@ -328,9 +337,11 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             g.keyStatesStale = true;
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_KEYDOWN:
+            RecordKeyCodes(wParam, lParam);
             QueueKeyDown(wParam);
             return 1;
         case WM_SYSKEYDOWN: {
+            RecordKeyCodes(wParam, lParam);
             const bool altHeld = (lParam & (1 << 29)) != 0;
             if (wParam == VK_F10 || (altHeld && TavnQueuedWhileAltHeld(static_cast<int>(wParam)))) {
                 QueueKeyDown(wParam);

@@ -42,8 +42,9 @@ struct ControlCommands {
     static std::optional<Json> Subscribe(Service& s, Session& session, const ControlRequest& r,
                                          RequestFields&);
     static std::optional<Json> Exit(Service& s, Session&, const ControlRequest& r, RequestFields&);
+    static std::optional<Json> Learn(Service& s, Session&, const ControlRequest& r, RequestFields& f);
 
-    static constexpr std::array<Command, 14> kCommands{{
+    static constexpr std::array<Command, 15> kCommands{{
         {"hello", Hello},
         {"status", Status},
         {"type", Type},
@@ -58,6 +59,7 @@ struct ControlCommands {
         {"port", Port},
         {"subscribe", Subscribe},
         {"exit", Exit},
+        {"learn", Learn},
     }};
 
     static Json PortJson(const ControlStatus& status) {
@@ -336,6 +338,24 @@ std::optional<Json> ControlCommands::Subscribe(Service& s, Session& session, con
 
 std::optional<Json> ControlCommands::Exit(Service& s, Session&, const ControlRequest& r, RequestFields&) {
     s.target_.Exit();
+    return OkReply(r.id);
+}
+
+std::optional<Json> ControlCommands::Learn(Service& s, Session&, const ControlRequest& r, RequestFields& f) {
+    const bool on = f.Bool("on", true);
+    const std::optional<std::string> name = f.OptionalString("key");
+    if (!f.Failed() && name && !on) f.Fail("\"key\" maps the next key in learn mode: not with \"on\": false");
+    if (f.Failed()) return BadField(r, f);
+    std::optional<Fm77avKey> mapNext;
+    if (name) {
+        const Fm77avKey key = KeyNameToCode(std::string_view(*name));
+        if (*name != "NONE" && (key == fmkey::NONE || *name != Fm77avKeyNameOf(key))) {
+            return ErrorReply(r.id, ControlError::BadField, "no FM77AV key is named \"" + *name + "\"");
+        }
+        mapNext = *name == "NONE" ? fmkey::NONE : key;
+    }
+    const std::string refusal = s.target_.Learn(on, mapNext);
+    if (!refusal.empty()) return ErrorReply(r.id, ControlError::Refused, refusal);
     return OkReply(r.id);
 }
 

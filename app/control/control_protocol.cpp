@@ -14,7 +14,7 @@ struct ErrorRow {
     MessageId message;
 };
 
-constexpr std::array<ErrorRow, 9> kErrors{{
+constexpr std::array<ErrorRow, 10> kErrors{{
     {ControlError::BadJson, "bad_json", MessageId::ControlBadJson},
     {ControlError::UnknownCmd, "unknown_cmd", MessageId::ControlUnknownCmd},
     {ControlError::BadField, "bad_field", MessageId::ControlBadField},
@@ -24,6 +24,7 @@ constexpr std::array<ErrorRow, 9> kErrors{{
     {ControlError::Timeout, "timeout", MessageId::ControlTimeout},
     {ControlError::BusyPort, "busy_port", MessageId::ControlBusyPort},
     {ControlError::TooManyClients, "too_many_clients", MessageId::ControlTooManyClients},
+    {ControlError::Refused, "refused", MessageId::ControlRefused},
 }};
 
 const ErrorRow& RowOf(ControlError error) {

@@ -24,6 +24,7 @@ enum class ControlError {
     Timeout,
     BusyPort,
     TooManyClients,
+    Refused,  // the program does not do it now; the message says why
 };
 
 // The code a reply names ("bad_json").

@@ -64,6 +64,10 @@ public:
     // 0 cursor, 1 numeric pad, 2 diagonals.
     virtual void SetArrows(std::int32_t arrows) = 0;
     virtual ControlRefusal ChoosePort(std::int32_t port) = 0;
+    // Learn mode on or off; with `mapNext`, on, and the next key or pad
+    // button pressed is mapped to that key (NONE: none). The refusal's text,
+    // or "" when done.
+    virtual std::string Learn(bool on, std::optional<Fm77avKey> mapNext) = 0;
     virtual void Exit() = 0;
     // The kana lock a text typed now would start from.
     virtual bool KanaLockOn() const = 0;

@@ -115,8 +115,13 @@ void Application::ProcessUserInput() {
     std::vector<std::string> dropped;
     if (in.nextDrop && in.nextDrop(&dropped)) TypeDroppedFiles(dropped);
 
-    controller.ProcessTypedCharacter(in.nextChar ? in.nextChar() : 0);
-    controller.ProcessKeyDown(key, shift, ctrl, false);
+    const int typed = in.nextChar ? in.nextChar() : 0;
+    if (IsLearningKeys()) {
+        LearnKeyPresses();  // what was typed meanwhile is not sent
+    } else {
+        controller.ProcessTypedCharacter(typed);
+        controller.ProcessKeyDown(key, shift, ctrl, false);
+    }
     LookAtMapFiles();
     ReadPads();
     controller.ProcessHeldKeys();

@@ -88,6 +88,12 @@ struct FakeTarget : ControlTarget {
     }
     void Exit() override { ++exits; }
     bool KanaLockOn() const override { return false; }
+    std::string Learn(bool on, std::optional<Fm77avKey> mapNext) override {
+        learns.push_back({on, mapNext});
+        return mapNext && !mapsKept ? "No key map is kept" : "";
+    }
+    std::vector<std::pair<bool, std::optional<Fm77avKey>>> learns;
+    bool mapsKept = true;
 };
 
 class ControlServiceTest : public ::testing::Test {
@@ -162,6 +168,13 @@ TEST_F(ControlServiceTest, EachRequestGetsTheReplyItsTableRowSays) {
         {"{\"cmd\":\"subscribe\",\"events\":\"state\"}", nullptr, "bad_field"},
         {"{\"cmd\":\"subscribe\",\"events\":[\"state\",\"weather\"]}", nullptr, "bad_field"},
         {"{\"cmd\":\"stop\"}", nullptr, nullptr},
+        {"{\"cmd\":\"learn\"}", nullptr, nullptr},
+        {"{\"cmd\":\"learn\",\"on\":false}", nullptr, nullptr},
+        {"{\"cmd\":\"learn\",\"key\":\"KANA\"}", nullptr, nullptr},
+        {"{\"cmd\":\"learn\",\"key\":\"NONE\"}", nullptr, nullptr},
+        {"{\"cmd\":\"learn\",\"key\":\"kana\"}", nullptr, "bad_field"},
+        {"{\"cmd\":\"learn\",\"key\":\"KANA\",\"on\":false}", nullptr, "bad_field"},
+        {"{\"cmd\":\"learn\",\"on\":\"yes\"}", nullptr, "bad_field"},
     };
     for (const Case& c : cases) {
         const Json reply = Ask(client, c.line);
@@ -176,6 +189,9 @@ TEST_F(ControlServiceTest, EachRequestGetsTheReplyItsTableRowSays) {
     EXPECT_TRUE(target.status.pause);
     EXPECT_EQ(target.arrows, 2);
     EXPECT_EQ(target.status.port, 5);
+    const std::vector<std::pair<bool, std::optional<Fm77avKey>>> learns = {
+        {true, std::nullopt}, {false, std::nullopt}, {true, fmkey::KANA}, {true, fmkey::NONE}};
+    EXPECT_EQ(target.learns, learns);
     ASSERT_EQ(target.keys.size(), 1u);
     EXPECT_EQ(target.keys[0].first, fmkey::RETURN);
     EXPECT_EQ(target.keys[0].second, ControlKeyAction::Tap);
@@ -207,6 +223,13 @@ TEST_F(ControlServiceTest, HelloAndStatusDescribeTheProgram) {
     EXPECT_EQ(status["job"]["id"], 1);
     EXPECT_EQ(status["job"]["percent"], 40);
     EXPECT_EQ(status["queued"], Json::array({2}));
+}
+
+TEST_F(ControlServiceTest, ARefusedLearnSaysWhy) {
+    target.mapsKept = false;
+    const Json reply = Ask(client, "{\"cmd\":\"learn\",\"key\":\"KANA\"}");
+    EXPECT_EQ(reply["error"], "refused");
+    EXPECT_EQ(reply["message"], "The request is refused: No key map is kept.");
 }
 
 TEST_F(ControlServiceTest, KeysWaitForAReadyLink) {

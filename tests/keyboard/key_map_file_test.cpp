@@ -75,5 +75,29 @@ TEST(KeyMapFile, AHeldKeyFollowsAMapChange) {
               (std::vector<KeyEvent>{testing::Up(fmkey::YEN), testing::Down(fmkey::RIGHT_SQUARE_BRACKET)}));
 }
 
+// Learn mode writes one entry; the user's other lines, damaged ones among
+// them, stay byte for byte.
+TEST(KeyMapFile, AnEntryWrittenKeepsEveryOtherLine) {
+    const struct {
+        const char* text;
+        const char* name;
+        const char* value;
+        const char* want;
+    } rows[] = {
+        {"", "KANA", "KANA", "KANA = KANA\n"},
+        {"# mine\nQ = W", "henkan", "NONE", "# mine\nQ = W\nhenkan = NONE\n"},
+        {"Q = W\r\nBOGUS\r\n", "F12", "CLS", "Q = W\r\nBOGUS\r\nF12 = CLS\r\n"},
+        // The last line naming it decides what is read: that one changes.
+        {"kana = A\nX = Y\nKANA=B   # mine\n", "KANA", "KANA", "kana = A\nX = Y\nKANA=KANA   # mine\n"},
+        {"A = SPACE turbo 15\nB = RETURN\n", "A", "Z", "A = Z turbo 15\nB = RETURN\n"},
+        {"A =\nA = ALPHA\n", "A", "Z", "A =\nA = Z\n"},
+        {"B = ALPHA\nA =\n", "A", "Z", "B = ALPHA\nA = Z\n"},
+        {"# A = X\nQ = W\n", "A", "Z", "# A = X\nQ = W\nA = Z\n"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(WithMapEntry(row.text, row.name, row.value), row.want) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace ombrix

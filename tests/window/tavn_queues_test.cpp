@@ -45,6 +45,26 @@ TEST(TavnQueues, EachKeyKeepsTheModifiersOfItsOwnEvent) {
     }
 }
 
+// Learn mode's record: only while asked for, keys without a host key too,
+// and nothing of it left once it ends.
+TEST(TavnQueues, KeyCodesAreKeptOnlyWhileRecording) {
+    TavnInputQueues q;
+    q.PushKeyCodes({12, 0x41, 0x1E});
+    TavnKeyCodes codes;
+    EXPECT_FALSE(q.PopKeyCodes(&codes));
+    q.RecordKeyCodes(true);
+    q.PushKeyCodes({0, 0xE2, 0x73});
+    q.PushKeyCodes({12, 0x41, 0x1E});
+    ASSERT_TRUE(q.PopKeyCodes(&codes));
+    EXPECT_EQ(codes.hostKey, 0);
+    EXPECT_EQ(codes.virtualKey, 0xE2);
+    EXPECT_EQ(codes.scanCode, 0x73);
+    q.RecordKeyCodes(false);
+    EXPECT_FALSE(q.PopKeyCodes(&codes));
+    q.PushKeyCodes({12, 0x41, 0x1E});
+    EXPECT_FALSE(q.PopKeyCodes(&codes));
+}
+
 TEST(TavnQueues, FullQueuesDropNewEntriesAndKeepTheFirst256InOrder) {
     TavnInputQueues q;
     for (int i = 0; i < 300; ++i) {
