@@ -134,9 +134,9 @@ def race(s, helper, layout, keymap):
                   str(got[:12]))
 
 
-def direct(s, layout, wine):
+def direct(s, layout, wine, expected=None):
     s.click_row("DIRECT")
-    expected = {**DIRECT[layout], **(DIRECT_WINE[layout] if wine else {})}
+    expected = expected or {**DIRECT[layout], **(DIRECT_WINE[layout] if wine else {})}
     got = {}
     for kc, want in expected.items():
         mark = len(s.sim_lines(31))
@@ -153,6 +153,72 @@ def direct(s, layout, wine):
     e2e.check(not wrong, "%s: DIRECT keys %s" % (layout, " ".join("%d=%s" % kv for kv in expected.items())),
               "; ".join(wrong))
     s.click_row("TRANSLATION")  # back
+
+
+# The Japanese keys learn mode is asked about: ろ, ¥, 変換, 無変換, かな,
+# 半角/全角, the colon key and the ] key.
+JAPANESE_KEYS = [97, 132, 100, 102, 101, 49, 48, 51]
+
+
+def settings_folder(s):
+    return s.bin if s.wine else os.path.join(s.env["XDG_CONFIG_HOME"], "ombrix")
+
+
+def own_keys(s, layout, wine):
+    """keys.map, written while the program runs, moves keys in DIRECT mode."""
+    mark = len(s.console())
+    with open(os.path.join(settings_folder(s), "keys.map"), "w") as f:
+        f.write("HENKAN = Q\nMUHENKAN = KANA\n")
+    e2e.check(e2e.wait_for(lambda: "keys.map: 2 key entries read" in s.console()[mark:], 10),
+              "%s: keys.map read while the program runs" % layout, s.console()[mark:][-1000:])
+    direct(s, layout, wine, {100: "Q", 102: "KANA"})
+
+
+def learn_lines(s, mark):
+    return [l for l in s.console()[mark:].splitlines() if "(virtual key 0x" in l]
+
+
+def learn_keys(s, layout):
+    """--learn-keys names each key pressed, with its codes and what it gives,
+    and sends nothing; on Linux the socket's learn request maps the next key
+    with a name into keys.map."""
+    s.start_program("--learn-keys")
+    if not e2e.check(s.wait_status(e2e.GREEN) is not None, "%s: Ready in learn mode" % layout, s.console()[-2000:]):
+        return
+    sent = len(s.sim_lines(31))
+    mark = len(s.console())
+    for kc in JAPANESE_KEYS:
+        s.xdo("keydown", str(kc))
+        time.sleep(0.05)
+        s.xdo("keyup", str(kc))
+        e2e.wait_for(lambda: len(learn_lines(s, mark)) > JAPANESE_KEYS.index(kc), 10, 0.05)
+    lines = learn_lines(s, mark)
+    e2e.check(len(lines) == len(JAPANESE_KEYS), "%s: learn mode names each of %d keys" % (layout, len(JAPANESE_KEYS)),
+              "\n".join(lines))
+    print("\n".join("  key %d: %s" % (kc, l) for kc, l in zip(JAPANESE_KEYS, lines)))
+    e2e.check(any(l.startswith("HENKAN (virtual key 0x1C") and l.endswith("DIRECT mode gives Q.") for l in lines),
+              "%s: 変換 named HENKAN, VK_CONVERT, giving the key keys.map gave it" % layout)
+    time.sleep(0.5)
+    e2e.check(len(s.sim_lines(31)) == sent, "%s: nothing is sent while keys are learnt" % layout,
+              str(s.sim_lines(31)[sent:][:8]))
+    if s.wine:
+        return  # the pipe is reached by Windows programs only; the Linux run asks the socket
+    import json
+    import socket
+    c = socket.socket(socket.AF_UNIX)
+    c.connect(os.path.join(s.env["XDG_RUNTIME_DIR"], "ombrix", "control"))
+    c.sendall(b'{"cmd":"learn","key":"KANA"}\n')
+    reply = json.loads(c.makefile().readline())
+    c.close()
+    e2e.check(reply.get("ok") is True, "%s: the learn request maps the next key" % layout, str(reply))
+    for kc in (49, 101):  # 半角/全角 has no host key name: the かな key is the one mapped
+        s.xdo("keydown", str(kc))
+        time.sleep(0.05)
+        s.xdo("keyup", str(kc))
+    path = os.path.join(settings_folder(s), "keys.map")
+    written = e2e.wait_for(lambda: "KANA = KANA" in open(path).read(), 10)
+    e2e.check(written and open(path).read() == "HENKAN = Q\nMUHENKAN = KANA\nKANA = KANA\n",
+              "%s: keys.map gets KANA = KANA, its lines kept" % layout, open(path).read())
 
 
 def exit_chord(s, layout, wine):
@@ -178,7 +244,12 @@ def run_layout(args, layout):
         translation(s, args.helper, layout, keymap)
         race(s, args.helper, layout, keymap)
         direct(s, layout, args.wine)
+        if layout == "jp":
+            own_keys(s, layout, args.wine)
         exit_chord(s, layout, args.wine)
+        if layout == "jp":
+            learn_keys(s, layout)
+            exit_chord(s, layout, args.wine)
         s.judge_sims()
         e2e.check(re.search(r"\b%s\b" % layout, xkb_symbols()) is not None, "%s: the layout still holds" % layout)
     finally:
