@@ -11,7 +11,10 @@ LogPixels in the prefix), so
   no half pixels), over all of the window the screen shows;
 - a click at twice a button's place hits that button (DIRECT);
 - on Linux the window asks the window manager for a minimum of 1280 x 1316;
-- --scale 1 overrides the desktop: 640 x 658.
+- --scale 1 overrides the desktop: 640 x 658;
+- in Japanese, the window at --scale 2 is the --scale 1 panel with every
+  pixel doubled, kana and kanji included (above the message line, whose
+  notices fade).
 """
 import argparse
 import re
@@ -109,6 +112,40 @@ def run(s):
     s.exit_code(15)
 
 
+def run_japanese(s):
+    e2e.speak_japanese(s)
+    shots = {}
+    for factor in (1, 2):
+        s.start_program("--demo", "--no-settings", "--scale", str(factor))
+        status = tuple(factor * v for v in e2e.STATUS_RECT)
+        ready = e2e.wait_for(lambda: (s.pixels(status, e2e.GREEN) or 0) >= factor * factor * 20, 60, 0.1)
+        if ready:
+            x, y, _, _ = window_geometry(s.win)
+            shots[factor] = (screen_shot(), x, y)
+        e2e.check(ready and shots[factor][0] is not None, "Japanese at --scale %d: Ready and a screenshot" % factor,
+                  s.console()[-2000:])
+        s.xdo("key", "shift+Escape")
+        s.exit_code(15)
+    if len(shots) < 2 or None in (shots[1][0], shots[2][0]):
+        return
+    (one, x1, y1), (two, x2, y2) = shots[1], shots[2]
+    status = e2e.STATUS_RECT
+    cells = e2e.japanese_cells(s.helper, "準備完了")
+    empty = e2e.text_glyphs_drawn(one, (x1 + status[0], y1 + status[1], status[2], status[3]), cells, e2e.GREEN)
+    e2e.check("J" in cells and not empty, "Japanese at --scale 1: 準備完了 drawn", "empty cells %s" % empty)
+    rows = e2e.MESSAGE_RECT[1] - 8
+    differ, first = 0, None
+    for py in range(rows):
+        for px in range(PANEL[0]):
+            c = one.at(x1 + px, y1 + py)
+            block = {two.at(x2 + 2 * px + dx, y2 + 2 * py + dy) for dx in (0, 1) for dy in (0, 1)}
+            if block != {c}:
+                differ += 1
+                first = first or (px, py)
+    e2e.check(differ == 0, "Japanese at --scale 2: each of the panel's %d x %d pixels above the message line is "
+              "a 2 x 2 block of its colour at --scale 1" % (PANEL[0], rows), "%d differ, the first at %s" % (differ, first))
+
+
 def main():
     p = argparse.ArgumentParser()
     e2e.add_program_arguments(p)
@@ -122,6 +159,7 @@ def main():
     try:
         set_desktop_dpi(s, 192)
         run(s)
+        run_japanese(s)
     finally:
         set_desktop_dpi(s, None)
         if e2e.failures:
