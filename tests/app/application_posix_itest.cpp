@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "app/application.h"
 #include "application_test_support.h"
@@ -209,6 +211,30 @@ SimOptions Silent() {
     options.silentFrom = Stage::Handshake;
     return options;
 }
+
+// A table's cases, each with a fresh fixture; `name` names the case in the
+// test's name and in gtest's output.
+template <class Case>
+concept NamedCase = std::is_convertible_v<decltype(Case::name), const char*>;
+
+template <NamedCase Case>
+class WithDevicesEach : public WithDevices, public ::testing::WithParamInterface<Case> {};
+
+template <NamedCase Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+template <NamedCase Case>
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Either kind of transmitter.
+struct DeviceKind {
+    const char* name;
+    bool sampler;
+};
+const auto kEitherDevice = ::testing::Values(DeviceKind{"PackedCode", false}, DeviceKind{"Sampler", true});
 
 TEST_F(WithDevices, OnePortReachesReadyWithoutAPortRow) {
     AddDevice(31);
@@ -429,31 +455,35 @@ TEST_F(WithDevices, PickingAPortEndsTheSearch) {
 // The only transmitter goes away while Ready and comes back on a new pty
 // behind the same entry, later than the next look at the ports or before
 // it: the program shows the fault, connects again and types into it.
-TEST_F(WithDevices, UnpluggedTransmitterIsConnectedAgainWhenItReturns) {
-    for (std::int64_t returnMs : {2500, 300}) {
-        SCOPED_TRACE(testing::Message() << "returns after " << returnMs << " ms");
-        TearDown();
-        sims.clear();
-        SimOptions options;
-        options.returnAfterMs = returnMs;
-        AddDevice(31, options);
-        Start();
-        ASSERT_TRUE(UntilReady()) << console;
-        sims[31]->Hangup();
-        const ClockTicks gone = ClockNow();
-        ASSERT_TRUE(TurnUntil([&] { return Access().statusLabel()->label == "Device I/O Error"; }, 2000));
-        EXPECT_LE(ElapsedMilliseconds(gone, ClockNow()), 5);
-        EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
-        ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
-        const ClockTicks back = ClockNow();
-        ASSERT_TRUE(UntilReady()) << console;
-        EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
-        host.chars.push_back('a');
-        ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= 2; }, 2000));
-        EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
-        EXPECT_NE(console.find("COM31 appeared; connecting."), std::string::npos);
-    }
+struct ReturnCase {
+    const char* name;
+    std::int64_t returnMs;
+};
+using Unplugged = WithDevicesEach<ReturnCase>;
+
+TEST_P(Unplugged, TransmitterIsConnectedAgainWhenItReturns) {
+    SimOptions options;
+    options.returnAfterMs = GetParam().returnMs;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady()) << console;
+    sims[31]->Hangup();
+    const ClockTicks gone = ClockNow();
+    ASSERT_TRUE(TurnUntil([&] { return Access().statusLabel()->label == "Device I/O Error"; }, 2000));
+    EXPECT_LE(ElapsedMilliseconds(gone, ClockNow()), 5);
+    EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
+    ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
+    const ClockTicks back = ClockNow();
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
+    host.chars.push_back('a');
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= 2; }, 2000));
+    EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
+    EXPECT_NE(console.find("COM31 appeared; connecting."), std::string::npos);
 }
+INSTANTIATE_TEST_SUITE_P(WithDevices, Unplugged,
+                         ::testing::Values(ReturnCase{"After2500Ms", 2500}, ReturnCase{"After300Ms", 300}),
+                         CaseName<ReturnCase>);
 
 // No port at start-up; a transmitter plugged in later is found and used.
 // A port that was there and failed its dialogue (a foreign device) gets no
@@ -529,126 +559,124 @@ TEST_F(WithDevices, PortsThatAppearedOrCameBackAreTriedOnceNoLinkWorks) {
 
 // A link that failed without a port error (its device stopped answering)
 // lets the port go; the device switched off and on is connected again.
-TEST_F(WithDevices, DeviceThatStoppedAnsweringIsConnectedAgainAfterAPowerCycle) {
-    struct Case {
-        const char* name;
-        bool sampler;
-        Stage silentFrom;
-        const char* line;  // the time-out's console line
-    };
-    for (const Case& c :
-         {Case{"no C", false, Stage::Frames, "No \"C\" from the device within 1000 ms.\n"},
-          Case{"no OK", false, Stage::Handshake, "No \"OK\" from the device within 1000 ms.\n"},
-          Case{"sampler, no version reply", true, Stage::Version,
-               "No version reply from the device within 3000 ms.\n"}}) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        sims.clear();
-        console.clear();
-        SimOptions options;
-        options.sampler = c.sampler;
-        options.silentFrom = c.silentFrom;
-        options.powerCycleAfterMs = c.silentFrom == Stage::Version ? 3500 : 1500;  // after the time-out
-        options.returnAfterMs = 1500;
-        AddDevice(31, options);
-        Start();
-        if (c.silentFrom == Stage::Frames) {
-            ASSERT_TRUE(UntilReady()) << console;
-            host.chars.push_back('a');
-        }
-        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 6000))
-            << console;
-        EXPECT_FALSE(Access().link().IsPortOpen());
-        EXPECT_NE(console.find(c.line), std::string::npos) << console;
-        ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("switched off and on"); }, 5000));
-        ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
-        const ClockTicks back = ClockNow();
+struct SilenceCase {
+    const char* name;
+    bool sampler;
+    Stage silentFrom;
+    const char* line;  // the time-out's console line
+};
+using StoppedAnswering = WithDevicesEach<SilenceCase>;
+
+TEST_P(StoppedAnswering, DeviceIsConnectedAgainAfterAPowerCycle) {
+    const SilenceCase& c = GetParam();
+    SimOptions options;
+    options.sampler = c.sampler;
+    options.silentFrom = c.silentFrom;
+    options.powerCycleAfterMs = c.silentFrom == Stage::Version ? 3500 : 1500;  // after the time-out
+    options.returnAfterMs = 1500;
+    AddDevice(31, options);
+    Start();
+    if (c.silentFrom == Stage::Frames) {
         ASSERT_TRUE(UntilReady()) << console;
-        EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
-        const std::size_t before = Received(31).size();
-        host.chars.push_back('b');
-        ASSERT_TRUE(
-            TurnUntil([&] { return !Received(31).empty() && Received(31).back() == Up(fmkey::B); }, 2000));
-        const Events all = Received(31);
-        const Events after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        // The release of A, whose "C" never came, goes out again first.
-        const Events expected = c.silentFrom == Stage::Frames
-                                    ? Events{Up(fmkey::A), Down(fmkey::B), Up(fmkey::B)}
-                                    : Events{Down(fmkey::B), Up(fmkey::B)};
-        EXPECT_EQ(after, expected);
+        host.chars.push_back('a');
     }
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 6000))
+        << console;
+    EXPECT_FALSE(Access().link().IsPortOpen());
+    EXPECT_NE(console.find(c.line), std::string::npos) << console;
+    ASSERT_TRUE(TurnUntil([&] { return sims[31]->HasStep("switched off and on"); }, 5000));
+    ASSERT_TRUE(TurnUntil([&] { return sims[31]->IsPresent(); }, 5000));
+    const ClockTicks back = ClockNow();
+    ASSERT_TRUE(UntilReady()) << console;
+    EXPECT_LE(ElapsedMilliseconds(back, ClockNow()), 5000);
+    const std::size_t before = Received(31).size();
+    host.chars.push_back('b');
+    ASSERT_TRUE(
+        TurnUntil([&] { return !Received(31).empty() && Received(31).back() == Up(fmkey::B); }, 2000));
+    const Events all = Received(31);
+    const Events after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    // The release of A, whose "C" never came, goes out again first.
+    const Events expected = c.silentFrom == Stage::Frames ? Events{Up(fmkey::A), Down(fmkey::B), Up(fmkey::B)}
+                                                          : Events{Down(fmkey::B), Up(fmkey::B)};
+    EXPECT_EQ(after, expected);
 }
+INSTANTIATE_TEST_SUITE_P(WithDevices, StoppedAnswering,
+                         ::testing::Values(SilenceCase{"NoC", false, Stage::Frames,
+                                                       "No \"C\" from the device within 1000 ms.\n"},
+                                           SilenceCase{"NoOk", false, Stage::Handshake,
+                                                       "No \"OK\" from the device within 1000 ms.\n"},
+                                           SilenceCase{"SamplerNoVersionReply", true, Stage::Version,
+                                                       "No version reply from the device within 3000 ms.\n"}),
+                         CaseName<SilenceCase>);
 
 // A hung transmitter switched off and on within 200 ms, between two looks,
 // so that no look sees its port gone. Where the look tells one device from
 // another behind the name, the new one counts as come back; where nothing
 // tells, the transmitter that timed out is tried again at the retry's pace.
-TEST_F(WithDevices, AHungTransmitterPowerCycledBetweenTwoLooksIsConnectedAgain) {
-    struct Case {
-        const char* name;
-        bool sampler;
-        bool muted;  // answers nothing after its first frame, else no "C"
-        bool identitiesTell;
-        std::int64_t gapMs;
-    };
-    for (const Case& c : {Case{"no C, the device tells", false, false, true, 200},
-                          Case{"muted, the device tells", false, true, true, 100},
-                          Case{"no C, nothing tells: the retry", false, false, false, 200},
-                          Case{"muted, nothing tells: the retry", false, true, false, 300}}) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        sims.clear();
-        console.clear();
-        identitiesTell = c.identitiesTell;
-        SimOptions options;
-        options.sampler = c.sampler;
-        if (c.muted) {
-            options.muteAfterFrames = 1;
-        } else {
-            options.silentFrom = Stage::Frames;
-        }
-        options.powerCycleAfterMs = 1300;  // 0.3 s after the 1 s time-out
-        options.returnAfterMs = c.gapMs;
-        AddDevice(31, options);
-        Start();
-        ASSERT_TRUE(UntilReady()) << console;
-        host.chars.push_back('a');
-        if (c.muted) host.chars.push_back('b');  // the first frame is answered, the next not
-        bool seenGone = false;
-        const auto watched = [&](const std::function<bool()>& done, int limitMs) {
-            return TurnUntil(
-                [&] {
-                    const std::vector<std::int32_t>& ports = Access().ports();
-                    seenGone = seenGone || std::find(ports.begin(), ports.end(), 31) == ports.end();
-                    return done();
-                },
-                limitMs);
-        };
-        ASSERT_TRUE(watched([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 6000))
-            << console;
-        ASSERT_TRUE(watched([&] { return sims[31]->HasStep("switched off and on"); }, 3000));
-        ASSERT_TRUE(watched([&] { return sims[31]->IsPresent(); }, 1000));
-        const ClockTicks back = ClockNow();
-        ASSERT_TRUE(watched([&] { return app->Controller().GetLinkState() == Ready; }, 10000)) << console;
-        const std::int64_t readyMs = ElapsedMilliseconds(back, ClockNow());
-        std::fprintf(stderr, "%s: Ready %lld ms after the return\n", c.name, static_cast<long long>(readyMs));
-        EXPECT_FALSE(seenGone) << "a look saw the port gone: the case does not test what it says";
-        EXPECT_LE(readyMs, 5000);
-        EXPECT_EQ(console.find("COM31 appeared; connecting.") != std::string::npos, c.identitiesTell)
-            << console;
-        EXPECT_EQ(CountOf(console, "COM31 does not answer; trying it again every few seconds."), 1u);
-        EXPECT_EQ(sims[31]->CountSteps("wake-up"), 2) << "one dialogue before the hang, one after";
-        const std::size_t before = Received(31).size();
-        host.chars.push_back('c');
-        ASSERT_TRUE(
-            TurnUntil([&] { return !Received(31).empty() && Received(31).back() == Up(fmkey::C); }, 2000));
-        const Events all = Received(31);
-        const Events after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        EXPECT_EQ(LeftHeld(after), std::vector<Fm77avKey>{});
-        EXPECT_EQ(after.back(), Up(fmkey::C));
+struct QuickCycleCase {
+    const char* name;
+    bool sampler;
+    bool muted;  // answers nothing after its first frame, else no "C"
+    bool identitiesTell;
+    std::int64_t gapMs;
+};
+using QuickPowerCycle = WithDevicesEach<QuickCycleCase>;
+
+TEST_P(QuickPowerCycle, AHungTransmitterPowerCycledBetweenTwoLooksIsConnectedAgain) {
+    const QuickCycleCase& c = GetParam();
+    identitiesTell = c.identitiesTell;
+    SimOptions options;
+    options.sampler = c.sampler;
+    if (c.muted) {
+        options.muteAfterFrames = 1;
+    } else {
+        options.silentFrom = Stage::Frames;
     }
-    identitiesTell = true;
+    options.powerCycleAfterMs = 1300;  // 0.3 s after the 1 s time-out
+    options.returnAfterMs = c.gapMs;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady()) << console;
+    host.chars.push_back('a');
+    if (c.muted) host.chars.push_back('b');  // the first frame is answered, the next not
+    bool seenGone = false;
+    const auto watched = [&](const std::function<bool()>& done, int limitMs) {
+        return TurnUntil(
+            [&] {
+                const std::vector<std::int32_t>& ports = Access().ports();
+                seenGone = seenGone || std::find(ports.begin(), ports.end(), 31) == ports.end();
+                return done();
+            },
+            limitMs);
+    };
+    ASSERT_TRUE(watched([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 6000)) << console;
+    ASSERT_TRUE(watched([&] { return sims[31]->HasStep("switched off and on"); }, 3000));
+    ASSERT_TRUE(watched([&] { return sims[31]->IsPresent(); }, 1000));
+    const ClockTicks back = ClockNow();
+    ASSERT_TRUE(watched([&] { return app->Controller().GetLinkState() == Ready; }, 10000)) << console;
+    const std::int64_t readyMs = ElapsedMilliseconds(back, ClockNow());
+    std::fprintf(stderr, "%s: Ready %lld ms after the return\n", c.name, static_cast<long long>(readyMs));
+    EXPECT_FALSE(seenGone) << "a look saw the port gone: the case does not test what it says";
+    EXPECT_LE(readyMs, 5000);
+    EXPECT_EQ(console.find("COM31 appeared; connecting.") != std::string::npos, c.identitiesTell) << console;
+    EXPECT_EQ(CountOf(console, "COM31 does not answer; trying it again every few seconds."), 1u);
+    EXPECT_EQ(sims[31]->CountSteps("wake-up"), 2) << "one dialogue before the hang, one after";
+    const std::size_t before = Received(31).size();
+    host.chars.push_back('c');
+    ASSERT_TRUE(
+        TurnUntil([&] { return !Received(31).empty() && Received(31).back() == Up(fmkey::C); }, 2000));
+    const Events all = Received(31);
+    const Events after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(LeftHeld(after), std::vector<Fm77avKey>{});
+    EXPECT_EQ(after.back(), Up(fmkey::C));
 }
+INSTANTIATE_TEST_SUITE_P(
+    WithDevices, QuickPowerCycle,
+    ::testing::Values(QuickCycleCase{"NoCTheDeviceTells", false, false, true, 200},
+                      QuickCycleCase{"MutedTheDeviceTells", false, true, true, 100},
+                      QuickCycleCase{"NoCNothingTellsTheRetry", false, false, false, 200},
+                      QuickCycleCase{"MutedNothingTellsTheRetry", false, true, false, 300}),
+    CaseName<QuickCycleCase>);
 
 // The transmitter hangs up during the start-up search and is back before
 // the first look; the search goes on to a lower port whose device is
@@ -855,89 +883,85 @@ TEST_F(WithDevices, ExitEndsAfterThreeSecondsWhenTheDeviceNeverConfirms) {
 // EXIT with a stroke cut short: the packed-code device's "C" for the press
 // comes 600 ms late, the sampling device has taken the press. Either way the
 // release goes out, then the closing exchange, within the exit limit.
-TEST_F(WithDevices, ExitWhileACodeIsInFlightReleasesTheKeyAndClosesTheDevice) {
-    for (bool sampler : {false, true}) {
-        SCOPED_TRACE(sampler ? "sampler" : "packed-code device, slow C");
-        TearDown();
-        sims.clear();
-        console.clear();
-        SimOptions options;
-        options.sampler = sampler;
-        options.replyDelayMs = sampler ? 0 : 600;
-        AddDevice(31, options);
-        Start();
-        ASSERT_TRUE(UntilReady());
-        host.chars.push_back('a');
-        ASSERT_TRUE(TurnUntil(
-            [&] {
-                return sampler ? !Received(31).empty()
-                               : app->Controller().GetLinkState() == AwaitingCompletion;
-            },
-            2000));
-        ClickOn(Find("EXIT(Shift+ESC)"));
-        EXPECT_FALSE(app->IsQuitRequested()) << "a code in flight is finished, not dropped";
-        ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 4000));
-        EXPECT_EQ(app->Controller().GetLinkState(), Closed) << console;
-        EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
-        EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
-    }
+using ExitInFlight = WithDevicesEach<DeviceKind>;
+
+TEST_P(ExitInFlight, ReleasesTheKeyAndClosesTheDevice) {
+    const bool sampler = GetParam().sampler;
+    SimOptions options;
+    options.sampler = sampler;
+    options.replyDelayMs = sampler ? 0 : 600;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    host.chars.push_back('a');
+    ASSERT_TRUE(TurnUntil(
+        [&] {
+            return sampler ? !Received(31).empty() : app->Controller().GetLinkState() == AwaitingCompletion;
+        },
+        2000));
+    ClickOn(Find("EXIT(Shift+ESC)"));
+    EXPECT_FALSE(app->IsQuitRequested()) << "a code in flight is finished, not dropped";
+    ASSERT_TRUE(TurnUntil([&] { return app->IsQuitRequested(); }, 4000));
+    EXPECT_EQ(app->Controller().GetLinkState(), Closed) << console;
+    EXPECT_EQ(Received(31), (Events{Down(fmkey::A), Up(fmkey::A)}));
+    EXPECT_TRUE(sims[31]->HasStep("leave working mode"));
 }
+INSTANTIATE_TEST_SUITE_P(WithDevices, ExitInFlight, kEitherDevice, CaseName<DeviceKind>);
 
 // A paste whose transmitter goes away and comes back, or hangs and is
 // switched off and on: the text waits, the panel says why, and the FM77AV
 // gets every character once, in order, with nothing left held.
-TEST_F(WithDevices, APasteArrivesWholeAcrossAReplugAndAHang) {
-    struct Case {
-        const char* name;
-        bool sampler;
-        bool hang;
-    };
-    for (const Case& c : {Case{"replug", false, false}, Case{"replug, sampler", true, false},
-                          Case{"hang, then a power cycle", false, true}}) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        sims.clear();
-        console.clear();
-        SimOptions options;
-        options.sampler = c.sampler;
-        options.returnAfterMs = 1500;
-        if (c.hang) {
-            options.muteAfterFrames = 21;
-            options.powerCycleAfterMs = 2000;
-        } else {
-            options.vanishAfterFrames = 21;
-        }
-        AddDevice(31, options);
-        Start();
-        ASSERT_TRUE(UntilReady());
-        const std::string text = "The quick brown Fox\r";
-        host.clipboard = std::vector<std::uint8_t>(text.begin(), text.end());
-        host.clipboard.push_back(0);
-        ClickOn(Find("PASTE"));
-        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 10000))
-            << console;
-        Turns(1100);
-        EXPECT_TRUE(app->Controller().IsAutoTyping()) << "the text waits, it is not dropped";
-        EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
-        EXPECT_NE(console.find("auto-typing waits for it"), std::string::npos) << console;
-        EXPECT_NE(Find("STOP"), nullptr);
-        // While the device takes the dialogue again: the progress, waiting.
-        ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == Handshake; }, 6000))
-            << console;
-        Turns(2);
-        const std::string& progress = Access().conditionLabel()->label;
-        EXPECT_TRUE(progress.rfind("AUTO TYPING... ", 0) == 0 &&
-                    progress.find("% waiting") != std::string::npos)
-            << progress;
-        ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 20000)) << console;
-        Turns(300);
-        const Events received = Received(31);
-        EXPECT_EQ(TypedKeys(received), TypedKeys(StrokesFor(text)));
-        EXPECT_EQ(LeftHeld(received), std::vector<Fm77avKey>{});
-        EXPECT_NE(console.find("Auto-typing goes on."), std::string::npos);
-        EXPECT_EQ(Access().conditionLabel()->label, "");
+struct PasteCase {
+    const char* name;
+    bool sampler;
+    bool hang;
+};
+using PasteAcrossAnOutage = WithDevicesEach<PasteCase>;
+
+TEST_P(PasteAcrossAnOutage, ArrivesWhole) {
+    const PasteCase& c = GetParam();
+    SimOptions options;
+    options.sampler = c.sampler;
+    options.returnAfterMs = 1500;
+    if (c.hang) {
+        options.muteAfterFrames = 21;
+        options.powerCycleAfterMs = 2000;
+    } else {
+        options.vanishAfterFrames = 21;
     }
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    const std::string text = "The quick brown Fox\r";
+    host.clipboard = std::vector<std::uint8_t>(text.begin(), text.end());
+    host.clipboard.push_back(0);
+    ClickOn(Find("PASTE"));
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == DeviceIoError; }, 10000))
+        << console;
+    Turns(1100);
+    EXPECT_TRUE(app->Controller().IsAutoTyping()) << "the text waits, it is not dropped";
+    EXPECT_EQ(Access().conditionLabel()->label, "CONDITION:PACKET_SEND_FAILURE");
+    EXPECT_NE(console.find("auto-typing waits for it"), std::string::npos) << console;
+    EXPECT_NE(Find("STOP"), nullptr);
+    // While the device takes the dialogue again: the progress, waiting.
+    ASSERT_TRUE(TurnUntil([&] { return app->Controller().GetLinkState() == Handshake; }, 6000)) << console;
+    Turns(2);
+    const std::string& progress = Access().conditionLabel()->label;
+    EXPECT_TRUE(progress.rfind("AUTO TYPING... ", 0) == 0 && progress.find("% waiting") != std::string::npos)
+        << progress;
+    ASSERT_TRUE(TurnUntil([&] { return !app->Controller().IsAutoTyping(); }, 20000)) << console;
+    Turns(300);
+    const Events received = Received(31);
+    EXPECT_EQ(TypedKeys(received), TypedKeys(StrokesFor(text)));
+    EXPECT_EQ(LeftHeld(received), std::vector<Fm77avKey>{});
+    EXPECT_NE(console.find("Auto-typing goes on."), std::string::npos);
+    EXPECT_EQ(Access().conditionLabel()->label, "");
 }
+INSTANTIATE_TEST_SUITE_P(WithDevices, PasteAcrossAnOutage,
+                         ::testing::Values(PasteCase{"Replug", false, false},
+                                           PasteCase{"ReplugSampler", true, false},
+                                           PasteCase{"HangThenAPowerCycle", false, true}),
+                         CaseName<PasteCase>);
 
 // An exit while codes wait for a "C" 1.5 s late (past its 1 s limit): the
 // release loaded behind the press still goes out, then the closing
@@ -983,53 +1007,50 @@ TEST_F(WithDevices, APortClickWhileAReleaseWaitsForALateCompletionLeavesNoKeyHel
 // The write of a code meets the hang-up of a device that then comes back:
 // a KANA press that never went out leaves the kana lock as it was, and a
 // release that never went out is sent after the reconnect.
-TEST_F(WithDevices, ACodeWhoseWriteMeetsTheHangUpCountsAsNotSent) {
-    for (bool sampler : {false, true}) {
-        SCOPED_TRACE(sampler ? "sampler" : "packed-code device");
-        TearDown();
-        sims.clear();
-        console.clear();
-        SimOptions options;
-        options.sampler = sampler;
-        options.returnAfterMs = 1500;
-        AddDevice(31, options);
-        Start();
-        ASSERT_TRUE(UntilReady());
-        // KANA, its frame lost: the press stays queued (the lock is on once it
-        // goes out), and the whole kana is sent once after the reconnect.
-        constexpr std::int32_t kKanaA = 0x30A2;  // ア
-        const CharacterKeys a = KeysForCharacter(kKanaA);
-        ASSERT_EQ(a.count, 1);
-        const Events kanaA = {Down(fmkey::KANA), Up(fmkey::KANA), Down(a.strokes[0].key),
-                              Up(a.strokes[0].key)};
-        sims[31]->Hangup();
-        host.chars.push_back(kKanaA);
-        Turn();  // the KANA press is written into the hung-up line
-        EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
-        EXPECT_EQ(Access().queue().Events().front(), Down(fmkey::KANA));
-        EXPECT_TRUE(app->Controller().IsKanaLockOn());
-        ASSERT_TRUE(UntilReady()) << console;
-        ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= kanaA.size(); }, 2000));
-        Turns(100);
-        EXPECT_EQ(Received(31), kanaA);
-        EXPECT_TRUE(app->Controller().IsKanaLockOn());
+using WriteMeetsHangUp = WithDevicesEach<DeviceKind>;
 
-        // A held in DIRECT mode; its release is written into the hung-up line.
-        ClickOn(Find("DIRECT"));
-        host.held = {hostkey::A};
-        ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Down(fmkey::A); }, 200));
-        ASSERT_TRUE(TurnUntil(
-            [&] { return ElapsedMilliseconds(Access().queue().LastSendTime(), ClockNow()) >= 10; }, 20));
-        ASSERT_TRUE(Access().link().CanTakeCode());  // the release goes out in the next turn
-        sims[31]->Hangup();
-        host.held.clear();
-        Turn();
-        EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
-        ASSERT_TRUE(UntilReady()) << console;
-        ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Up(fmkey::A); }, 2000));
-        EXPECT_EQ(LeftHeld(Received(31)), std::vector<Fm77avKey>{});
-    }
+TEST_P(WriteMeetsHangUp, TheCodeCountsAsNotSent) {
+    const bool sampler = GetParam().sampler;
+    SimOptions options;
+    options.sampler = sampler;
+    options.returnAfterMs = 1500;
+    AddDevice(31, options);
+    Start();
+    ASSERT_TRUE(UntilReady());
+    // KANA, its frame lost: the press stays queued (the lock is on once it
+    // goes out), and the whole kana is sent once after the reconnect.
+    constexpr std::int32_t kKanaA = 0x30A2;  // ア
+    const CharacterKeys a = KeysForCharacter(kKanaA);
+    ASSERT_EQ(a.count, 1);
+    const Events kanaA = {Down(fmkey::KANA), Up(fmkey::KANA), Down(a.strokes[0].key), Up(a.strokes[0].key)};
+    sims[31]->Hangup();
+    host.chars.push_back(kKanaA);
+    Turn();  // the KANA press is written into the hung-up line
+    EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
+    EXPECT_EQ(Access().queue().Events().front(), Down(fmkey::KANA));
+    EXPECT_TRUE(app->Controller().IsKanaLockOn());
+    ASSERT_TRUE(UntilReady()) << console;
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).size() >= kanaA.size(); }, 2000));
+    Turns(100);
+    EXPECT_EQ(Received(31), kanaA);
+    EXPECT_TRUE(app->Controller().IsKanaLockOn());
+
+    // A held in DIRECT mode; its release is written into the hung-up line.
+    ClickOn(Find("DIRECT"));
+    host.held = {hostkey::A};
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Down(fmkey::A); }, 200));
+    ASSERT_TRUE(TurnUntil(
+        [&] { return ElapsedMilliseconds(Access().queue().LastSendTime(), ClockNow()) >= 10; }, 20));
+    ASSERT_TRUE(Access().link().CanTakeCode());  // the release goes out in the next turn
+    sims[31]->Hangup();
+    host.held.clear();
+    Turn();
+    EXPECT_EQ(app->Controller().GetLinkState(), DeviceIoError);
+    ASSERT_TRUE(UntilReady()) << console;
+    ASSERT_TRUE(TurnUntil([&] { return Received(31).back() == Up(fmkey::A); }, 2000));
+    EXPECT_EQ(LeftHeld(Received(31)), std::vector<Fm77avKey>{});
 }
+INSTANTIATE_TEST_SUITE_P(WithDevices, WriteMeetsHangUp, kEitherDevice, CaseName<DeviceKind>);
 
 TEST_F(WithDevices, AutoTypeAChosenFileAndPasteTheClipboard) {
     AddDevice(31);
