@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -330,29 +331,59 @@ TEST(VirtualTransmitter, SilentFromAStageStaysSilent) {
     EXPECT_EQ(run.violations, "");
 }
 
+const std::string kFrame("\x81\x00\x00\x00\x00", 5);
+
+// A simulator behind a link of its own, com5 in a fresh folder; both are
+// removed at the end.
+class LinkedSim : public testing::Test {
+protected:
+    void Start(SimOptions options) {
+        sim = std::make_unique<VirtualTransmitter>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(sim->Open(&error)) << error;
+        char pattern[] = "/tmp/irsim-link-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        link = folder + "/com5";
+        ASSERT_TRUE(sim->CreateLink(link, &error)) << error;
+    }
+
+    // Through the link: the device brought to its working mode, then one
+    // packed code, after which the device goes (by its options). The end it
+    // went from stays open in `old`.
+    void WorkThenGoAfterOneFrame() {
+        old = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(old, 0);
+        const std::string setup = kWakeUp + "R" + "V" + "S" + std::string("\x05\x00$%", 4);
+        ASSERT_EQ(write(old, setup.data(), setup.size()), static_cast<ssize_t>(setup.size()));
+        for (int i = 0; i < 20; ++i) sim->Poll(1000);
+        ASSERT_EQ(write(old, kFrame.data(), kFrame.size()), 5);
+        for (int i = 0; i < 20 && sim->IsPresent(); ++i) sim->Poll(1000);
+        ASSERT_FALSE(sim->IsPresent());
+    }
+
+    void TearDown() override {
+        if (old >= 0) close(old);
+        if (sim) sim->RemoveLinks();
+        if (!link.empty()) unlink(link.c_str());
+        if (!folder.empty()) rmdir(folder.c_str());
+    }
+
+    std::unique_ptr<VirtualTransmitter> sim;
+    std::string folder;
+    std::string link;
+    int old = -1;
+};
+
 // The device vanishes after its first frame and returns, idle, on a new pty
 // that its link points to: the old end stays hung up, the link opens again.
-TEST(VirtualTransmitter, VanishedDeviceReturnsIdleBehindTheSameLink) {
+TEST_F(LinkedSim, VanishedDeviceReturnsIdleBehindTheSameLink) {
     SimOptions options;
     options.vanishAfterFrames = 1;
     options.returnAfterMs = 200;
-    VirtualTransmitter sim(options);
-    std::string error;
-    ASSERT_TRUE(sim.Open(&error)) << error;
-    char folder[] = "/tmp/irsim-return-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string link = std::string(folder) + "/com5";
-    ASSERT_TRUE(sim.CreateLink(link, &error)) << error;
-
-    const int old = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(old, 0);
-    const std::string setup = std::string(5, '\0') + "R" + "V" + "S" + std::string("\x05\x00$%", 4);
-    ASSERT_EQ(write(old, setup.data(), setup.size()), static_cast<ssize_t>(setup.size()));
-    for (int i = 0; i < 20; ++i) sim.Poll(1000);
-    const std::string frame("\x81\x00\x00\x00\x00", 5);
-    ASSERT_EQ(write(old, frame.data(), frame.size()), 5);
-    for (int i = 0; i < 20 && sim.IsPresent(); ++i) sim.Poll(1000);
-    ASSERT_FALSE(sim.IsPresent());
+    Start(options);
+    WorkThenGoAfterOneFrame();
+    VirtualTransmitter& sim = *this->sim;
     EXPECT_LT(open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK), 0) << "the link must dangle meanwhile";
 
     for (int i = 0; i < 100 && !sim.IsPresent(); ++i) sim.Poll(10000);
@@ -360,45 +391,32 @@ TEST(VirtualTransmitter, VanishedDeviceReturnsIdleBehindTheSameLink) {
     char byte;
     EXPECT_LE(read(old, &byte, 1), 0) << "the old end stays hung up";
     close(old);
+    old = -1;
 
     RawHost host(sim);  // opens the new device path
     host.Send("R");
     EXPECT_EQ(host.Receive(), "") << "a fresh device waits for the wake-up";
-    host.Send(frame);
+    host.Send(kFrame);
     EXPECT_NE(Notes(sim.Violations()).find("packed code before the wake-up: not transmitted"),
               std::string::npos)
         << "the returned device starts idle";
     EXPECT_TRUE(sim.IsPresent()) << "it vanishes once";
-    sim.RemoveLinks();
-    rmdir(folder);
 }
 
 // Switched off and on with a gap shorter than a host's look at its ports:
 // the link dangles for the gap alone, then leads to a new node under a new
 // name (as a replugged adapter's node is new), and the device starts afresh.
-TEST(VirtualTransmitter, APowerCycleWithAShortGapComesBackUnderTheSameLink) {
+TEST_F(LinkedSim, APowerCycleWithAShortGapComesBackUnderTheSameLink) {
     SimOptions options;
-    options.silentFrom = Stage::Frames;
+    options.silentFrom = Stage::Frames;  // the frame's "C" is withheld
     options.powerCycleAfterMs = 0;
     options.returnAfterMs = 150;
-    VirtualTransmitter sim(options);
-    std::string error;
-    ASSERT_TRUE(sim.Open(&error)) << error;
-    char folder[] = "/tmp/irsim-cycle-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string link = std::string(folder) + "/com5";
-    ASSERT_TRUE(sim.CreateLink(link, &error)) << error;
+    Start(options);
+    VirtualTransmitter& sim = *this->sim;
     const std::string before = sim.DevicePath();
-    const int old = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(old, 0);
-    const std::string setup = std::string(5, '\0') + "R" + "V" + "S" + std::string("\x05\x00$%", 4);
-    ASSERT_EQ(write(old, setup.data(), setup.size()), static_cast<ssize_t>(setup.size()));
-    for (int i = 0; i < 20; ++i) sim.Poll(1000);
-    const std::string frame("\x81\x00\x00\x00\x00", 5);
-    ASSERT_EQ(write(old, frame.data(), frame.size()), 5);  // its "C" is withheld
-    for (int i = 0; i < 20 && sim.IsPresent(); ++i) sim.Poll(1000);
+    WorkThenGoAfterOneFrame();
     close(old);
-    ASSERT_FALSE(sim.IsPresent());
+    old = -1;
     const auto off = std::chrono::steady_clock::now();
     EXPECT_LT(open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK), 0) << "the link must dangle meanwhile";
     for (int i = 0; i < 100 && !sim.IsPresent(); ++i) sim.Poll(10000);
@@ -411,24 +429,17 @@ TEST(VirtualTransmitter, APowerCycleWithAShortGapComesBackUnderTheSameLink) {
     EXPECT_TRUE(sim.HasStep("switched off and on"));
 
     RawHost host(sim);  // through the new node
-    host.Send(frame);
+    host.Send(kFrame);
     EXPECT_NE(Notes(sim.Violations()).find("packed code before the wake-up: not transmitted"),
               std::string::npos)
         << "the device starts idle";
-    sim.RemoveLinks();
-    rmdir(folder);
 }
 
 // The kernel gives a closed pty's name to the next pty opened, in any
 // process: the links of a hung-up device must not reach that one.
-TEST(VirtualTransmitter, HungUpDeviceIsNotReachedThroughAPtyThatTookItsName) {
-    VirtualTransmitter sim(SimOptions{});
-    std::string error;
-    ASSERT_TRUE(sim.Open(&error)) << error;
-    char folder[] = "/tmp/irsim-reuse-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string link = std::string(folder) + "/com5";
-    ASSERT_TRUE(sim.CreateLink(link, &error)) << error;
+TEST_F(LinkedSim, HungUpDeviceIsNotReachedThroughAPtyThatTookItsName) {
+    Start(SimOptions{});
+    VirtualTransmitter& sim = *this->sim;
     const std::string name = sim.DevicePath();
 
     sim.Hangup();
@@ -450,8 +461,6 @@ TEST(VirtualTransmitter, HungUpDeviceIsNotReachedThroughAPtyThatTookItsName) {
     sim.RemoveLinks();
     struct stat st;
     EXPECT_NE(lstat(link.c_str(), &st), 0) << "the dangling link was left behind";
-    unlink(link.c_str());
-    rmdir(folder);
 }
 
 }  // namespace
