@@ -16,6 +16,7 @@
 #include "irlink/serial_port.h"
 #include "irlink/transmit_encoding.h"
 #include "keyboard/fm77av_key.h"
+#include "tests/irlink/link_fixture.h"
 #include "tests/support/captured_stdout.h"
 
 namespace ombrix {
@@ -23,7 +24,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class WineLink : public testing::Test {
+class WineLink : public LinkFixture {
 protected:
     void SetUp() override {
         const char* port = std::getenv("OMBRIX_SIM_PORT");
@@ -33,40 +34,18 @@ protected:
 
     // One loop turn: a link step, a real pause for the simulator (another
     // process, on the real clock) to answer, then one manual millisecond.
-    bool RunUntil(const std::function<bool()>& done, int limitMs) {
-        for (int i = 0; i < limitMs && !done(); ++i) {
-            link.Step();
-            states.push_back(link.GetState());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            clock->AdvanceMilliseconds(1);
-        }
-        return done();
-    }
-    bool RunUntilState(LinkState state, int limitMs = 10000) {
-        return RunUntil([&] { return link.GetState() == state; }, limitMs);
+    void Turn() override {
+        link.Step();
+        Record();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock->AdvanceMilliseconds(1);
     }
     void ConnectToReady() {
-        CapturedStdout captured;
         link.Disconnect();
-        const bool connected = link.Connect(port_);
-        const bool ready = connected && RunUntilState(Ready);
-        console = captured.Take();
-        ASSERT_TRUE(connected) << console;
-        ASSERT_TRUE(ready) << "state " << link.GetState() << "\n" << console;
-    }
-    std::vector<LinkState> DistinctStates() const {
-        std::vector<LinkState> out;
-        for (LinkState s : states) {
-            if (out.empty() || out.back() != s) out.push_back(s);
-        }
-        return out;
+        LinkFixture::ConnectToReady(port_);
     }
 
-    ScopedManualClock clock;
-    InfraredLink link;
     std::int32_t port_ = 0;
-    std::vector<LinkState> states;
-    std::string console;
 };
 
 TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
