@@ -80,5 +80,27 @@ TEST(ConsoleSplit, AFramedReportGivesTheLogEnglishWithItsIdentifier) {
     EXPECT_EQ(plain.Take(), "COM5 appeared; connecting.\n");
 }
 
+// Every entry: a Japanese user's console gets the Japanese, the log the
+// English with the identifier (an entry that cannot be framed, a line break
+// in it, would give the log the Japanese line instead).
+TEST(ConsoleSplit, EveryEntrySpeaksJapaneseOnTheConsoleAndEnglishInTheLog) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(MessageId::Count); ++i) {
+        const MessageId id = static_cast<MessageId>(i);
+        const MessageEntry& entry = MessageEntryOf(id);
+        SetDisplayLanguage(Language::Japanese);
+        FrameReportsForTheLog(true);
+        CapturedStdout captured;
+        ReportOnConsole(id);  // without arguments each "{name}" stays as written
+        const std::string printed = captured.Take();
+        FrameReportsForTheLog(false);
+        SetDisplayLanguage(Language::English);
+        const Split out = Feed(printed, printed.size());
+        EXPECT_EQ(out.console, std::string(entry.japanese) + "\n") << entry.name;
+        std::string log = "[";
+        log.append(entry.name).append("] ").append(entry.english).append("\n");
+        EXPECT_EQ(out.log, log) << entry.name;
+    }
+}
+
 }  // namespace
 }  // namespace ombrix

@@ -1674,9 +1674,14 @@ def case_japanese_typing(s, helper):
     expect_japanese_row(s, img, CONDITION_RECT, "自動入力中...", BRIGHT_GREEN, "progress")
     s.xdo("key", "shift+Escape")
     check(s.exit_code(15) == 0, "Shift+ESC ends the program")
-    check("自動入力" not in open(os.path.join(s.bin if s.wine else os.path.join(s.env["XDG_STATE_HOME"], "ombrix"),
-                                               "ombrix.log"), encoding="utf-8", errors="replace").read(),
-          "the log stays English")
+    console = s.console()
+    check("long.txt を 40 行中 1 行目から自動入力します" in console and "Auto-typing" not in console
+          and "long.txt の入力を 40 行中" in console,
+          "the console speaks Japanese: the start and the stop of the text", console[-1500:])
+    log = open(os.path.join(s.bin if s.wine else os.path.join(s.env["XDG_STATE_HOME"], "ombrix"), "ombrix.log"),
+               encoding="utf-8", errors="replace").read()
+    check("自動入力" not in log and "[AutoTypingFrom] Auto-typing long.txt from line 1 of 40" in log,
+          "the log stays English, with each message's identifier", log[-1500:])
     # --lang en: English now and at the next start, though LANG says Japanese.
     for args in (["--demo", "--lang", "en"], ["--demo"]):
         s.start_program(*args)
