@@ -23,7 +23,48 @@ constexpr VirtualKeyRange kAltSet[] = {
     {0xBA, 0xC0}, {0xDB, 0xDF}, {0xE1, 0xE2},
 };
 
+struct PlaceRow {
+    int scanCode;
+    int virtualKey;
+};
+
+// Set 1 scan codes of the punctuation keys and the virtual keys of a US layout.
+constexpr PlaceRow kPlaces[] = {
+    {0x0C, 0xBD},  // - (VK_OEM_MINUS)
+    {0x0D, 0xBB},  // = (VK_OEM_PLUS); Japanese ^
+    {0x1A, 0xDB},  // [ (VK_OEM_4); Japanese @
+    {0x1B, 0xDD},  // ] (VK_OEM_6); Japanese [
+    {0x27, 0xBA},  // ; (VK_OEM_1)
+    {0x28, 0xDE},  // ' (VK_OEM_7); Japanese :
+    {0x29, 0xC0},  // ` (VK_OEM_3)
+    {0x2B, 0xDC},  // backslash (VK_OEM_5); ISO #, Japanese ]
+    {0x33, 0xBC},  // , (VK_OEM_COMMA)
+    {0x34, 0xBE},  // . (VK_OEM_PERIOD)
+    {0x35, 0xBF},  // / (VK_OEM_2)
+    {0x56, 0xE2},  // ISO < > (VK_OEM_102)
+    {0x73, 0xE2},  // Japanese ろ
+    {0x7D, 0xDC},  // Japanese ¥
+};
+
 }  // namespace
+
+int TavnPlaceVirtualKey(int layoutVirtualKey, int scanCode) {
+    const bool letterOrDigit = (layoutVirtualKey >= 0x30 && layoutVirtualKey <= 0x39) ||
+                               (layoutVirtualKey >= 0x41 && layoutVirtualKey <= 0x5A);
+    if (letterOrDigit || layoutVirtualKey > 0xE2) return layoutVirtualKey;
+    for (const PlaceRow& row : kPlaces) {
+        if (row.scanCode == scanCode) return row.virtualKey;
+    }
+    return layoutVirtualKey;
+}
+
+int TavnScanCodesOfPlace(int placeVirtualKey, int* scanCodes) {
+    int n = 0;
+    for (const PlaceRow& row : kPlaces) {
+        if (row.virtualKey == placeVirtualKey && n < kTavnMaxScanCodesOfPlace) scanCodes[n++] = row.scanCode;
+    }
+    return n;
+}
 
 bool TavnQueuedWhileAltHeld(int virtualKey) {
     for (const VirtualKeyRange& r : kAltSet) {

@@ -210,29 +210,36 @@ int MouseKind(UINT msg) {
     }
 }
 
+// A key message's scan code, 0x100 added for an extended key.
+int ScanCodeOf(LPARAM lParam) {
+    return static_cast<int>((static_cast<UINT>(lParam) >> 16) & 0xFF) | ((lParam & (1 << 24)) ? 0x100 : 0);
+}
+
+// The virtual key a key message stands for: punctuation keys by their place.
+int PlaceKeyOf(WPARAM wParam, LPARAM lParam) {
+    return TavnPlaceVirtualKey(static_cast<int>(wParam) & 0xFF, ScanCodeOf(lParam));
+}
+
 // GetKeyState answers as of the message being handled, so a quick Shift+ESC
 // keeps its Shift although Shift is up again by the time the queue is read.
-void QueueKeyDown(WPARAM virtualKey) {
+void QueueKeyDown(int virtualKey) {
     const int modifiers = ((GetKeyState(VK_SHIFT) & 0x8000) ? kTavnKeyShift : 0) |
                           ((GetKeyState(VK_CONTROL) & 0x8000) ? kTavnKeyCtrl : 0);
-    TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(static_cast<int>(virtualKey)),
-                             modifiers);
+    TavnMainQueues().PushKey(ombrix::TavnKeyMap::HostKeyForVirtualKey(virtualKey), modifiers);
 }
 
 // Every press (not its repeats) with its scan code, for whoever records them.
 void RecordKeyCodes(WPARAM wParam, LPARAM lParam) {
     if ((lParam & (1 << 30)) != 0) return;  // the key was down already
-    const int vk = static_cast<int>(wParam) & 0xFF;
-    const int scan =
-        static_cast<int>((static_cast<UINT>(lParam) >> 16) & 0xFF) | ((lParam & (1 << 24)) ? 0x100 : 0);
-    TavnMainQueues().PushKeyCodes({ombrix::TavnKeyMap::HostKeyForVirtualKey(vk), vk, scan});
+    const int vk = PlaceKeyOf(wParam, lParam);
+    TavnMainQueues().PushKeyCodes({ombrix::TavnKeyMap::HostKeyForVirtualKey(vk), vk, ScanCodeOf(lParam)});
 }
 
 // A key-down's virtual key, and for Shift, Ctrl and Alt also the sided key
 // that the key state table holds beside the generic one.
 void NoteKeyDown(WPARAM wParam, LPARAM lParam) {
     const unsigned vk = static_cast<unsigned>(wParam) & 0xFF;
-    g.downInPump[vk] = true;
+    g.downInPump[PlaceKeyOf(wParam, lParam)] = true;
     const bool extended = (lParam & (1 << 24)) != 0;
     const UINT scan = (static_cast<UINT>(lParam) >> 16) & 0xFF;
     if (vk == VK_SHIFT) {
@@ -338,13 +345,13 @@ LRESULT CALLBACK TavnWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_KEYDOWN:
             RecordKeyCodes(wParam, lParam);
-            QueueKeyDown(wParam);
+            QueueKeyDown(PlaceKeyOf(wParam, lParam));
             return 1;
         case WM_SYSKEYDOWN: {
             RecordKeyCodes(wParam, lParam);
             const bool altHeld = (lParam & (1 << 29)) != 0;
             if (wParam == VK_F10 || (altHeld && TavnQueuedWhileAltHeld(static_cast<int>(wParam)))) {
-                QueueKeyDown(wParam);
+                QueueKeyDown(PlaceKeyOf(wParam, lParam));
                 return 0;
             }
             return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -562,7 +569,18 @@ int TavnIsKeyDown(int hostKey) {
             std::fill(std::begin(g.keyStates), std::end(g.keyStates), 0);
         g.keyStatesStale = false;
     }
-    return g.inFront && ((g.keyStates[vk] & 0x80) || g.downInPump[vk]) ? 1 : 0;
+    if (!g.inFront) return 0;
+    if (g.downInPump[vk]) return 1;
+    // A key taken by place: whatever the layout calls the key at its place.
+    int scans[kTavnMaxScanCodesOfPlace];
+    const int n = TavnScanCodesOfPlace(vk, scans);
+    if (n == 0) return (g.keyStates[vk] & 0x80) ? 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        const int layoutKey =
+            static_cast<int>(MapVirtualKeyW(static_cast<UINT>(scans[i]), MAPVK_VSC_TO_VK)) & 0xFF;
+        if (TavnPlaceVirtualKey(layoutKey, scans[i]) == vk && (g.keyStates[layoutKey] & 0x80)) return 1;
+    }
+    return 0;
 }
 
 void TavnSetWindowTitle(const char* utf8) {

@@ -49,15 +49,14 @@ DIRECT = {
     "de": {**POSITION, 94: None, 29: "Z", 52: "Y"},
     "fr": {**POSITION, 94: None, 58: "COMMA", 47: "M", 24: "A", 38: "Q", 10: "1"},
 }
-# What the Windows build gives under Wine, where it differs: the virtual keys
-# Wine makes of the X layout. On jp they are those of the Windows Japanese
-# layout (the @ key is VK_OEM_3, so the FM77AV's ESC); on de and fr, Wine's
-# own table, which differs from Windows in places (de: the , key has none).
+# What the Windows build gives under Wine, where it differs. Punctuation keys
+# count by their place (the scan code) on both builds; on de and fr Wine's own
+# tables give some keys the scan code or virtual key of another.
 DIRECT_WINE = {
     "us": {},
-    "jp": {21: "COLON", 34: "ESC", 35: "AT", 51: "LEFT_SQUARE_BRACKET", 47: "HAT", 48: "SEMICOLON"},
+    "jp": {},
     "de": {20: "SEMICOLON", 21: None, 34: None, 47: "AT", 49: None, 59: None},
-    "fr": {20: "AT", 34: None, 35: None, 48: "MINUS", 59: "DOT", 60: "SLASH", 61: None},
+    "fr": {34: None, 35: None, 48: "MINUS"},
 }
 
 
