@@ -28,7 +28,12 @@ public:
 
 private:
     struct Impl;
+    // Appends what arrives within `waitMs` (negative: until something does),
+    // perhaps nothing; false when the connection closed or failed.
+    bool ReadMore(std::int64_t waitMs);
+
     std::unique_ptr<Impl> impl_;
+    std::string buffer_;  // received, not yet taken as lines
 };
 
 // Whether standard error is a terminal (a progress bar is drawn there).

@@ -3,11 +3,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "app/control/control_connection.h"
-#include "base/clock.h"
 
 namespace ombrix {
 
@@ -16,7 +16,6 @@ struct ControlConnection::Impl {
         if (fd >= 0) close(fd);
     }
     int fd = -1;
-    std::string buffer;
 };
 
 ControlConnection::ControlConnection() : impl_(std::make_unique<Impl>()) {}
@@ -53,36 +52,18 @@ bool ControlConnection::Send(const std::string& line) {
     return true;
 }
 
-std::optional<std::string> ControlConnection::ReadLine(std::int64_t timeoutMs, bool* timedOut) {
-    *timedOut = false;
-    const ClockTicks start = ClockNow();
-    for (;;) {
-        const std::size_t lf = impl_->buffer.find('\n');
-        if (lf != std::string::npos) {
-            std::string line = impl_->buffer.substr(0, lf);
-            impl_->buffer.erase(0, lf + 1);
-            return line;
-        }
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            const std::int64_t left = timeoutMs - ElapsedMilliseconds(start, ClockNow());
-            if (left <= 0) {
-                *timedOut = true;
-                return std::nullopt;
-            }
-            wait = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
-        }
-        pollfd p{impl_->fd, POLLIN, 0};
-        const int ready = poll(&p, 1, wait);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return std::nullopt;
-        if (ready == 0) continue;
-        char chunk[65536];
-        const ssize_t got = recv(impl_->fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return std::nullopt;
-        impl_->buffer.append(chunk, static_cast<std::size_t>(got));
-    }
+bool ControlConnection::ReadMore(std::int64_t waitMs) {
+    pollfd p{impl_->fd, POLLIN, 0};
+    const int ready =
+        poll(&p, 1, waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(waitMs, 1 << 30)));
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return true;
+    char chunk[65536];
+    const ssize_t got = recv(impl_->fd, chunk, sizeof chunk, 0);
+    if (got < 0 && errno == EINTR) return true;
+    if (got <= 0) return false;
+    buffer_.append(chunk, static_cast<std::size_t>(got));
+    return true;
 }
 
 bool StandardErrorIsTerminal() {

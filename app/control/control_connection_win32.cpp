@@ -34,7 +34,6 @@ struct ControlConnection::Impl {
     OVERLAPPED readOp{};
     bool reading = false;
     char chunk[65536];
-    std::string buffer;
 };
 
 ControlConnection::ControlConnection() : impl_(std::make_unique<Impl>()) {}
@@ -89,38 +88,23 @@ bool ControlConnection::Send(const std::string& line) {
     return ok;
 }
 
-std::optional<std::string> ControlConnection::ReadLine(std::int64_t timeoutMs, bool* timedOut) {
-    *timedOut = false;
-    const ULONGLONG start = GetTickCount64();
-    for (;;) {
-        const std::size_t lf = impl_->buffer.find('\n');
-        if (lf != std::string::npos) {
-            std::string line = impl_->buffer.substr(0, lf);
-            impl_->buffer.erase(0, lf + 1);
-            return line;
+bool ControlConnection::ReadMore(std::int64_t waitMs) {
+    if (!impl_->reading) {
+        if (!ReadFile(impl_->pipe, impl_->chunk, sizeof impl_->chunk, nullptr, &impl_->readOp) &&
+            GetLastError() != ERROR_IO_PENDING) {
+            return false;  // the server closed its end
         }
-        if (!impl_->reading) {
-            if (!ReadFile(impl_->pipe, impl_->chunk, sizeof impl_->chunk, nullptr, &impl_->readOp) &&
-                GetLastError() != ERROR_IO_PENDING) {
-                return std::nullopt;  // the server closed its end
-            }
-            impl_->reading = true;
-        }
-        DWORD wait = INFINITE;
-        if (timeoutMs >= 0) {
-            const auto elapsed = static_cast<std::int64_t>(GetTickCount64() - start);
-            if (elapsed >= timeoutMs) {
-                *timedOut = true;
-                return std::nullopt;  // the read stays pending for the next call
-            }
-            wait = static_cast<DWORD>(timeoutMs - elapsed);
-        }
-        if (WaitForSingleObject(impl_->event, wait) != WAIT_OBJECT_0) continue;
-        DWORD n = 0;
-        impl_->reading = false;
-        if (!GetOverlappedResult(impl_->pipe, &impl_->readOp, &n, FALSE)) return std::nullopt;
-        impl_->buffer.append(impl_->chunk, n);
+        impl_->reading = true;
     }
+    // A read that did not end in time stays pending for the next call.
+    if (WaitForSingleObject(impl_->event, waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs)) !=
+        WAIT_OBJECT_0)
+        return true;
+    DWORD n = 0;
+    impl_->reading = false;
+    if (!GetOverlappedResult(impl_->pipe, &impl_->readOp, &n, FALSE)) return false;
+    buffer_.append(impl_->chunk, n);
+    return true;
 }
 
 bool StandardErrorIsTerminal() {
