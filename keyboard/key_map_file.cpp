@@ -5,16 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "keyboard/map_file_lines.h"
 #include "keyboard/pad_map.h"
 
 namespace ombrix {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 std::string Upper(std::string_view s) {
     std::string out(s);
@@ -34,37 +29,18 @@ std::optional<HostKey> HostKeyNamed(std::string_view name) {
 
 KeyMapRead ParseKeyMap(std::string_view text) {
     KeyMapRead read;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        line = Trim(line.substr(0, line.find('#')));
-        if (line.empty()) continue;
-        const auto problem = [&](const std::string& what) {
-            read.problems.push_back("line " + std::to_string(lineNumber) + ": " + what);
-        };
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            problem("no \"=\" (write HOSTKEY = FM77AV_KEY)");
-            continue;
-        }
-        const std::string_view hostName = Trim(line.substr(0, equals));
-        const std::string_view keyName = Trim(line.substr(equals + 1));
-        const std::optional<HostKey> host = HostKeyNamed(hostName);
-        if (!host) {
-            problem("unknown host key \"" + std::string(hostName) + "\"");
-            continue;
-        }
-        const std::optional<Fm77avKey> key = keyName.empty() ? std::nullopt : Fm77avKeyNamed(keyName);
-        if (!key) {
-            problem(keyName.empty() ? "no FM77AV key after \"=\""
-                                    : "unknown FM77AV key \"" + std::string(keyName) + "\"");
-            continue;
-        }
-        read.entries.push_back({*host, *key});
-    }
+    read.problems =
+        ReadMapLines(text, "HOSTKEY = FM77AV_KEY", [&](std::string_view hostName, std::string_view keyName) {
+            const std::optional<HostKey> host = HostKeyNamed(hostName);
+            if (!host) return "unknown host key \"" + std::string(hostName) + "\"";
+            const std::optional<Fm77avKey> key = keyName.empty() ? std::nullopt : Fm77avKeyNamed(keyName);
+            if (!key) {
+                return keyName.empty() ? std::string("no FM77AV key after \"=\"")
+                                       : "unknown FM77AV key \"" + std::string(keyName) + "\"";
+            }
+            read.entries.push_back({*host, *key});
+            return std::string();
+        });
     return read;
 }
 
@@ -77,7 +53,7 @@ std::string WithMapEntry(std::string_view text, std::string_view name, std::stri
         const std::string_view line = text.substr(start, end - start);
         const std::string_view content = line.substr(0, line.find('#'));
         const std::size_t equals = content.find('=');
-        if (equals != std::string_view::npos && Upper(Trim(content.substr(0, equals))) == wanted) {
+        if (equals != std::string_view::npos && Upper(TrimSpaces(content.substr(0, equals))) == wanted) {
             std::size_t from = equals + 1;
             while (from < content.size() && std::isspace(static_cast<unsigned char>(content[from]))) ++from;
             std::size_t to = from;

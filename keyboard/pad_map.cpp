@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "keyboard/map_file_lines.h"
+
 namespace ombrix {
 namespace {
 
@@ -55,15 +57,9 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
 // The next word of `s`, removed from it.
 std::string_view TakeWord(std::string_view& s) {
-    s = Trim(s);
+    s = TrimSpaces(s);
     std::size_t n = 0;
     while (n < s.size() && !std::isspace(static_cast<unsigned char>(s[n]))) ++n;
     const std::string_view word = s.substr(0, n);
@@ -96,7 +92,8 @@ std::string ParseBinding(std::string_view value, PadBinding& binding) {
         return "turbo takes 1 to " + std::to_string(kMaxTurboRate) + " presses a second, not \"" +
                std::string(rate) + "\"";
     }
-    if (!Trim(value).empty()) return "unexpected \"" + std::string(Trim(value)) + "\" after the rate";
+    if (!TrimSpaces(value).empty())
+        return "unexpected \"" + std::string(TrimSpaces(value)) + "\" after the rate";
     binding.turbo = n;
     return {};
 }
@@ -142,39 +139,17 @@ PadMap PadMap::ForPreset(PadPreset preset) {
 PadMapRead ParsePadMap(std::string_view text, PadPreset preset) {
     PadMapRead read;
     read.map = PadMap::ForPreset(preset);
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos) line = line.substr(0, hash);
-        line = Trim(line);
-        if (line.empty()) continue;
-        const auto problem = [&](const std::string& what) {
-            read.problems.push_back("line " + std::to_string(lineNumber) + ": " + what);
-        };
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            problem("no \"=\" (write BUTTON = FM77AV_KEY)");
-            continue;
-        }
-        const std::string_view name = Trim(line.substr(0, equals));
-        const std::optional<std::size_t> control = ControlNamed(name);
-        if (!control) {
-            problem("unknown button \"" + std::string(name) + "\"");
-            continue;
-        }
-        PadBinding binding;
-        const std::string why = ParseBinding(line.substr(equals + 1), binding);
-        if (!why.empty()) {
-            problem(why);
-            continue;
-        }
-        read.map.Bind(*control, binding);
-        ++read.overrides;
-    }
+    read.problems =
+        ReadMapLines(text, "BUTTON = FM77AV_KEY", [&](std::string_view name, std::string_view value) {
+            const std::optional<std::size_t> control = ControlNamed(name);
+            if (!control) return "unknown button \"" + std::string(name) + "\"";
+            PadBinding binding;
+            const std::string why = ParseBinding(value, binding);
+            if (!why.empty()) return why;
+            read.map.Bind(*control, binding);
+            ++read.overrides;
+            return std::string();
+        });
     return read;
 }
 
