@@ -29,7 +29,11 @@ constexpr std::int64_t kVersionTimeOutMs = 3000;      // the version after "S"; 
 constexpr std::int64_t kConfigurationGapMs = 250;     // between configuration commands
 constexpr std::int64_t kConfigurationSettleMs = 300;  // after the last one
 constexpr std::int64_t kCompletionTimeOutMs = 1000;   // "C" after a packed code
-constexpr std::int64_t kCloseRetryMs = 300;           // "R" again while closing
+// While the link is to close with a code loaded behind the one in flight:
+// a late "C" costs less than the new start of the working mode that follows
+// a code given up.
+constexpr std::int64_t kCompletionAtCloseMs = 2000;
+constexpr std::int64_t kCloseRetryMs = 300;  // "R" again while closing
 
 // Longest tail of unmatched bytes from which a reply can still complete:
 // "V123"/"A277" needs three more bytes after its first, "S77" two.
@@ -326,10 +330,10 @@ void InfraredLink::StepState() {
 }
 
 // The wait the state's step started last; a loaded code behind the one in
-// flight, with the link to close after them, waits for its "C" without a
-// limit of its own (the exit's limit ends that).
+// flight, with the link to close after them, waits longer for its "C".
 ClockTicks InfraredLink::NextDeadline() const {
-    if (state_ == AwaitingCompletion && closeAfterCode_ && !transmitBuffer_.empty()) return kNever;
+    if (state_ == AwaitingCompletion && closeAfterCode_ && !transmitBuffer_.empty())
+        return deadline_ + (kCompletionAtCloseMs - kCompletionTimeOutMs) * kTicksPerMillisecond;
     return deadline_;
 }
 
@@ -510,7 +514,7 @@ void InfraredLink::StepAwaitingCompletion() {
         transmitBuffer_.clear();
         FinishCode();
     }
-    // No limit while a code loaded behind a close waits (NextDeadline).
+    // A longer limit while a code loaded behind a close waits (NextDeadline).
     if (state_ != AwaitingCompletion || !WaitOver()) return;
     if (closeAfterCode_) {
         std::printf("No completion for the last code; closing anyway.\n");

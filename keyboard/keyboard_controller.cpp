@@ -163,12 +163,13 @@ void KeyboardController::GiveUpQueuedKeys() {
 }
 
 // A code whose "C" came neither within its limit nor during the close
-// counts as the failure path counts it: a release in it is owed again. The
+// counts as the failure path counts it: a release in it is owed again, as
+// is one loaded behind it and dropped with it. The
 // closing exchange's wake-up made the device forget the code, so the working
 // mode is entered again (once) for the releases, and the close follows them.
 void KeyboardController::NoteCloseProgress() {
     if (link_.GetState() != Closed || reentered_) return;
-    if (link_.CodeUnconfirmed()) EndLinkLife(true);
+    EndLinkLife(link_.CodeUnconfirmed());  // a code loaded and dropped is owed again
     if (!queue_.OwesReleases()) return;
     reentered_ = true;
     closeStarted_ = false;

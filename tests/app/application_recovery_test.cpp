@@ -141,27 +141,32 @@ TEST_F(Recovery, BehindLateCsEveryPressSentGetsItsReleaseAndTheLineCountsTheRest
 }
 
 // An exit while the release of A waits for a "C" that does not come (nor
-// during the close): the release goes out again, as the failure path sends it, through the working
-// mode entered anew after the close (its wake-up makes the device forget the
-// code); then the close. A device that hung gets nothing more, and the
-// console says that the FM77AV may still hold the key.
+// during the close), or waits loaded behind a press whose "C" is lost: the
+// release goes out (again, as the failure path sends it) through the
+// working mode entered anew after the close, whose wake-up makes the device
+// forget the code; then the close. A device that hung gets nothing more,
+// and the console says that the FM77AV may still hold the key.
 TEST_F(Recovery, AReleaseWhoseCDoesNotComeIsSentAgainBeforeTheClose) {
     struct Case {
         const char* what;
         irsim::SimOptions options;
+        std::size_t sentBeforeExit;
         std::vector<std::string> keys;
         bool confirmed;  // the close
         bool releaseOwed;
     };
     irsim::SimOptions lost;
     lost.completionLostAt = 2;
+    irsim::SimOptions pressLost;  // its release waits loaded behind it
+    pressLost.completionLostAt = 1;
     irsim::SimOptions hangs;
     hangs.muteAfterFrames = 1;  // from the release on
     const std::vector<Case> cases = {
-        {"the C of the release lost", lost, {"press A", "release A", "release A"}, true, false},
-        {"the device hangs at the release", hangs, {"press A", "release A"}, false, true},
+        {"the C of the release lost", lost, 2, {"press A", "release A", "release A"}, true, false},
+        {"the C of the press lost", pressLost, 1, {"press A", "release A"}, true, false},
+        {"the device hangs at the release", hangs, 2, {"press A", "release A"}, false, true},
         // The release's "C" past its limit, but before the close's "OK".
-        {"every C 1.5 s late", LateC(1500), {"press A", "release A"}, true, false},
+        {"every C 1.5 s late", LateC(1500), 1, {"press A", "release A"}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +179,7 @@ TEST_F(Recovery, AReleaseWhoseCDoesNotComeIsSentAgainBeforeTheClose) {
         console.Begin();
         Type("a");
         Turns(100);
-        ASSERT_EQ(keys.size(), c.options.replyDelayMs > 0 ? 1u : 2u);
+        ASSERT_EQ(keys.size(), c.sentBeforeExit);
         const std::string out = Leave();
         EXPECT_EQ(keys, c.keys) << out;
         EXPECT_EQ(out.find("Leaving: ") != std::string::npos, c.releaseOwed) << out;

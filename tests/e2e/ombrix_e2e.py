@@ -1388,6 +1388,28 @@ def case_exit_behind_late_c(s, helper):
     check("did not confirm" not in s.console(), "the close was confirmed within the exit limit")
 
 
+def case_exit_lost_c(s, helper):
+    # The "C" of A's press is lost, and Shift+ESC comes while A's release
+    # waits behind it: the close, the working mode once more for the
+    # release, then the close again; A is released once, nothing is owed.
+    s.start_sim(31, "--lose-c", "1")
+    s.start_program()
+    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+        return
+    s.xdo("type", "a")
+    check(wait_for(lambda: "Translateing: a" in s.console(), 10, 0.02), "the program read a")
+    s.xdo("key", "shift+Escape")
+    asked = time.monotonic()
+    code = s.exit_code(20)
+    print("measured: exit with the press's \"C\" lost took %.2f s" % (time.monotonic() - asked), flush=True)
+    check(code == 0, "the exit ends with exit code 0", str(code))
+    check(s.sim_lines(31) == strokes(helper, "a"), "A pressed and released once", str(s.sim_lines(31)))
+    check(s.sim_notes(31).count("leave working mode") == 2 and "model query" in s.sim_notes(31),
+          "closed, in the working mode again for the release, closed again", s.sim_notes(31)[-800:])
+    check("not confirmed" not in s.console() and "did not confirm" not in s.console(),
+          "nothing given up", console_tail(s, 10))
+
+
 def case_direct_held_replug(s, helper):
     # A held in DIRECT while the transmitter is unplugged and plugged in
     # again: one held key and one release across both devices, DIRECT kept.
@@ -1869,6 +1891,7 @@ CASES = {"message": case_message, "settings": case_settings, "panel": case_panel
          "run-sh": case_run_sh, "japanese-missing": case_japanese_missing,
          "japanese-silent": case_japanese_silent, "japanese-typing": case_japanese_typing,
          "control": case_control, "exit-behind-late-c": case_exit_behind_late_c,
+         "exit-lost-c": case_exit_lost_c,
          "direct-held-replug": case_direct_held_replug, "hang-moves": case_hang_moves}
 CASES.update({name: (lambda s, helper, row=row: case_power_cycle(s, helper, *row))
               for name, row in POWER_CYCLES.items()})

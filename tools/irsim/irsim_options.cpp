@@ -66,6 +66,7 @@ const char* UsageText() {
            "  --no-c               no \"C\" after frames\n"
            "  --vanish-after N     disappear (hang up the line) after N frames\n"
            "  --mute-after N       answer nothing after N frames (a hung device)\n"
+           "  --lose-c N           no \"C\" after frame N alone (a reply lost on the line)\n"
            "  --return-after S     come back S seconds (\"0.5\" too) after vanishing, idle,\n"
            "                       on a new pty that the same links point to\n"
            "  --power-cycle-after S  S seconds after the first reply it withheld (a silent\n"
@@ -109,7 +110,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
         } else if (a == "--model" || a == "--version-reply" || a == "--port" || a == "--link" ||
                    a == "--silent-from" || a == "--garbage" || a == "--vanish-after" ||
                    a == "--return-after" || a == "--log" || a == "--reply-delay" || a == "--slow-stage" ||
-                   a == "--power-cycle-after" || a == "--split-after" || a == "--mute-after") {
+                   a == "--power-cycle-after" || a == "--split-after" || a == "--mute-after" ||
+                   a == "--lose-c") {
             if (!hasValue) {
                 *error = a + " needs a value";
                 return false;
@@ -164,6 +166,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandOptions* opti
                     return false;
                 }
                 options->sim.muteAfterFrames = static_cast<int>(n);
+            } else if (a == "--lose-c") {
+                if (!ParseNumber(v, 1, 1000000, &n)) {
+                    *error = "--lose-c takes a frame number from 1 on, not '" + v + "'";
+                    return false;
+                }
+                options->sim.completionLostAt = static_cast<int>(n);
             } else if (a == "--power-cycle-after") {
                 if (!ParseSecondsAsMs(v, 3600, &n)) {
                     *error = "--power-cycle-after takes seconds from 0 to 3600, not '" + v + "'";

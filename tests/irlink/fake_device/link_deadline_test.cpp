@@ -146,28 +146,44 @@ TEST_F(SleepingLink, EachSilenceEndsAtItsLimit) {
     }
 }
 
-// The link to close behind a second code: that code waits for the first "C"
-// without a limit of its own; then its own "C" has the usual limit, and the
-// close follows it whether or not that "C" comes.
-TEST_F(SleepingLink, ACodeLoadedBehindACloseWaitsForItsCWithoutALimit) {
-    replies.erase(kPackedCode);
-    ASSERT_TRUE(link.Connect(3));
-    SleepUntil(Ready);
-    ASSERT_TRUE(link.HandOver(kBreakPress));
-    ASSERT_TRUE(link.HandOver(kBreakRelease));
-    link.BeginClose();
-    ExpectNoDeadline();
-    EXPECT_EQ(link.GetState(), AwaitingCompletion);
-
-    Wire().toHost.push_back('C');
-    ASSERT_NO_FATAL_FAILURE(Wake());
-    EXPECT_EQ(link.CodesTaken(), 2u);
-    console.Take();
-    console.Begin();
-    SleepUntil(ClosingConnection);
-    EXPECT_NE(console.Take().find("No completion for the last code; closing anyway.\n"), std::string::npos);
-    console.Begin();
-    SleepUntil(Closed);
+// The link to close behind a second code: that code waits up to 2 s for
+// the first "C" (a late one costs less than giving the code up); then its
+// own "C" has the usual limit, and the close follows whether or not that
+// "C" comes. Without the first "C" the loaded code is dropped at 2 s and
+// the first counts as unconfirmed until a "C" comes during the close.
+TEST_F(SleepingLink, ACodeLoadedBehindACloseWaitsTwoSecondsForItsC) {
+    for (const bool firstConfirmed : {true, false}) {
+        SCOPED_TRACE(firstConfirmed ? "the first C comes" : "no C");
+        link.ResetLink();
+        replies.erase(kPackedCode);
+        ASSERT_TRUE(link.Connect(3));
+        SleepUntil(Ready);
+        const std::uint64_t taken = link.CodesTaken();
+        ASSERT_TRUE(link.HandOver(kBreakPress));
+        const ClockTicks written = ClockNow();
+        ASSERT_TRUE(link.HandOver(kBreakRelease));
+        link.BeginClose();
+        EXPECT_EQ(link.NextDeadline(), WhenMoreThan(written, 2000));
+        EXPECT_EQ(link.GetState(), AwaitingCompletion);
+        console.Take();
+        console.Begin();
+        if (firstConfirmed) {
+            clock->AdvanceMilliseconds(1500);
+            Wire().toHost.push_back('C');
+            ASSERT_NO_FATAL_FAILURE(Wake());
+            EXPECT_EQ(link.CodesTaken(), taken + 2);
+        }
+        SleepUntil(ClosingConnection);
+        EXPECT_NE(console.Take().find("No completion for the last code; closing anyway.\n"),
+                  std::string::npos);
+        EXPECT_EQ(link.CodesTaken(), taken + (firstConfirmed ? 2 : 1));
+        EXPECT_EQ(link.PendingCodeBytes(), 0);
+        EXPECT_TRUE(link.CodeUnconfirmed());
+        console.Begin();
+        if (!firstConfirmed) Wire().toHost.push_back('C');  // late, during the close
+        SleepUntil(Closed);
+        EXPECT_EQ(link.CodeUnconfirmed(), firstConfirmed);
+    }
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ TEST(IrsimOptions, EverySwitch) {
                                   "--split-after",
                                   "2",
                                   "--mute-after",
-                                  "4"},
+                                  "4",
+                                  "--lose-c",
+                                  "2"},
                                  &o, &error))
         << error;
     EXPECT_TRUE(o.sim.sampler);
@@ -71,6 +73,7 @@ TEST(IrsimOptions, EverySwitch) {
     EXPECT_EQ(o.sim.powerCycleAfterMs, 1500);
     EXPECT_EQ(o.sim.splitAfter, 2u);
     EXPECT_EQ(o.sim.muteAfterFrames, 4);
+    EXPECT_EQ(o.sim.completionLostAt, 2);
     EXPECT_EQ(VirtualTransmitter(o.sim).Model(), "V123");
     EXPECT_EQ(VirtualTransmitter(o.sim).Version(), "S01");
 
@@ -107,6 +110,7 @@ TEST(IrsimOptions, BadInputIsRefusedWithAReason) {
         {"--power-cycle-after", "later"},
         {"--split-after", "0"},
         {"--mute-after", "0"},
+        {"--lose-c", "0"},
         {"--split-after", "17"},
         {"--frobnicate"},
         {"port"},
