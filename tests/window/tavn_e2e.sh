@@ -132,16 +132,34 @@ xdotool key --delay 40 a shift+a Tab ctrl+c Return BackSpace Escape alt+a F10
 wait_lines '^key 48 ' 1
 expect_events "keys and characters" "$mark" \
   "key 12 char 97 key 58 key 12 char 65 key 56 char 9 key 59 key 14 char 3 key 57 char 13 key 55 char 8 key 38 char 27 key 60 key 12 key 48 "
-lines | grep -q '^key 12 A held=1 shift=1 lshift=1 rshift=0 ctrl=0' && ok "Shift held during Shift+A" ||
-  fail "key states during Shift+A: $(lines | grep '^key 12' | sed -n 2p)"
-lines | grep -q '^key 14 C held=1 shift=0 lshift=0 rshift=0 ctrl=1 lctrl=1' && ok "Ctrl held during Ctrl+C" ||
-  fail "key states during Ctrl+C"
+
+# The first line for key N after line MARK, once the probe reported it.
+key_line_after() {
+  wait_after "^key $1 " "$2"
+  lines | tail -n +"$(($2 + 1))" | grep -m1 "^key $1 "
+}
+
+# Key states are read when the probe handles the key, which on a busy machine
+# can be after a quick release: the modifier stays down until the key is seen.
+held_chord() {  # modifier, key, key number
+  local mark
+  mark=$(lines | wc -l)
+  xdotool keydown "$1" key "$2"
+  key_line_after "$3" "$mark"
+  xdotool keyup "$1"
+}
+got=$(held_chord shift a 12)
+case "$got" in "key 12 A held=1 shift=1 lshift=1 rshift=0 ctrl=0 "*) ok "Shift held during Shift+A" ;;
+  *) fail "key states during Shift+A: '$got'" ;; esac
+got=$(held_chord ctrl c 14)
+case "$got" in "key 14 C held=1 shift=0 lshift=0 rshift=0 ctrl=1 lctrl=1 "*) ok "Ctrl held during Ctrl+C" ;;
+  *) fail "key states during Ctrl+C: '$got'" ;; esac
 
 # Text beyond ASCII: UTF-16 units in both builds, also outside the ANSI code
 # page (the Windows pump takes WM_CHAR in its Unicode form).
 mark=$(lines | wc -l)
 xdotool type --delay 60 "$(printf '\xc3\xa9\xe3\x81\x82')"
-wait_lines '^char 233$' 1; sleep 0.3
+wait_lines '^char 12354$' 1; sleep 0.3
 expect_events "non-ASCII characters" "$mark" "char 233 char 12354 "
 
 # Alt+F4 is not a key for the program but a close request, which is refused.
