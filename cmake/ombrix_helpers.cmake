@@ -1,15 +1,26 @@
-# ombrix_add_test(<name> LABEL <unit|integration|e2e> SOURCES ... LIBS ... [TIMEOUT s])
+# ombrix_add_test(<name> LABEL <unit|integration|e2e> SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n])
 # One CTest test per executable: under Wine every process start costs, so the
-# executable runs all of its cases in one go.
+# executable runs all of its cases in one go. SHARDS splits a long one into n
+# CTest tests <name>_1 ... <name>_n, each running every n-th case (GoogleTest
+# sharding), so that each stays well inside its time-out on a slow machine.
 function(ombrix_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  if(NOT T_SHARDS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+    return()
+  endif()
+  foreach(i RANGE 1 ${T_SHARDS})
+    math(EXPR index "${i} - 1")
+    add_test(NAME ${name}_${i} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name}_${i} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # Adds every existing tests/<dir>/CMakeLists.txt.

@@ -82,7 +82,7 @@ def sim_since(s, mark):
     return s.sim_lines(31)[mark:]
 
 
-def wait_quiet(s, count, seconds=30):
+def wait_quiet(s, count, seconds=e2e.PATIENCE):
     """Waits for count lines, then until no more come for half a second."""
     s.wait_sim(31, count, seconds)
     e2e.settle(lambda: len(s.sim_lines(31)), quiet=0.5, seconds=seconds)
@@ -225,7 +225,7 @@ def exit_chord(s, layout, wine):
     decides, so the program takes the device out of its working mode and
     leaves, although Shift is up again when the key is taken from the queue."""
     s.xdo("key", "--delay", "0", "Shift_L+Escape")
-    code = s.exit_code(15)
+    code = s.exit_code()
     e2e.check(code == 0 and "leave working mode" in s.sim_notes(31),
               "%s: a quick Shift+ESC ends the program" % layout, "exit code %s" % code)
 

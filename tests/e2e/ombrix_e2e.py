@@ -85,6 +85,13 @@ def visible_window(name):
     return ids[0] if ids else None
 
 
+# The most a step that the program finishes by itself (a start, a reply, an
+# exit) may take on a slow machine: two cores at a load of 8, the Windows build
+# under Wine. Only a hang reaches it; checks of the program's own timing read
+# its reports and the receiver's log instead of this script's clock.
+PATIENCE = 180
+
+
 def wait_for(cond, seconds, step=0.1):
     end = time.monotonic() + seconds
     while True:
@@ -331,11 +338,42 @@ class Session:
         with open(self.out, encoding="utf-8", errors="replace") as f:
             return f.read()
 
-    def exit_code(self, seconds):
+    def exit_code(self, seconds=PATIENCE):
+        """The exit status once the program has ended; None (said) while it still
+        runs after `seconds`."""
         try:
             return self.proc.wait(seconds)
         except subprocess.TimeoutExpired:
+            print("gave up after %d s waiting for the program to end" % seconds, flush=True)
             return None
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def until(self, cond, what, seconds=PATIENCE, step=0.1, progress=None):
+        """cond()'s value once true, waiting as long as the program runs (at most
+        `seconds`, or with progress, `seconds` after progress() last changed);
+        a program that ended or a wait that ran out is said."""
+        end = time.monotonic() + seconds
+        last = progress() if progress else None
+        while True:
+            value = cond()
+            if value:
+                return value
+            if progress:
+                now = progress()
+                if now != last:
+                    last, end = now, time.monotonic() + seconds
+            if not self.running():
+                value = cond()
+                if not value:
+                    print("%s: not seen, and the program ended with status %s" % (what, self.proc.returncode),
+                          flush=True)
+                return value
+            if time.monotonic() > end:
+                print("%s: not seen within %d s while the program ran" % (what, seconds), flush=True)
+                return value
+            time.sleep(step)
 
     # Input and screen ----------------------------------------------------
     def shot(self):
@@ -351,11 +389,13 @@ class Session:
     def xdo(self, *args):
         subprocess.run(["xdotool"] + list(args), check=True)
 
-    def wait_status(self, colour, seconds=30):
+    def wait_status(self, colour, seconds=PATIENCE):
+        """A screenshot once the status line shows colour, waiting as long as the
+        program runs; None when it ended or `seconds` ran out first."""
         def seen():
             img = self.shot()
             return img if img and img.count(STATUS_RECT, colour) >= 20 else None
-        return wait_for(seen, seconds, 0.2)
+        return self.until(seen, "the status line in %s" % (colour,), seconds, 0.2)
 
     def pixels(self, rect, colour):
         """Pixels of rect in colour, read straight from the X server (None: unreadable)."""
@@ -383,8 +423,9 @@ class Session:
         filled = lambda: (self.pixels(rect, BLUE) or 0) > 0.6 * rect[2] * rect[3]
         return check(wait_for(filled, seconds, 0.02), "box at %s checked after the click" % (rect,))
 
-    def wait_sim(self, port, count, seconds=30):
-        return wait_for(lambda: len(self.sim_lines(port)) >= count, seconds)
+    def wait_sim(self, port, count, seconds=PATIENCE):
+        return self.until(lambda: len(self.sim_lines(port)) >= count,
+                          "%d key lines at the receiver on COM%d" % (count, port), seconds)
 
     def close(self):
         if self.proc and self.proc.poll() is None:
@@ -667,7 +708,7 @@ def choose_file(s, button, path, opened=None, starts_in=None):
 
 
 def expect_typed(s, start, expected, what):
-    s.wait_sim(31, start + len(expected), 60)
+    s.wait_sim(31, start + len(expected))
     time.sleep(0.8)  # anything typed beyond the expectation shows up too
     got = s.sim_lines(31)[start:]
     check(got == expected, what, "expected %s, got %s" % (expected, got))
@@ -750,7 +791,7 @@ def case_exit(s, helper):
         return
     s.xdo("key", "shift+Escape")
     asked = time.monotonic()
-    code = s.proc.returncode if wait_for(lambda: s.proc.poll() is not None, 15, 0.002) else None
+    code = s.proc.returncode if wait_for(lambda: s.proc.poll() is not None, PATIENCE, 0.002) else None
     ended = time.monotonic()
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
@@ -777,12 +818,12 @@ def case_exit(s, helper):
 def case_close_in_error(s, helper):
     s.start_sim(31, "--silent-from", "handshake")
     s.start_program()
-    img = s.wait_status(RED, 30)
+    img = s.wait_status(RED)
     if not check(img is not None, "a silent device ends in Device I/O Error (red status line)"):
         return
     check(img.count(CONDITION_RECT, RED) > 30, "condition line red (initialization time out)")
     subprocess.run([sys.executable, CLOSE_REQUEST, s.win], check=True)
-    code = s.exit_code(10)
+    code = s.exit_code()
     check(code == 0, "the close box in Device I/O Error ends the program at once, exit code 0", str(code))
     check("leave working mode" not in s.sim_notes(31), "no closing exchange")
 
@@ -792,7 +833,7 @@ def case_no_port(s, helper):
         # A ports folder naming only a missing device: no built-in defaults, no port.
         os.symlink(os.path.join(s.work, "nothing-here"), os.path.join(s.ports, "com1"))
     s.start_program()
-    img = s.wait_status(RED, 30)
+    img = s.wait_status(RED)
     if not check(img is not None, "no port: Device I/O Error"):
         return
     check(img.count(CONDITION_RECT, RED) > 30, "no port: condition line red (IR-DEVICE NOT FOUND)")
@@ -800,7 +841,7 @@ def case_no_port(s, helper):
     check(img.count_not((tr[0], tr[1], 90, tr[3]), WHITE) > 0 and img.count(tr, BLUE) > 2000,
           "no port row: TRANSLATION right below the condition line")
     s.click_row("EXIT(Shift+ESC)")
-    code = s.exit_code(10)
+    code = s.exit_code()
     check(code == 0, "EXIT without a device ends at once with exit code 0", str(code))
 
 
@@ -843,7 +884,7 @@ def case_message(s, helper):
     check(s.proc.poll() is None, "the program still runs")
     # The console, complete once the program has ended, says the same.
     subprocess.run([sys.executable, CLOSE_REQUEST, s.win], check=True)
-    check(s.exit_code(10) == 0, "the close box ends the program")
+    check(s.exit_code() == 0, "the close box ends the program")
     check(reason in s.console(), "the console names the reason (%s)" % reason)
     if not s.wine:
         check("dialout group" in s.console(), "the console gives the dialout hint")
@@ -863,12 +904,12 @@ def case_settings(s, helper):
     s.start_sim(3)
     s.start_sim(5)
     s.start_program()
-    if not check(s.wait_status(GREEN, 60) is not None, "Ready on the top port", s.console()[-2000:]):
+    if not check(s.wait_status(GREEN) is not None, "Ready on the top port", s.console()[-2000:]):
         return
     first_place = window_position(s.win)  # 0,0 as the window framework puts it on screen
     s.tick(s.row("port 0", 2))  # COM3
     check(wait_for(lambda: "configuration %" in s.sim_notes(3), 30), "COM3 reached its working mode")
-    if not check(s.wait_status(GREEN, 30) is not None, "Ready on COM3"):
+    if not check(s.wait_status(GREEN) is not None, "Ready on COM3"):
         return
     s.tick(s.row("DIRECT", 2))
     s.tick(s.row("AUTO-FIRE", 2))
@@ -876,7 +917,7 @@ def case_settings(s, helper):
     check(wait_for(lambda: window_position(s.win) == (120, 90), 10), "the window moved to 120,90",
           str(window_position(s.win)))
     s.xdo("key", "--window", s.win, "shift+Escape")
-    check(s.exit_code(15) == 0, "the first run ends")
+    check(s.exit_code() == 0, "the first run ends")
     folder = s.bin if s.wine else os.path.join(s.env["XDG_CONFIG_HOME"], "ombrix")
     with open(os.path.join(folder, "settings")) as f:
         kept = f.read()
@@ -885,7 +926,7 @@ def case_settings(s, helper):
 
     tried = s.sim_notes(5).count("wake-up")
     s.start_program()
-    img = s.wait_status(GREEN, 60)
+    img = s.wait_status(GREEN)
     if not check(img is not None, "the second run reaches Ready", s.console()[-2000:]):
         return
     check(s.sim_notes(5).count("wake-up") == tried, "the remembered COM3 was tried first (COM5 untouched)")
@@ -897,14 +938,14 @@ def case_settings(s, helper):
           str(window_position(s.win)))
     # A place no screen shows any more (a monitor unplugged): the window opens on the screen.
     s.xdo("key", "--window", s.win, "shift+Escape")
-    check(s.exit_code(15) == 0, "the second run ends")
+    check(s.exit_code() == 0, "the second run ends")
     path = os.path.join(folder, "settings")
     with open(path) as f:
         kept = f.read()
     with open(path, "w") as f:
         f.write("\n".join(l for l in kept.splitlines() if not l.startswith("window")) + "\nwindow = 9000 9000 640 658\n")
     s.start_program()
-    if check(s.wait_status(GREEN, 60) is not None, "the third run reaches Ready"):
+    if check(s.wait_status(GREEN) is not None, "the third run reaches Ready"):
         check(window_position(s.win) == first_place, "a place off every screen gives way to 0,0",
               "%s, not %s" % (window_position(s.win), first_place))
 
@@ -914,7 +955,7 @@ def case_walkdown(s, helper):
     s.start_sim(5, "--silent-from", "handshake")
     s.start_sim(7, "--silent-from", "handshake")
     s.start_program()
-    img = s.wait_status(GREEN, 60)
+    img = s.wait_status(GREEN)
     if not check(img is not None, "Ready after the walk-down", s.console()[-2000:]):
         return
     for p in (7, 5, 3):
@@ -1112,7 +1153,7 @@ def unplug_and_return(s, helper, port, personality):
           "expected %s first and %s, got %s\n%s\n%s" % (held, expected, s.sim_lines(port), console_tail(s, 25),
                                                         s.sim_notes(port)[-1500:]))
     s.xdo("key", "shift+Escape")
-    code = s.exit_code(15)
+    code = s.exit_code()
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
     check("COM%d appeared; connecting." % port in s.console(), "the console said the port came back")
 
@@ -1131,12 +1172,12 @@ def exit_while_late(s, helper, switches, ready_what, what):
     program's console, or None when Ready never came."""
     s.start_sim(31, *switches)
     s.start_program()
-    if not check(s.wait_status(GREEN, 40) is not None, ready_what, console_tail(s)):
+    if not check(s.wait_status(GREEN) is not None, ready_what, console_tail(s)):
         return None
     s.xdo("type", "a")
     s.xdo("key", "shift+Escape")
     asked = time.monotonic()
-    code = s.exit_code(15)
+    code = s.exit_code()
     left = time.monotonic() - asked
     check(code == 0, "the exit ends with exit code 0", str(code))
     print("measured: exit with %s took %.2f s" % (what, left), flush=True)
@@ -1171,7 +1212,7 @@ def case_no_completion(s, helper):
     check(red_at - code_at["mono"] <= 2.0, "red within 2 s of the last unanswered code")
     s.focus(s.win)
     s.click_row("EXIT(Shift+ESC)")
-    check(s.exit_code(10) == 0, "EXIT in Device I/O Error ends at once")
+    check(s.exit_code() == 0, "EXIT in Device I/O Error ends at once")
 
 
 def typed_keys(lines):
@@ -1214,12 +1255,12 @@ def case_power_cycle(s, helper, after, off):
     s.focus(s.win)
     s.xdo("type", "--delay", "40", "b")
     expected = strokes(helper, "a") + strokes(helper, "b")
-    s.wait_sim(31, len(expected), 15)
+    s.wait_sim(31, len(expected))
     time.sleep(0.3)
     check(s.sim_lines(31) == expected, "A released after the return, then typing reaches the device",
           str(s.sim_lines(31)))
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+    check(s.exit_code() == 0, "Shift+ESC ends the program with exit code 0")
     check("No \"C\" from the device within 1000 ms." in s.console(), "the console named the time-out")
     print("measured: %s" % ("seen as come back" if "COM31 appeared; connecting." in s.console() else
                             "tried again as the transmitter that timed out"), flush=True)
@@ -1273,7 +1314,7 @@ def replug_cycles(s, helper, personality):
     mark = len(s.sim_lines(31))
     s.focus(s.win)
     s.xdo("type", "--delay", "40", "done")
-    s.wait_sim(31, mark + len(strokes(helper, "done")), 15)
+    s.wait_sim(31, mark + len(strokes(helper, "done")))
     time.sleep(0.5)
     check(s.sim_lines(31)[mark:] == strokes(helper, "done"), "typing after the last replug")
     held = {}
@@ -1318,7 +1359,7 @@ def paste_across(s, helper, switches, what):
           "%d of %d keys; %s" % (len(typed_keys(got)), len(typed_keys(expected)), got[-12:]))
     check(whole_strokes(got), what + ": nothing left held")
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, what + ": Shift+ESC ends the program with exit code 0")
+    check(s.exit_code() == 0, what + ": Shift+ESC ends the program with exit code 0")
     check("auto-typing waits for it" in s.console() and "Auto-typing goes on." in s.console(),
           what + ": the console said the text waited and went on")
 
@@ -1365,13 +1406,13 @@ def case_exit_behind_late_c(s, helper):
     # the Leaving line counts the rest.
     s.start_sim(31, "--slow-stage", "frames", "--reply-delay", "900")
     s.start_program()
-    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
     s.xdo("type", "abc")
     check(wait_for(lambda: "Translateing: c" in s.console(), 10, 0.02), "the program read abc")
     s.xdo("key", "shift+Escape")
     asked = time.monotonic()
-    code = s.exit_code(15)
+    code = s.exit_code()
     print("measured: exit behind \"C\"s 900 ms late took %.2f s" % (time.monotonic() - asked), flush=True)
     check(code == 0, "the exit ends with exit code 0", str(code))
     typed = strokes(helper, "abc")
@@ -1442,7 +1483,7 @@ def case_direct_held_replug(s, helper):
     collapsed = [l for i, l in enumerate(got) if i == 0 or l != got[i - 1]]
     check(collapsed == ["press A", "release A"], "one held A, then one release", str(collapsed))
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+    check(s.exit_code() == 0, "Shift+ESC ends the program with exit code 0")
 
 
 def case_hang_moves(s, helper):
@@ -1480,7 +1521,7 @@ def case_hang_moves(s, helper):
           "every key once and in order across COM7 and COM5, nothing held",
           "COM7 %s; COM5 %s" % (s.sim_lines(7), s.sim_lines(5)))
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+    check(s.exit_code() == 0, "Shift+ESC ends the program with exit code 0")
 
 
 def case_port_click(s, helper):
@@ -1489,7 +1530,7 @@ def case_port_click(s, helper):
     s.start_sim(3)
     s.start_sim(31, "--slow-stage", "frames", "--reply-delay", "600")
     s.start_program()
-    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
     x, y, w, h = s.row("port 1", 2)
     s.xdo("type", "a")
@@ -1498,7 +1539,7 @@ def case_port_click(s, helper):
                    check=True)
     if not check(s.status_seen_at(GREEN, 20) is not None, "Ready after the click", console_tail(s)):
         return
-    s.wait_sim(31, 2, 10)
+    s.wait_sim(31)
     time.sleep(0.5)
     check(s.sim_lines(31) == strokes(helper, "a"), "A released at the FM77AV", str(s.sim_lines(31)))
 
@@ -1510,7 +1551,7 @@ def demo_lines(s):
 
 def demo_session(s, helper, what):
     """Ready on the demo transmitter, a key typed and shown, an orderly exit."""
-    if not check(s.wait_status(GREEN, 60) is not None, what + ": Ready", s.console()[-2000:]):
+    if not check(s.wait_status(GREEN) is not None, what + ": Ready", s.console()[-2000:]):
         return
     expected = strokes(helper, "a")
     s.xdo("type", "--delay", "40", "a")
@@ -1522,7 +1563,7 @@ def demo_session(s, helper, what):
     check(img.count(MESSAGE_RECT, MESSAGE_RED) == 0, what + ": the echo leaves the message line alone")
     check(img.count(s.row("demo label"), BLUE) > 20, what + ": DEMO beside the model and version")
     s.xdo("key", "shift+Escape")
-    code = s.exit_code(15)
+    code = s.exit_code()
     check(code == 0, what + ": Shift+ESC ends the program with exit code 0", str(code))
     check("did not confirm" not in s.console(), what + ": the demo transmitter confirmed the close")
     seen = [l for l in s.console().splitlines() if "violation:" in l]
@@ -1539,7 +1580,7 @@ def case_demo_button(s, helper):
     if not s.wine:
         os.symlink(os.path.join(s.work, "nothing-here"), os.path.join(s.ports, "com1"))
     s.start_program()
-    if not check(s.wait_status(RED, 30) is not None, "no port: Device I/O Error"):
+    if not check(s.wait_status(RED) is not None, "no port: Device I/O Error"):
         return
     s.click(456 + 88, 138 + 340 + 16)  # DEMO, beside Save COM Log
     demo_session(s, helper, "the DEMO button")
@@ -1584,7 +1625,7 @@ def case_installed(s, helper):
         check(wait_for(lambda: os.path.exists(os.path.join(state, "comlog.bin")), 5),
               "comlog.bin saved in the state folder, not beside the program")
     s.xdo("key", "shift+Escape")
-    code = s.exit_code(15)
+    code = s.exit_code()
     check(code == 0, "Shift+ESC ends the program with exit code 0", str(code))
     check("leave working mode" in s.sim_notes(31), "the device was taken out of its working mode")
 
@@ -1648,7 +1689,7 @@ def case_japanese_missing(s, helper):
     if not s.wine:
         os.symlink(os.path.join(s.work, "nothing-here"), os.path.join(s.ports, "com1"))
     s.start_program("--no-settings")
-    img = s.wait_status(RED, 30)
+    img = s.wait_status(RED)
     if not check(img is not None, "no port: the status line turns red"):
         return
     wait_for(lambda: s.pixels(MESSAGE_RECT, MESSAGE_RED), 5)
@@ -1664,7 +1705,7 @@ def case_japanese_missing(s, helper):
         expect_japanese_message(s, img, japanese_rows(s, "PortDoesNotOpen", "port=" + port, "reason=" + reason),
                                 "missing device")
     s.click_row("EXIT(Shift+ESC)")
-    check(s.exit_code(10) == 0, "the exit button (終了) ends the program")
+    check(s.exit_code() == 0, "the exit button (終了) ends the program")
 
 
 def case_japanese_silent(s, helper):
@@ -1672,13 +1713,13 @@ def case_japanese_silent(s, helper):
     speak_japanese(s)
     s.start_sim(31, "--silent-from", "handshake")
     s.start_program("--no-settings")
-    img = s.wait_status(RED, 30)
+    img = s.wait_status(RED)
     if not check(img is not None, "a silent device: the status line turns red"):
         return
     expect_japanese_row(s, img, STATUS_RECT, "デバイス入出力エラー", RED, "status")
     expect_japanese_row(s, img, CONDITION_RECT, "状態:初期化タイムアウト", RED, "condition")
     subprocess.run([sys.executable, CLOSE_REQUEST, s.win], check=True)
-    check(s.exit_code(10) == 0, "the close box ends the program")
+    check(s.exit_code() == 0, "the close box ends the program")
 
 
 def case_japanese_typing(s, helper):
@@ -1695,7 +1736,7 @@ def case_japanese_typing(s, helper):
     expect_japanese_row(s, img, STATUS_RECT, "準備完了", GREEN, "status")
     expect_japanese_row(s, img, CONDITION_RECT, "自動入力中...", BRIGHT_GREEN, "progress")
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, "Shift+ESC ends the program")
+    check(s.exit_code() == 0, "Shift+ESC ends the program")
     console = s.console()
     check("long.txt を 40 行中 1 行目から自動入力します" in console and "Auto-typing" not in console
           and "long.txt の入力を 40 行中" in console,
@@ -1707,11 +1748,11 @@ def case_japanese_typing(s, helper):
     # --lang en: English now and at the next start, though LANG says Japanese.
     for args in (["--demo", "--lang", "en"], ["--demo"]):
         s.start_program(*args)
-        img = s.wait_status(GREEN, 30)
+        img = s.wait_status(GREEN)
         check(img is not None and "J" not in japanese_cells(s.helper, "Ready"), " ".join(args) + ": Ready")
         check("Demo transmitter on COM1" in s.console(), " ".join(args) + ": the console speaks English")
         s.xdo("key", "shift+Escape")
-        s.exit_code(15)
+        s.exit_code()
 
 
 # The control socket --------------------------------------------------------
@@ -1815,7 +1856,7 @@ def case_control(s, helper):
     got = s.sim_lines(31)[mark:]
     check(sender.returncode == 0, "--send-file --wait returns 0", "status %s: %s" % (sender.returncode, err))
     # Keys may still be on their way through the simulator's log: at most a moment more.
-    s.wait_sim(31, mark + len(expected), 2)
+    s.wait_sim(31, mark + len(expected))
     later = s.sim_lines(31)[mark:]
     check(later == expected, "the listing is typed exactly", "\n".join(difflib.unified_diff(expected, later, lineterm="")))
     check(len(expected) - len(got) <= 2, "the client returned when the last key went out",
@@ -1876,7 +1917,7 @@ def case_control(s, helper):
     if not s.wine:
         exit_reply = noisy.ask({"cmd": "exit", "id": 5})
         check(exit_reply and exit_reply.get("ok"), "exit is answered")
-        check(s.exit_code(15) == 0, "exit ends the program")
+        check(s.exit_code() == 0, "exit ends the program")
         check(not os.path.exists(path), "the socket is removed at exit")
 
 

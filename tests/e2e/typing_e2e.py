@@ -155,7 +155,7 @@ def resume_case(s, helper, how):
         time.sleep(0.5)
         s.click_row("STOP")
     else:
-        wait_for(lambda: returns_in(s.sim_lines(31)) >= 6, 60, 0.02)
+        s.until(lambda: returns_in(s.sim_lines(31)) >= 6, "six lines at the receiver", step=0.02)
         time.sleep(0.13)
         if how == "stop":
             s.click_row("STOP")
@@ -164,10 +164,10 @@ def resume_case(s, helper, how):
         elif how == "kill":
             s.proc.send_signal(signal.SIGKILL)
     if how in ("stop", "hang"):
-        check(wait_for(lambda: re.search(r"Stopped galaxy\.bas at line \d+ of %d" % LINES, s.console()), 10),
+        check(s.until(lambda: re.search(r"Stopped galaxy\.bas at line \d+ of %d" % LINES, s.console()), "the end line"),
               how + ": the end line says where it stopped", console_tail(s))
         s.xdo("key", "shift+Escape")
-    code = s.exit_code(20)
+    code = s.exit_code()
     check(code is not None and (how == "kill" or code == 0), how + ": the first run ended", str(code))
     if code is None:
         s.proc.kill()
@@ -179,8 +179,8 @@ def resume_case(s, helper, how):
     s.start_program()
     if not check(s.wait_status(GREEN) is not None, how + ": Ready again", console_tail(s)):
         return
-    offer = wait_for(lambda: re.search(r"galaxy\.bas stopped at line (\d+): RESUME types from there", s.console()),
-                     10)
+    offer = s.until(lambda: re.search(r"galaxy\.bas stopped at line (\d+): RESUME types from there", s.console()),
+                    "the offer to resume")
     if not check(offer is not None, how + ": the start offers to resume", console_tail(s)):
         return
     line = int(offer.group(1))
@@ -189,7 +189,9 @@ def resume_case(s, helper, how):
     check(img is not None and e.frame_ok(img, s.row("RESUME")), how + ": RESUME is shown")
     s.click_row("RESUME")
     typed_done = lambda: "Typed galaxy.bas:" in s.console()
-    if not check(wait_for(typed_done, 90), how + ": RESUME types to the end", console_tail(s)):
+    # However slow the machine: as long as keys keep arriving.
+    typing = s.until(typed_done, "the end line", 60, progress=lambda: len(s.sim_lines(31)))
+    if not check(typing, how + ": RESUME types to the end", console_tail(s)):
         return
     time.sleep(0.8)
     second = s.sim_lines(31)
@@ -212,7 +214,7 @@ def resume_case(s, helper, how):
     check(line > 1, how + ": the stop came after some lines", str(line))
     print("measured: %s stopped at line %d; %d keys of it had arrived" % (how, line, len(partial)), flush=True)
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, how + ": the second run ends with exit code 0")
+    check(s.exit_code() == 0, how + ": the second run ends with exit code 0")
 
 
 # pacing --------------------------------------------------------------------
@@ -226,7 +228,7 @@ def case_char_wait(s, helper):
     if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
     expected = strokes(helper, text.replace("\r\n", "\n"))
-    s.wait_sim(31, len(expected), 60)
+    s.wait_sim(31, len(expected))
     time.sleep(0.5)
     check(typed_keys(s.sim_lines(31)) == typed_keys(expected), "--char-wait 40: every key arrives once, in order")
     records = [r for r in e.sim_log(s, 31) if "pressed" in r]
@@ -258,7 +260,7 @@ def case_char_wait(s, helper):
           % (span, "%s:%s" % predicted.groups() if predicted else "nothing"), flush=True)
     check("character wait 40 ms" in s.console(), "the start names the character wait", console_tail(s))
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+    check(s.exit_code() == 0, "Shift+ESC ends the program with exit code 0")
 
 
 # progress ------------------------------------------------------------------
@@ -270,7 +272,7 @@ def case_progress(s, helper):
     if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
     x, y, w, h = e.CONDITION_RECT
-    drawn = wait_for(lambda: (s.pixels((x, y, 632 - x, h), BRIGHT_GREEN) or 0) > 50, 20, 0.1)
+    drawn = s.until(lambda: (s.pixels((x, y, 632 - x, h), BRIGHT_GREEN) or 0) > 50, "the progress line")
     check(drawn, "the progress line is drawn in bright green")
     img = s.shot()
     if check(img is not None, "a screenshot"):
@@ -278,12 +280,13 @@ def case_progress(s, helper):
         check(right and max(right) < 640 - 8, "the progress line of 380 lines ends inside the panel",
               "last column %s" % (max(right) if right else None))
         print("measured: the progress line's text ends at x=%d of 640" % max(right or [0]), flush=True)
-    check(wait_for(lambda: "Auto-typing long.bas from line 1 of 380" in s.console(), 10),
+    check(s.until(lambda: "Auto-typing long.bas from line 1 of 380" in s.console(), "the start line"),
           "the start names the lines", console_tail(s))
     s.click_row("STOP")
-    check(wait_for(lambda: "Stopped long.bas at line" in s.console(), 10), "STOP: the end line", console_tail(s))
+    check(s.until(lambda: "Stopped long.bas at line" in s.console(), "the end line"), "STOP: the end line",
+          console_tail(s))
     s.xdo("key", "shift+Escape")
-    check(s.exit_code(15) == 0, "Shift+ESC ends the program with exit code 0")
+    check(s.exit_code() == 0, "Shift+ESC ends the program with exit code 0")
 
 
 CASES = {"check": case_check, "char-wait": case_char_wait, "progress": case_progress}

@@ -33,12 +33,26 @@ protected:
     }
 
     // One loop turn: a link step, a real pause for the simulator (another
-    // process, on the real clock) to answer, then one manual millisecond.
+    // process, on the real clock) to answer, then one manual millisecond; or,
+    // with followRealTime, as much as the real clock moved since the last
+    // turn (at least 1 ms), where a limit of the link races a timed fault of
+    // the simulator.
     void Turn() override {
         link.Step();
         Record();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        clock->AdvanceMilliseconds(1);
+        const auto now = std::chrono::steady_clock::now();
+        std::int64_t step = 1;
+        if (followRealTime) {
+            const std::int64_t real =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - realStart_).count();
+            step = std::max<std::int64_t>(1, real - advanced_);
+        } else {
+            realStart_ = now;
+            advanced_ = 0;
+        }
+        clock->AdvanceMilliseconds(step);
+        advanced_ += step;
     }
     void ConnectToReady() {
         link.Disconnect();
@@ -46,6 +60,9 @@ protected:
     }
 
     std::int32_t port_ = 0;
+    bool followRealTime = false;
+    std::chrono::steady_clock::time_point realStart_ = std::chrono::steady_clock::now();
+    std::int64_t advanced_ = 0;
 };
 
 TEST_F(WineLink, EnumeratesTheMappedPortOnly) {
@@ -157,7 +174,11 @@ TEST_F(WineLink, AQuickPowerCycleShowsAsAnotherDevice) {
     CapturedStdout captured;
     link.LoadPackedCode(PressPattern(fmkey::A));
     link.SendPackedCode();
+    // The link's time-out well before the simulator's power cycle, 2.5 s on
+    // the real clock.
+    followRealTime = true;
     const bool failed = RunUntilState(DeviceIoError, 2000);
+    followRealTime = false;
     EXPECT_FALSE(link.IsPortOpen());
     auto identity = [&] {
         SerialPort::PortIdentities identities;

@@ -28,7 +28,7 @@ trap cleanup EXIT
 
 failures=0
 run_case() {
-  local name=$1 filter=$2 expect=$3
+  local name=$1 filter=$2 expect=$3 started=$SECONDS
   shift 3
   "$irsim" --link "$link" --log "$work/$name.jsonl" "$@" >"$work/$name.out" 2>"$work/$name.err" &
   simpid=$!
@@ -49,9 +49,9 @@ run_case() {
   [ "$(cat "$work/$name.out")" = "$expect" ] || why="${why:-ombrix-irsim decoded '$(cat "$work/$name.out")', not '$expect'}"
   grep -q 'violation:' "$work/$name.err" && why="${why:-ombrix-irsim saw a protocol violation}"
   if [ -z "$why" ]; then
-    echo "PASS $name"
+    echo "PASS $name ($((SECONDS - started)) s)"
   else
-    echo "FAIL $name: $why"
+    echo "FAIL $name ($((SECONDS - started)) s): $why"
     grep -v '^Sent [0-9]* bytes$' "$work/$name.test" | tail -40
     echo "--- ombrix-irsim:"
     cat "$work/$name.out" "$work/$name.err"
