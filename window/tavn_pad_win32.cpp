@@ -26,8 +26,7 @@ TavnPadStart TavnPadOpen(const std::string& /*userMappingFile*/) {
     if (g_pads.pads) return result;
     Win32PadApi api;
     for (const char* dll : {"xinput1_4.dll", "xinput9_1_0.dll"}) {
-        g_pads.xinput = LoadLibraryA(dll);
-        if (g_pads.xinput != nullptr) break;
+        if (g_pads.xinput == nullptr) g_pads.xinput = LoadLibraryA(dll);
     }
     if (g_pads.xinput != nullptr) {
         api.xinputGetState = reinterpret_cast<decltype(api.xinputGetState)>(
@@ -45,10 +44,11 @@ TavnPadStart TavnPadOpen(const std::string& /*userMappingFile*/) {
     return result;
 }
 
+// XInput stays loaded until the process ends: once asked, it reads the pads
+// on a thread of its own, which FreeLibrary does not end, so unloading it
+// left that thread running in unmapped code (a crash at exit under Wine).
 void TavnPadStop() {
     g_pads.pads.reset();
-    if (g_pads.xinput != nullptr) FreeLibrary(g_pads.xinput);
-    g_pads.xinput = nullptr;
 }
 
 void TavnPadRead(TavnPadReadout* out) {
