@@ -1539,7 +1539,7 @@ def case_port_click(s, helper):
                    check=True)
     if not check(s.status_seen_at(GREEN, 20) is not None, "Ready after the click", console_tail(s)):
         return
-    s.wait_sim(31)
+    s.wait_sim(31, 2)
     time.sleep(0.5)
     check(s.sim_lines(31) == strokes(helper, "a"), "A released at the FM77AV", str(s.sim_lines(31)))
 
