@@ -686,7 +686,7 @@ def choose_file(s, button, path, opened=None, starts_in=None):
     dialog; opened names the check that the dialog came, starts_in the folder
     the Linux chooser must open in."""
     s.click_row(button)
-    dialog = s.find_window("^Select File$", 30)
+    dialog = s.until(lambda: visible_window("^Select File$"), "the file dialog", step=0.2)
     if not check(dialog is not None, opened or "the file dialog opens for %s" % os.path.basename(path)):
         return False
     if starts_in and not s.wine:
@@ -702,7 +702,7 @@ def choose_file(s, button, path, opened=None, starts_in=None):
     s.xdo("type", "--delay", "20", name)
     time.sleep(0.3)
     s.xdo("key", "Return")
-    closed = wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15)
+    closed = s.until(lambda: s.find_window("^Select File$", 0.1) is None, "the dialog closing")
     s.focus(s.win)
     return check(closed, "the dialog closes")
 
@@ -1048,7 +1048,7 @@ def case_around(s, helper):
     # While the chooser runs, clicks on the panel are not acted on later.
     mark = len(s.sim_lines(31))
     s.click_row("AUTO-TYPE")
-    dialog = s.find_window("^Select File$", 30)
+    dialog = s.until(lambda: visible_window("^Select File$"), "the file dialog", step=0.2)
     if check(dialog is not None, "the file dialog opens"):
         s.xdo("windowmove", dialog, "700", "0")  # off the panel, which it uncovers
         time.sleep(1.0)
@@ -1059,7 +1059,7 @@ def case_around(s, helper):
         s.click_row("DIRECT")
         s.focus(dialog)
         s.xdo("key", "Escape")
-        check(wait_for(lambda: s.find_window("^Select File$", 0.1) is None, 15), "the dialog closes")
+        check(s.until(lambda: s.find_window("^Select File$", 0.1) is None, "the dialog closing"), "the dialog closes")
         s.focus(s.win)
         time.sleep(1.5)
         check(s.find_window("^Select File$", 0.5) is None, "no second chooser opened")
