@@ -1435,13 +1435,13 @@ def case_exit_lost_c(s, helper):
     # release, then the close again; A is released once, nothing is owed.
     s.start_sim(31, "--lose-c", "1")
     s.start_program()
-    if not check(s.wait_status(GREEN, 40) is not None, "Ready", console_tail(s)):
+    if not check(s.wait_status(GREEN) is not None, "Ready", console_tail(s)):
         return
     s.xdo("type", "a")
     check(wait_for(lambda: "Translateing: a" in s.console(), 10, 0.02), "the program read a")
     s.xdo("key", "shift+Escape")
     asked = time.monotonic()
-    code = s.exit_code(20)
+    code = s.exit_code()
     print("measured: exit with the press's \"C\" lost took %.2f s" % (time.monotonic() - asked), flush=True)
     check(code == 0, "the exit ends with exit code 0", str(code))
     check(s.sim_lines(31) == strokes(helper, "a"), "A pressed and released once", str(s.sim_lines(31)))

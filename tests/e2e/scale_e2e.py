@@ -102,14 +102,14 @@ def run(s):
                   hints.strip())
 
     s.xdo("key", "shift+Escape")
-    e2e.check(s.exit_code(15) == 0, "Shift+ESC ends the scaled program")
+    e2e.check(s.exit_code() == 0, "Shift+ESC ends the scaled program")
 
     s.start_program("--demo", "--no-settings", "--scale", "1")
     e2e.wait_for(lambda: (s.pixels(e2e.STATUS_RECT, e2e.GREEN) or 0) >= 20, 60, 0.1)
     _, _, w, h = window_geometry(s.win)
     e2e.check((w, h) == PANEL, "--scale 1 overrides the desktop: 640 x 658", "%dx%d" % (w, h))
     s.xdo("key", "shift+Escape")
-    s.exit_code(15)
+    s.exit_code()
 
 
 def run_japanese(s):
@@ -125,7 +125,7 @@ def run_japanese(s):
         e2e.check(ready and shots[factor][0] is not None, "Japanese at --scale %d: Ready and a screenshot" % factor,
                   s.console()[-2000:])
         s.xdo("key", "shift+Escape")
-        s.exit_code(15)
+        s.exit_code()
     if len(shots) < 2 or None in (shots[1][0], shots[2][0]):
         return
     (one, x1, y1), (two, x2, y2) = shots[1], shots[2]
