@@ -2,7 +2,7 @@
 // in code order. Do not edit; run fontgen again.
 #include "render/wide_glyph_bits.h"
 
-const int kVekWideGlyphCount = 265;
+const int kVekWideGlyphCount = 274;
 
 const char32_t kVekWideGlyphCodes[] = {
     0x2026,  // …
@@ -46,6 +46,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x306F,  // は
     0x3070,  // ば
     0x3071,  // ぱ
+    0x3073,  // び
     0x3075,  // ふ
     0x3079,  // べ
     0x307B,  // ほ
@@ -118,6 +119,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x30FC,  // ー
     0x4E00,  // 一
     0x4E0A,  // 上
+    0x4E26,  // 並
     0x4E2D,  // 中
     0x4E86,  // 了
     0x4E8C,  // 二
@@ -143,6 +145,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x51FA,  // 出
     0x5206,  // 分
     0x5207,  // 切
+    0x5217,  // 列
     0x521D,  // 初
     0x5225,  // 別
     0x5236,  // 制
@@ -157,6 +160,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x53D7,  // 受
     0x53E3,  // 口
     0x53F7,  // 号
+    0x540C,  // 同
     0x540D,  // 名
     0x56DE,  // 回
     0x58CA,  // 壊
@@ -170,6 +174,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x5B8C,  // 完
     0x5B9A,  // 定
     0x5BB9,  // 容
+    0x5BFE,  // 対
     0x5C4A,  // 届
     0x5DF1,  // 己
     0x5EA6,  // 度
@@ -192,6 +197,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x63A5,  // 接
     0x6557,  // 敗
     0x6570,  // 数
+    0x6574,  // 整
     0x6587,  // 文
     0x65AD,  // 断
     0x65E2,  // 既
@@ -204,6 +210,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x672A,  // 未
     0x6A29,  // 権
     0x6A5F,  // 機
+    0x6B21,  // 次
     0x6B62,  // 止
     0x6B63,  // 正
     0x6B8B,  // 残
@@ -226,6 +233,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x7A93,  // 窓
     0x7B54,  // 答
     0x7D42,  // 終
+    0x7D76,  // 絶
     0x7D9A,  // 続
     0x7DD2,  // 緒
     0x7DDA,  // 線
@@ -236,6 +244,7 @@ const char32_t kVekWideGlyphCodes[] = {
     0x88C5,  // 装
     0x8981,  // 要
     0x898B,  // 見
+    0x89A7,  // 覧
     0x8A2D,  // 設
     0x8A3A,  // 診
     0x8A66,  // 試

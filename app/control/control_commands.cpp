@@ -69,7 +69,7 @@ struct ControlCommands {
     // The list a reply holds: the first kMaxListedUntypable.
     static constexpr std::size_t kMaxListedUntypable = 1000;
     static std::optional<std::vector<std::uint8_t>> ReadFile(RequestFields& f, const std::string& path,
-                                                             std::string* problem);
+                                                             Message* problem);
     static Json UntypableList(const TextSurvey& survey);
 };
 
@@ -106,7 +106,8 @@ void ControlService::Handle(Session& session, const std::string& line) {
         if (reply) Send(session, *reply);
         return;
     }
-    Send(session, ErrorReply(request.id, ControlError::UnknownCmd, "\"" + request.cmd + "\""));
+    Send(session, ErrorReply(request.id, ControlError::UnknownCmd,
+                             {MessageId::DetailCommand, {{"cmd", request.cmd}}}));
 }
 
 std::optional<Json> ControlCommands::Hello(Service& s, Session&, const ControlRequest& r, RequestFields&) {
@@ -160,15 +161,15 @@ std::optional<Json> ControlCommands::Type(Service& s, Session&, const ControlReq
 }
 
 std::optional<std::vector<std::uint8_t>> ControlCommands::ReadFile(RequestFields& f, const std::string& path,
-                                                                   std::string* problem) {
+                                                                   Message* problem) {
     // The program's working folder is not the client's: only a full name is clear.
     if (!std::filesystem::path(path).is_absolute()) {
-        f.Fail("\"path\" must be an absolute path");
+        f.Fail({MessageId::FieldPathNotAbsolute, {}});
         return std::nullopt;
     }
     AutoTypeFileRead read = ReadAutoTypeFile(path);
     if (!read.bytes) {
-        *problem = read.tooLarge ? path + " is over 16 MiB" : path;
+        *problem = {read.tooLarge ? MessageId::DetailFileTooLarge : MessageId::DetailText, {{"text", path}}};
         return std::nullopt;
     }
     if (!read.bytes->empty() && read.bytes->back() == 0) read.bytes->pop_back();
@@ -181,7 +182,7 @@ std::optional<Json> ControlCommands::TypeFile(Service& s, Session&, const Contro
     const bool basic = f.Bool("basic", true);
     const std::int64_t fromLine = f.OptionalInteger("from_line", 1, INT64_MAX).value_or(1);
     if (f.Failed()) return BadField(r, f);
-    std::string problem;
+    Message problem;
     std::optional<std::vector<std::uint8_t>> bytes = ReadFile(f, *path, &problem);
     if (f.Failed()) return BadField(r, f);
     if (!bytes) return ErrorReply(r.id, ControlError::NoSuchFile, problem);
@@ -192,7 +193,7 @@ std::optional<Json> ControlCommands::TypeFile(Service& s, Session&, const Contro
     const std::optional<TextSurvey> survey =
         SurveyForControl(*bytes, s.target_.KanaLockOn(), job.pace, job.fromLine);
     if (!survey) {
-        f.Fail("\"from_line\" is past the file's last line");
+        f.Fail({MessageId::FieldFromLinePastEnd, {}});
         return BadField(r, f);
     }
     job.bytes = std::move(*bytes);
@@ -218,14 +219,14 @@ Json ControlCommands::UntypableList(const TextSurvey& survey) {
 std::optional<Json> ControlCommands::Check(Service& s, Session&, const ControlRequest& r, RequestFields& f) {
     const std::optional<std::string> text = f.OptionalString("text");
     const std::optional<std::string> path = f.OptionalString("path");
-    if (!f.Failed() && text.has_value() == path.has_value()) f.Fail("give \"text\" or \"path\", one of them");
+    if (!f.Failed() && text.has_value() == path.has_value()) f.Fail({MessageId::FieldTextOrPath, {}});
     const bool basic = f.Bool("basic", path.has_value());
     if (f.Failed()) return BadField(r, f);
     std::vector<std::uint8_t> bytes;
     if (text) {
         bytes.assign(text->begin(), text->end());
     } else {
-        std::string problem;
+        Message problem;
         std::optional<std::vector<std::uint8_t>> read = ReadFile(f, *path, &problem);
         if (f.Failed()) return BadField(r, f);
         if (!read) return ErrorReply(r.id, ControlError::NoSuchFile, problem);
@@ -246,7 +247,7 @@ std::optional<Json> ControlCommands::Key(Service& s, Session&, const ControlRequ
     if (f.Failed()) return BadField(r, f);
     const Fm77avKey key = KeyNameToCode(std::string_view(*name));
     if (key == fmkey::NONE || *name != Fm77avKeyNameOf(key)) {
-        return ErrorReply(r.id, ControlError::BadField, "no FM77AV key is named \"" + *name + "\"");
+        return ErrorReply(r.id, ControlError::BadField, {MessageId::FieldNoSuchKey, {{"name", *name}}});
     }
     if (s.target_.Key(key, kKeyActionValues[action]) == ControlRefusal::NotReady) {
         return ErrorReply(r.id, ControlError::NotReady);
@@ -259,7 +260,8 @@ std::optional<Json> ControlCommands::Wait(Service& s, Session& session, const Co
     const std::optional<std::int64_t> job = f.Integer("job", 1, INT64_MAX);
     const std::optional<std::int64_t> timeout =
         f.OptionalInteger("timeout_ms", 0, INT64_MAX / kTicksPerMillisecond);
-    if (!f.Failed() && static_cast<std::uint64_t>(*job) >= s.nextJob_) f.Fail("there is no such job");
+    if (!f.Failed() && static_cast<std::uint64_t>(*job) >= s.nextJob_)
+        f.Fail({MessageId::FieldNoSuchJob, {}});
     if (f.Failed()) return BadField(r, f);
     const ClockTicks deadline = timeout ? WhenAtLeast(ClockNow(), *timeout) : kNever;
     session.wait = Service::Wait{r.id, static_cast<std::uint64_t>(*job), deadline};
@@ -288,7 +290,7 @@ std::optional<Json> ControlCommands::Mode(Service& s, Session&, const ControlReq
 
 std::optional<Json> ControlCommands::Option(Service& s, Session&, const ControlRequest& r, RequestFields& f) {
     const std::optional<std::size_t> option = f.Choice("name", kOptions);
-    if (!f.Failed() && !f.Has("on")) f.Fail("\"on\" is missing");
+    if (!f.Failed() && !f.Has("on")) f.Fail({MessageId::FieldMissing, {{"field", "on"}}});
     const bool on = f.Bool("on", false);
     if (f.Failed()) return BadField(r, f);
     s.target_.SetOption(kOptionValues[*option], on);
@@ -307,7 +309,7 @@ std::optional<Json> ControlCommands::Port(Service& s, Session&, const ControlReq
     if (f.Failed()) return BadField(r, f);
     if (s.target_.ChoosePort(static_cast<std::int32_t>(*port)) == ControlRefusal::BusyPort) {
         return ErrorReply(r.id, ControlError::BusyPort,
-                          "COM" + std::to_string(*port) + " is not in the port list");
+                          {MessageId::DetailPortNotListed, {{"port", std::to_string(*port)}}});
     }
     return OkReply(r.id);
 }
@@ -316,15 +318,14 @@ std::optional<Json> ControlCommands::Subscribe(Service& s, Session& session, con
                                                RequestFields&) {
     const auto events = r.fields.find("events");
     if (events == r.fields.end() || !events->is_array()) {
-        return ErrorReply(r.id, ControlError::BadField, "\"events\" must be a list of event names");
+        return ErrorReply(r.id, ControlError::BadField, {MessageId::FieldEventsNotAList, {}});
     }
     unsigned subscriptions = 0;
     for (const Json& event : *events) {
         std::size_t i = 0;
         while (kEvents[i] != nullptr && !(event.is_string() && event.get<std::string>() == kEvents[i])) ++i;
         if (kEvents[i] == nullptr) {
-            return ErrorReply(r.id, ControlError::BadField,
-                              "\"events\" may hold only state, progress, done and message");
+            return ErrorReply(r.id, ControlError::BadField, {MessageId::FieldEventsUnknown, {}});
         }
         subscriptions |= 1u << i;
     }
@@ -344,18 +345,19 @@ std::optional<Json> ControlCommands::Exit(Service& s, Session&, const ControlReq
 std::optional<Json> ControlCommands::Learn(Service& s, Session&, const ControlRequest& r, RequestFields& f) {
     const bool on = f.Bool("on", true);
     const std::optional<std::string> name = f.OptionalString("key");
-    if (!f.Failed() && name && !on) f.Fail("\"key\" maps the next key in learn mode: not with \"on\": false");
+    if (!f.Failed() && name && !on) f.Fail({MessageId::FieldLearnKeyWithoutOn, {}});
     if (f.Failed()) return BadField(r, f);
     std::optional<Fm77avKey> mapNext;
     if (name) {
         const Fm77avKey key = KeyNameToCode(std::string_view(*name));
         if (*name != "NONE" && (key == fmkey::NONE || *name != Fm77avKeyNameOf(key))) {
-            return ErrorReply(r.id, ControlError::BadField, "no FM77AV key is named \"" + *name + "\"");
+            return ErrorReply(r.id, ControlError::BadField, {MessageId::FieldNoSuchKey, {{"name", *name}}});
         }
         mapNext = *name == "NONE" ? fmkey::NONE : key;
     }
     const std::string refusal = s.target_.Learn(on, mapNext);
-    if (!refusal.empty()) return ErrorReply(r.id, ControlError::Refused, refusal);
+    if (!refusal.empty())
+        return ErrorReply(r.id, ControlError::Refused, {MessageId::DetailText, {{"text", refusal}}});
     return OkReply(r.id);
 }
 

@@ -43,13 +43,15 @@ const char* ControlErrorCode(ControlError error) {
 std::variant<ControlRequest, Json> ParseControlLine(const std::string& line) {
     Json parsed = Json::parse(line, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        return ErrorReply(nullptr, ControlError::BadJson, parsed.is_discarded() ? "" : "not an object");
+        return ErrorReply(nullptr, ControlError::BadJson,
+                          parsed.is_discarded() ? Message{} : Message{MessageId::DetailNotAnObject, {}});
     }
     ControlRequest request;
     if (auto id = parsed.find("id"); id != parsed.end()) request.id = *id;
     const auto cmd = parsed.find("cmd");
     if (cmd == parsed.end() || !cmd->is_string()) {
-        return ErrorReply(request.id, ControlError::BadField, "\"cmd\" must be a string");
+        return ErrorReply(request.id, ControlError::BadField,
+                          {MessageId::FieldNotString, {{"field", "cmd"}}});
     }
     request.cmd = cmd->get<std::string>();
     request.fields = std::move(parsed);
@@ -60,10 +62,12 @@ Json OkReply(const Json& id) {
     return Json{{"id", id}, {"ok", true}};
 }
 
-Json ErrorReply(const Json& id, ControlError error, const std::string& detail) {
+Json ErrorReply(const Json& id, ControlError error, const Message& detail) {
     const ErrorRow& row = RowOf(error);
-    const std::string message = FormatMessage(MessageEntryOf(row.message).Text(DisplayLanguage()),
-                                              {{"detail", detail.empty() ? "" : ": " + detail}});
+    const MessageArg none("detail", "");
+    const MessageArg after("detail", Message{MessageId::DetailAfterColon, {{"detail", detail}}});
+    const std::string message =
+        MessageText(row.message, DisplayLanguage(), {detail.id == MessageId::Count ? none : after});
     return Json{{"id", id}, {"ok", false}, {"error", row.code}, {"message", message}};
 }
 
@@ -75,7 +79,7 @@ std::optional<std::string> RequestFields::OptionalString(const char* name) {
     const auto it = fields_.find(name);
     if (it == fields_.end()) return std::nullopt;
     if (!it->is_string()) {
-        Fail(std::string("\"") + name + "\" must be a string");
+        Fail({MessageId::FieldNotString, {{"field", name}}});
         return std::nullopt;
     }
     return it->get<std::string>();
@@ -83,7 +87,7 @@ std::optional<std::string> RequestFields::OptionalString(const char* name) {
 
 std::optional<std::string> RequestFields::String(const char* name) {
     if (!Has(name)) {
-        Fail(std::string("\"") + name + "\" is missing");
+        Fail({MessageId::FieldMissing, {{"field", name}}});
         return std::nullopt;
     }
     return OptionalString(name);
@@ -93,7 +97,7 @@ bool RequestFields::Bool(const char* name, bool absent) {
     const auto it = fields_.find(name);
     if (it == fields_.end()) return absent;
     if (!it->is_boolean()) {
-        Fail(std::string("\"") + name + "\" must be true or false");
+        Fail({MessageId::FieldNotBool, {{"field", name}}});
         return absent;
     }
     return it->get<bool>();
@@ -103,10 +107,10 @@ std::optional<std::int64_t> RequestFields::OptionalInteger(const char* name, std
                                                            std::int64_t max) {
     const auto it = fields_.find(name);
     if (it == fields_.end()) return std::nullopt;
-    const std::string range = std::to_string(min) + " to " + std::to_string(max);
     if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<std::uint64_t>() > INT64_MAX) ||
         it->get<std::int64_t>() < min || it->get<std::int64_t>() > max) {
-        Fail(std::string("\"") + name + "\" must be a whole number from " + range);
+        Fail({MessageId::FieldNotInRange,
+              {{"field", name}, {"low", std::to_string(min)}, {"high", std::to_string(max)}}});
         return std::nullopt;
     }
     return it->get<std::int64_t>();
@@ -114,7 +118,7 @@ std::optional<std::int64_t> RequestFields::OptionalInteger(const char* name, std
 
 std::optional<std::int64_t> RequestFields::Integer(const char* name, std::int64_t min, std::int64_t max) {
     if (!Has(name)) {
-        Fail(std::string("\"") + name + "\" is missing");
+        Fail({MessageId::FieldMissing, {{"field", name}}});
         return std::nullopt;
     }
     return OptionalInteger(name, min, max);
@@ -128,7 +132,7 @@ std::optional<std::size_t> RequestFields::Choice(const char* name, const char* c
         if (*value == choices[i]) return i;
         names += std::string(i == 0 ? "" : ", ") + choices[i];
     }
-    Fail(std::string("\"") + name + "\" must be one of " + names);
+    Fail({MessageId::FieldNotAChoice, {{"field", name}, {"names", names}}});
     return std::nullopt;
 }
 

@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+
+#include "base/message_table.h"
 
 // Version 1 of the control protocol: one JSON object per line, each request
 // answered by one reply, in order; events to subscribers in between.
@@ -42,7 +45,7 @@ std::variant<ControlRequest, Json> ParseControlLine(const std::string& line);
 Json OkReply(const Json& id);
 // The message names what was wrong: the error's own text, and the detail
 // after it when there is one.
-Json ErrorReply(const Json& id, ControlError error, const std::string& detail = {});
+Json ErrorReply(const Json& id, ControlError error, const Message& detail = {});
 
 // A reply or event as it goes on the wire: compact UTF-8 and a LF (bytes of
 // strings that are not UTF-8 become U+FFFD).
@@ -63,15 +66,15 @@ public:
     // The index of the value among the choices, which end with a null.
     std::optional<std::size_t> Choice(const char* name, const char* const* choices);
 
-    bool Failed() const { return !problem_.empty(); }
-    const std::string& Problem() const { return problem_; }
-    void Fail(const std::string& problem) {
-        if (problem_.empty()) problem_ = problem;
+    bool Failed() const { return problem_.id != MessageId::Count; }
+    const Message& Problem() const { return problem_; }
+    void Fail(Message problem) {
+        if (!Failed()) problem_ = std::move(problem);
     }
 
 private:
     const Json& fields_;
-    std::string problem_;
+    Message problem_;
 };
 
 }  // namespace ombrix

@@ -25,8 +25,9 @@ std::optional<int> ControlService::Open() {
 }
 
 std::string ControlService::RefusalLine() {
-    return ControlLine(ErrorReply(nullptr, ControlError::TooManyClients,
-                                  "at most " + std::to_string(kMaxClients) + " at once"));
+    return ControlLine(
+        ErrorReply(nullptr, ControlError::TooManyClients,
+                   {MessageId::DetailAtMostClients, {{"count", std::to_string(kMaxClients)}}}));
 }
 
 void ControlService::Close(int client) {
@@ -124,7 +125,8 @@ void ControlService::StepWaits() {
             Send(session, reply);
         } else if (now >= session.wait->deadline) {
             Send(session, ErrorReply(session.wait->id, ControlError::Timeout,
-                                     "job " + std::to_string(session.wait->job) + " is still running"));
+                                     {MessageId::DetailJobStillRunning,
+                                      {{"job", std::to_string(session.wait->job)}}}));
         } else {
             continue;
         }

@@ -207,6 +207,30 @@ TEST_F(ControlServiceTest, AnErrorsMessageIsInTheDisplayLanguage) {
     EXPECT_EQ(Ask(client, R"({"cmd":"fly"})")["message"].get<std::string>().rfind("No such command", 0), 0u);
 }
 
+// The detail after the first words is said in the reply's language too.
+TEST_F(ControlServiceTest, AnErrorsDetailIsInTheDisplayLanguage) {
+    const struct {
+        const char* request;
+        const char* japanese;
+        const char* english;
+    } cases[] = {
+        {R"({"cmd":"key","name":"NOPE"})",
+         "項目がないか、値が正しくありません: 「NOPE」という名前の FM77AV のキーはありません。",
+         "A field is missing or has a wrong value: no FM77AV key is named \"NOPE\"."},
+        {R"({"cmd":"port","port":40})",
+         "項目がないか、値が正しくありません: 「port」は 1 から 31 までの整数にしてください。",
+         "A field is missing or has a wrong value: \"port\" must be a whole number from 1 to 31."},
+        {R"({"cmd":"fly"})", "そのコマンドはありません: 「fly」。", "No such command: \"fly\"."},
+    };
+    for (const auto& c : cases) {
+        SetDisplayLanguage(Language::Japanese);
+        const Json japanese = Ask(client, c.request);
+        SetDisplayLanguage(Language::English);
+        EXPECT_EQ(japanese["message"], c.japanese) << c.request;
+        EXPECT_EQ(Ask(client, c.request)["message"], c.english) << c.request;
+    }
+}
+
 TEST_F(ControlServiceTest, HelloAndStatusDescribeTheProgram) {
     const Json hello = Ask(client, R"({"cmd":"hello"})");
     EXPECT_EQ(hello["program"], "ombrix");
