@@ -106,6 +106,7 @@ constexpr MapRow kDefaultMap[] = {
     {hostkey::RIGHT_CTRL, fmkey::GRAPH},
     {hostkey::LEFT_SHIFT, fmkey::LEFT_SHIFT},
     {hostkey::RIGHT_SHIFT, fmkey::RIGHT_SHIFT},
+    {hostkey::RO, fmkey::DOUBLE_QUOTE},  // the FM77AV's ろ key, at the same place
 };
 
 }  // namespace

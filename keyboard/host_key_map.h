@@ -25,7 +25,7 @@ public:
     // SetArrowsToCursor). The whole map is set again.
     void SetUserEntries(std::span<const Entry> entries);
 
-    // 0 for a host key outside 0..110.
+    // 0 for a host key outside 0..111.
     Fm77avKey TargetFor(HostKey key) const;
 
     // Z, X and C as the left, middle and right parts of the space bar, or as

@@ -20,7 +20,7 @@ const char* const kHostKeyNames[kHostKeyCount] = {
     "TEN1",      "TEN2",       "TEN3",        "TEN4",        "TEN5",       "TEN6",       "TEN7",
     "TEN8",      "TEN9",       "TENDOT",      "TENSLASH",    "TENSTAR",    "TENMINUS",   "TENPLUS",
     "TENENTER",  "WHEELUP",    "WHEELDOWN",   "CONTEXT",     "HENKAN",     "MUHENKAN",   "KANA",
-    "LEFT_CTRL", "RIGHT_CTRL", "LEFT_SHIFT",  "RIGHT_SHIFT", "LEFT_ALT",   "RIGHT_ALT",
+    "LEFT_CTRL", "RIGHT_CTRL", "LEFT_SHIFT",  "RIGHT_SHIFT", "LEFT_ALT",   "RIGHT_ALT",  "RO",
 };
 
 namespace {
@@ -47,7 +47,7 @@ constexpr VirtualKeyRow kVirtualKeyRows[] = {
     {hostkey::TENMINUS, 0x6D},   {hostkey::TENPLUS, 0x6B},    {hostkey::HENKAN, 0x1C},
     {hostkey::MUHENKAN, 0x1D},   {hostkey::KANA, 0x15},       {hostkey::LEFT_CTRL, 0xA2},
     {hostkey::RIGHT_CTRL, 0xA3}, {hostkey::LEFT_SHIFT, 0xA0}, {hostkey::RIGHT_SHIFT, 0xA1},
-    {hostkey::LEFT_ALT, 0xA4},   {hostkey::RIGHT_ALT, 0xA5},
+    {hostkey::LEFT_ALT, 0xA4},   {hostkey::RIGHT_ALT, 0xA5},  {hostkey::RO, 0xE2},
 };
 
 struct Tables {

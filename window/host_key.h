@@ -4,7 +4,7 @@
 
 namespace ombrix {
 
-// Host (PC) key code 0..110; 0 means no key.
+// Host (PC) key code 0..111; 0 means no key.
 using HostKey = std::int32_t;
 
 // hostkey:: names the PC keys; TEN0..TENENTER are those of its numeric pad.
@@ -122,15 +122,16 @@ enum : HostKey {
     RIGHT_SHIFT,
     LEFT_ALT,
     RIGHT_ALT,
+    RO = 111,  // the Japanese keyboard's ろ key (ISO keyboards' < > key)
 };
 }  // namespace hostkey
 
-inline constexpr HostKey kHostKeyCount = 111;  // codes 0..110
+inline constexpr HostKey kHostKeyCount = 112;  // codes 0..111
 
 // Names indexed by code.
 extern const char* const kHostKeyNames[kHostKeyCount];
 
-// Name of a host key code, or "" outside 0..110.
+// Name of a host key code, or "" outside 0..111.
 const char* HostKeyNameOf(HostKey key);
 
 // The two lookups between host keys and platform virtual-key codes, built
@@ -139,7 +140,7 @@ class TavnKeyMap {
 public:
     // 0 for a virtual key outside 0..255 or without a host key.
     static HostKey HostKeyForVirtualKey(std::int32_t virtualKey);
-    // 0 for a code outside 0..110 or without a virtual key.
+    // 0 for a code outside 0..111 or without a virtual key.
     static std::int32_t VirtualKeyForHostKey(HostKey key);
 };
 

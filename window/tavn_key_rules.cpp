@@ -44,14 +44,19 @@ constexpr PlaceRow kPlaces[] = {
     {0x56, 0xE2},  // ISO < > (VK_OEM_102)
     {0x73, 0xE2},  // Japanese ろ
     {0x7D, 0xDC},  // Japanese ¥
+    {0x70, 0x15},  // Japanese かな (VK_KANA; the layout's VK_DBE_HIRAGANA)
 };
+
+constexpr int kScanKana = 0x70;
+constexpr int kVkDbeHiragana = 0xF2;
 
 }  // namespace
 
 int TavnPlaceVirtualKey(int layoutVirtualKey, int scanCode) {
     const bool letterOrDigit = (layoutVirtualKey >= 0x30 && layoutVirtualKey <= 0x39) ||
                                (layoutVirtualKey >= 0x41 && layoutVirtualKey <= 0x5A);
-    if (letterOrDigit || layoutVirtualKey > 0xE2) return layoutVirtualKey;
+    const bool kana = scanCode == kScanKana && layoutVirtualKey == kVkDbeHiragana;
+    if (letterOrDigit || (layoutVirtualKey > 0xE2 && !kana)) return layoutVirtualKey;
     for (const PlaceRow& row : kPlaces) {
         if (row.scanCode == scanCode) return row.virtualKey;
     }

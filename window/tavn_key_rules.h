@@ -12,11 +12,11 @@ bool TavnSwallowsKeyMenuChar(int character);
 
 // Windows keys other than letters and digits count by their place, as the
 // Linux build takes them: the virtual key a US layout gives the key of that
-// set 1 scan code (the Japanese keyboard's ろ and ¥ keys among them), which
+// set 1 scan code (the Japanese keyboard's ろ, ¥ and かな keys among them), which
 // puts the FM77AV's keys where a Japanese keyboard has them on any layout. A
 // layout's letters and digits, and its keys past the OEM punctuation (a
-// Japanese layout's Hankaku/Zenkaku and kana keys, an input method's
-// VK_PROCESSKEY), keep the layout's virtual key.
+// Japanese layout's Hankaku/Zenkaku, an input method's VK_PROCESSKEY), keep
+// the layout's virtual key; the kana key is VK_KANA.
 int TavnPlaceVirtualKey(int layoutVirtualKey, int scanCode);
 
 // The scan codes whose place gives that virtual key (at most

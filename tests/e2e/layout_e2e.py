@@ -45,9 +45,9 @@ POSITION = {20: "MINUS", 21: "HAT", 34: "AT", 35: "LEFT_SQUARE_BRACKET", 51: "YE
             49: "ESC", 59: "COMMA", 60: "DOT", 61: "SLASH"}
 DIRECT = {
     "us": POSITION,
-    "jp": {**POSITION, 132: "YEN", 97: None, 49: None, 100: "LEFT_SPACE", 102: "RIGHT_SPACE", 101: None},
-    "de": {**POSITION, 94: None, 29: "Z", 52: "Y"},
-    "fr": {**POSITION, 94: None, 58: "COMMA", 47: "M", 24: "A", 38: "Q", 10: "1"},
+    "jp": {**POSITION, 132: "YEN", 97: "DOUBLE_QUOTE", 49: None, 100: "LEFT_SPACE", 102: "RIGHT_SPACE", 101: None},
+    "de": {**POSITION, 94: "DOUBLE_QUOTE", 29: "Z", 52: "Y"},
+    "fr": {**POSITION, 94: "DOUBLE_QUOTE", 58: "COMMA", 47: "M", 24: "A", 38: "Q", 10: "1"},
 }
 # What the Windows build gives under Wine, where it differs. Punctuation keys
 # count by their place (the scan code) on both builds; on de and fr Wine's own

@@ -15,7 +15,7 @@ std::map<HostKey, Fm77avKey> DefaultByNumber() {
         {61, 16}, {62, 17},  {63, 15},  {64, 14},  {67, 20},  {68, 21},  {69, 18},  {70, 19},
         {72, 22}, {73, 33},  {74, 34},  {75, 48},  {76, 49},  {77, 35},  {78, 61},  {79, 62},
         {80, 72}, {81, 73},  {82, 74},  {93, 90},  {94, 84},  {95, 83},  {96, 86},  {97, 85},
-        {98, 89}, {102, 79}, {103, 81}, {105, 51}, {106, 78}, {107, 64}, {108, 76},
+        {98, 89}, {102, 79}, {103, 81}, {105, 51}, {106, 78}, {107, 64}, {108, 76}, {111, 75},
     };
     for (int i = 0; i < 10; ++i) m[2 + i] = 23 + i;   // digits
     for (int i = 0; i < 10; ++i) m[39 + i] = 2 + i;   // F1..F10 -> PF1..PF10
@@ -41,7 +41,7 @@ TEST(HostKeyMap, DefaultContents) {
 
 TEST(HostKeyMap, OutOfRangeHasNoTarget) {
     HostKeyMap map;
-    for (HostKey key : {-1, 111, 1000, INT_MIN, INT_MAX}) EXPECT_EQ(map.TargetFor(key), 0) << key;
+    for (HostKey key : {-1, 112, 1000, INT_MIN, INT_MAX}) EXPECT_EQ(map.TargetFor(key), 0) << key;
 }
 
 TEST(HostKeyMap, ZxcSpacesOnAndOff) {

@@ -16,8 +16,9 @@ TEST(HostKey, VirtualKeyLookups) {
     const Case cases[] = {
         {0x41, hostkey::A},     {0x5A, hostkey::Z},         {0x30, hostkey::K0},     {0x39, hostkey::K9},
         {0x70, hostkey::F1},    {0x7B, hostkey::F12},       {0x60, hostkey::TEN0},   {0x69, hostkey::TEN9},
-        {0xC0, hostkey::TILDA}, {0xA5, hostkey::RIGHT_ALT}, {0x1C, hostkey::HENKAN}, {0x10, hostkey::SHIFT},
-        {0x5B, hostkey::NONE},  {0x00, hostkey::NONE},      {-1, hostkey::NONE},     {256, hostkey::NONE},
+        {0xC0, hostkey::TILDA}, {0xA5, hostkey::RIGHT_ALT}, {0x1C, hostkey::HENKAN}, {0xE2, hostkey::RO},
+        {0x10, hostkey::SHIFT}, {0x5B, hostkey::NONE},      {0x00, hostkey::NONE},   {-1, hostkey::NONE},
+        {256, hostkey::NONE},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TavnKeyMap::HostKeyForVirtualKey(c.virtualKey), c.key) << "virtual key " << c.virtualKey;
@@ -30,7 +31,7 @@ TEST(HostKey, VirtualKeyLookups) {
 TEST(HostKey, KeysWithoutVirtualKeyAndOutOfRange) {
     for (HostKey k : std::initializer_list<HostKey>{hostkey::NONE, hostkey::PRINTSCRN, hostkey::TENENTER,
                                                     hostkey::WHEELUP, hostkey::WHEELDOWN, hostkey::CONTEXT,
-                                                    -1, 111, 1 << 30}) {
+                                                    -1, 112, 1 << 30}) {
         EXPECT_EQ(TavnKeyMap::VirtualKeyForHostKey(k), 0) << k;
     }
 }
@@ -47,7 +48,7 @@ TEST(HostKey, InverseIsConsistentAndNamesAreUnique) {
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kHostKeyCount));
     EXPECT_STREQ(HostKeyNameOf(hostkey::LEFT_SHIFT), "LEFT_SHIFT");
     EXPECT_STREQ(HostKeyNameOf(hostkey::TENENTER), "TENENTER");
-    EXPECT_STREQ(HostKeyNameOf(111), "");
+    EXPECT_STREQ(HostKeyNameOf(112), "");
 }
 
 }  // namespace

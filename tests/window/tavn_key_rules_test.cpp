@@ -28,19 +28,19 @@ TEST(TavnKeyRules, PunctuationKeysByPlace) {
     const struct {
         int layoutKey, scan, want;
     } rows[] = {
-        {0xBA, 0x28, 0xDE},   // Japanese : (VK_OEM_1) at the ' place: COLON
-        {0xBB, 0x27, 0xBA},   // Japanese ; (VK_OEM_PLUS) at the ; place
-        {0xC0, 0x1A, 0xDB},   // Japanese @ (VK_OEM_3)
-        {0xDE, 0x0D, 0xBB},   // Japanese ^ (VK_OEM_7)
-        {0xDD, 0x2B, 0xDC},   // Japanese ]
-        {0xE2, 0x73, 0xE2},   // ろ
-        {0xDC, 0x7D, 0xDC},   // ¥
-        {0xF3, 0x29, 0xF3},   // Hankaku/Zenkaku stays the layout's
-        {0xF2, 0x70, 0xF2},   // kana
-        {0xE5, 0x27, 0xE5},   // an input method's VK_PROCESSKEY
-        {0x4D, 0x27, 0x4D},   // AZERTY: M at the ; place stays M
-        {0x00, 0x33, 0xBC},   // a layout without a virtual key there: by place
-        {0xBF, 0x135, 0xBF},  // an extended key (keypad /) is not a place key
+        {0xBA, 0x28, 0xDE},                       // Japanese : (VK_OEM_1) at the ' place: COLON
+        {0xBB, 0x27, 0xBA},                       // Japanese ; (VK_OEM_PLUS) at the ; place
+        {0xC0, 0x1A, 0xDB},                       // Japanese @ (VK_OEM_3)
+        {0xDE, 0x0D, 0xBB},                       // Japanese ^ (VK_OEM_7)
+        {0xDD, 0x2B, 0xDC},                       // Japanese ]
+        {0xE2, 0x73, 0xE2},                       // ろ
+        {0xDC, 0x7D, 0xDC},                       // ¥
+        {0xF3, 0x29, 0xF3},                       // Hankaku/Zenkaku stays the layout's
+        {0xF2, 0x70, 0x15},                       // kana: VK_KANA
+        {0x15, 0x70, 0x15},  {0xE5, 0x27, 0xE5},  // an input method's VK_PROCESSKEY
+        {0x4D, 0x27, 0x4D},                       // AZERTY: M at the ; place stays M
+        {0x00, 0x33, 0xBC},                       // a layout without a virtual key there: by place
+        {0xBF, 0x135, 0xBF},                      // an extended key (keypad /) is not a place key
         {0x20, 0x39, 0x20},
     };
     for (const auto& row : rows)

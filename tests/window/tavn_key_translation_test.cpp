@@ -62,7 +62,7 @@ TEST(SdlKeyTranslation, JapaneseKeys) {
     EXPECT_EQ(HostKeyOf(kNoCharacter | kScanInternational5, kScanInternational5), hk::MUHENKAN);
     EXPECT_EQ(HostKeyOf(kNoCharacter | kScanInternational2, kScanInternational2), hk::KANA);
     EXPECT_EQ(HostKeyOf('\\', kScanInternational3), hk::BACKSLASH);  // yen
-    EXPECT_EQ(HostKeyOf('\\', kScanInternational1), hk::NONE);       // ro
+    EXPECT_EQ(HostKeyOf('\\', kScanInternational1), hk::RO);
     // Hankaku/Zenkaku has no host key, as on Windows.
     EXPECT_EQ(HostKeyOf(kNoCharacter, kScanLang5), hk::NONE);
 }

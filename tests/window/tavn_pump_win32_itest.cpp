@@ -68,7 +68,7 @@ TEST(TavnPumpWin32, EmptyQueuesAndNoWindow) {
     EXPECT_EQ(TavnTakeExposure(), 0);
     EXPECT_EQ(TavnIsKeyDown(12), 0);  // no window in front
     EXPECT_EQ(TavnIsKeyDown(-1), 0);
-    EXPECT_EQ(TavnIsKeyDown(111), 0);
+    EXPECT_EQ(TavnIsKeyDown(112), 0);
 }
 
 // The idle wait: window messages and a waitable handle wake it at once,
