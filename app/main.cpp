@@ -1,7 +1,9 @@
 // Ombrix: the entry function, start-up, the main loop and tear-down.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -256,10 +258,17 @@ int UsageError(const ombrix::CommandLineProblem& problem) {
     return 2;
 }
 
+// The ports that open; when none does, each port tried and why, or that there was none to try.
 void ListPorts() {
-    for (std::int32_t port : ombrix::SerialPort::FindOpenablePorts(false)) {
+    const std::vector<std::int32_t> ports = ombrix::SerialPort::FindOpenablePorts(false);
+    for (std::int32_t port : ports) {
         std::printf("COM%d %s\n", static_cast<int>(port), ombrix::DescribePort(port).c_str());
     }
+    if (!ports.empty()) return;
+    ombrix::SerialPort::OpenReasons reasons;
+    ombrix::SerialPort::LookForPorts({}, &reasons);
+    if (std::all_of(reasons.begin(), reasons.end(), [](const std::string& r) { return r.empty(); }))
+        ombrix::ReportOnConsole(ombrix::MessageId::NoPortOpens);
 }
 
 // The whole panel, at the remembered place when a screen still shows it
@@ -329,8 +338,12 @@ int main(int argc, char** argv) {
         return ombrix::RunControlClient(options, address);
     }
     // A name that cannot be read is a bad value now, not a silent no-op once Ready.
+    errno = 0;
     if (!options.typeFile.empty() && !std::ifstream(options.typeFile, std::ios::binary).is_open()) {
-        return UsageError({ombrix::MessageId::TypeFileDoesNotOpen, {{"file", options.typeFile}}});
+        const int error = errno != 0 ? errno : EIO;
+        const std::string reason = std::strerror(error);
+        return UsageError(
+            {ombrix::MessageId::TypeFileDoesNotOpen, {{"file", options.typeFile}, {"reason", reason}}});
     }
     if (options.fromLine && !FromLineIsInFile(options.typeFile, *options.fromLine)) return 2;
     // The working directory becomes the program's folder below: a relative name

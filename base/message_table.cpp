@@ -320,7 +320,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "--basic、--wait、--timeout、--strict、--control だけです"},
     {BasicNeedsSend, "BasicNeedsSend", "--basic goes with --send or --send-file",
      "--basic は --send か --send-file と一緒に使います"},
-    {TypeFileDoesNotOpen, "TypeFileDoesNotOpen", "cannot open \"{file}\"", "「{file}」を開けません"},
+    {TypeFileDoesNotOpen, "TypeFileDoesNotOpen", "cannot open \"{file}\": {reason}",
+     "「{file}」を開けません（{reason}）"},
     {FromLinePastEnd, "FromLinePastEnd",
      "--from-line {line} is past the end of \"{file}\", which has {lines} lines.",
      "--from-line {line} は「{file}」の終わりより後です（このファイルは {lines} 行です）。"},
@@ -496,6 +497,22 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {FieldLearnKeyWithoutOn, "FieldLearnKeyWithoutOn",
      "\"key\" maps the next key in learn mode: not with \"on\": false",
      "「key」は確認モードで次のキーを割り当てるもので、「on」: false とは使えません"},
+    {PortHelpJoinGroup, "PortHelpJoinGroup",
+     "The device is {owner}:{group} {mode}: add your user to the {group} group (sudo usermod -a -G {group} "
+     "$USER), then log in again.",
+     "デバイスは {owner}:{group} {mode} です。{group} グループに入って（sudo usermod -a -G {group} "
+     "$USER）、ログインし直してください。"},
+    {PortHelpRootOnly, "PortHelpRootOnly",
+     "Only {owner} may open it ({owner}:{group} {mode}): a udev rule (or its owner) must give it a group "
+     "such "
+     "as dialout.",
+     "{owner} しか開けません（{owner}:{group} {mode}）。udev のルールで dialout "
+     "などのグループを付けてください。"},
+    {PortHelpPlugIn, "PortHelpPlugIn", "Plug the transmitter in, or fix the entry.",
+     "送信機をつないでください（またはエントリーを直してください）。"},
+    {PortHelpNotSerial, "PortHelpNotSerial", "Point the entry at the transmitter's serial device.",
+     "エントリーの先を送信機のシリアルデバイスにしてください。"},
+    {NoPortOpens, "NoPortOpens", "no COM port opens", "開ける COM ポートがありません"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

@@ -250,6 +250,11 @@ enum class MessageId {
     FieldEventsNotAList,
     FieldEventsUnknown,
     FieldLearnKeyWithoutOn,
+    PortHelpJoinGroup,
+    PortHelpRootOnly,
+    PortHelpPlugIn,
+    PortHelpNotSerial,
+    NoPortOpens,
     Count
 };
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/message_table.h"
+
 // The per-OS primitives beneath SerialPort (serial_device_posix.cpp,
 // serial_device_win32.cpp). SerialPort runs the open sequence, the rate
 // fallback, the line pulses and the read loop over them once for both.
@@ -60,9 +62,10 @@ class SerialDevice {
 public:
     // COMn for exclusive use. `polling`: the handle the port keeps (Open);
     // otherwise a probe that is closed again at once (enumeration). Null, with
-    // the system's reason and any help line for the user, when it does not open.
+    // the system's reason and what the user can do (none: id Count), when it
+    // does not open.
     static std::unique_ptr<SerialDevice> Open(std::int32_t port, bool polling, std::string* reason,
-                                              std::string* help);
+                                              Message* help);
     // What tells the device now behind COMn, found before, from one that went
     // away and came back under the same name; empty when COMn is not there.
     // Read without opening where the platform allows: an open raises DTR and

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -32,25 +33,37 @@ bool IsHangUp(short revents) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// For a device the user may not open: join the group that may.
-std::string PermissionHelp(const std::string& path) {
+// "crw-rw----", as ls shows it.
+std::string ModeText(mode_t mode) {
+    std::string text = S_ISCHR(mode) ? "c" : S_ISBLK(mode) ? "b" : S_ISDIR(mode) ? "d" : "-";
+    const mode_t bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+    for (int i = 0; i < 9; ++i) text += (mode & bits[i]) ? "rwx"[i % 3] : '-';
+    return text;
+}
+
+// For a device the user may not open, by its owner, group and mode: join its
+// group where the group may read and write it and is not root's; else only
+// a udev rule or a new owner helps.
+Message PermissionHelp(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return {};
-    std::string name = "dialout";
-    if (const group* g = getgrgid(st.st_gid)) {
-        if (std::strcmp(g->gr_name, "root") != 0) name = g->gr_name;
-    }
-    return "Add your user to the " + name + " group (sudo usermod -a -G " + name +
-           " $USER), then log in again.";
+    const passwd* user = getpwuid(st.st_uid);
+    const group* grp = getgrgid(st.st_gid);
+    const std::string owner = user ? user->pw_name : std::to_string(st.st_uid);
+    const std::string groupName = grp ? grp->gr_name : std::to_string(st.st_gid);
+    const bool groupMayOpen = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    const MessageId id =
+        grp && st.st_gid != 0 && groupMayOpen ? MessageId::PortHelpJoinGroup : MessageId::PortHelpRootOnly;
+    return {id, {{"owner", owner}, {"group", groupName}, {"mode", ModeText(st.st_mode)}}};
 }
 
 std::string NotSerialReason(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return "not a serial port";
-    if (S_ISREG(st.st_mode)) return "not a serial port (a plain file)";
-    if (S_ISFIFO(st.st_mode)) return "not a serial port (a FIFO)";
-    if (S_ISDIR(st.st_mode)) return "not a serial port (a folder)";
-    return "not a serial port";
+    if (stat(path.c_str(), &st) != 0) return "not a serial device";
+    if (S_ISREG(st.st_mode)) return "not a serial device (a plain file)";
+    if (S_ISFIFO(st.st_mode)) return "not a serial device (a FIFO)";
+    if (S_ISDIR(st.st_mode)) return "not a serial device (a folder)";
+    return "not a serial device";
 }
 
 int ByteSizeOf(tcflag_t cflag) {
@@ -304,20 +317,23 @@ std::string SerialDevice::Describe(std::int32_t port) {
 }
 
 std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool polling, std::string* reason,
-                                                 std::string* help) {
+                                                 Message* help) {
     reason->clear();
-    help->clear();
+    *help = {};
     const std::string path = PortDevicePath(port);
     if (path.empty()) return nullptr;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        *reason = SystemText(error);
+        *reason = error == EISDIR ? NotSerialReason(path) : SystemText(error);
         if (error == EACCES) *help = PermissionHelp(path);
+        if (error == ENOENT) *help = {MessageId::PortHelpPlugIn, {}};
+        if (error == EISDIR) *help = {MessageId::PortHelpNotSerial, {}};
         return nullptr;
     }
     if (!isatty(fd)) {
         *reason = NotSerialReason(path);
+        *help = {MessageId::PortHelpNotSerial, {}};
         close(fd);
         return nullptr;
     }

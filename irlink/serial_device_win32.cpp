@@ -35,8 +35,8 @@ void SetFlagWord(DCB& dcb, DWORD word) {
 // The system's text for an error code, without its line end.
 std::string SystemText(DWORD error) {
     char text[512];
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                   0, text, sizeof text, nullptr);
+    const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                     error, 0, text, sizeof text, nullptr);
     std::string s(text, n);
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
     if (s.empty()) s = "error " + std::to_string(static_cast<unsigned long>(error));
@@ -277,15 +277,16 @@ std::string FileIdentity(HANDLE h) {
 std::string SerialDevice::Identity(std::int32_t port) {
     static const bool underWine = RunningUnderWine();
     if (!underWine) return ListedSerialDevice(port);
-    std::string reason, help;
+    std::string reason;
+    Message help;
     const std::unique_ptr<SerialDevice> device = Open(port, false, &reason, &help);
     return device ? FileIdentity(static_cast<const Win32SerialDevice&>(*device).Handle()) : std::string();
 }
 
 std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool polling, std::string* reason,
-                                                 std::string* help) {
+                                                 Message* help) {
     reason->clear();
-    help->clear();
+    *help = {};
     const std::string name = PortDevicePath(port);
     if (name.empty()) return nullptr;
     const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/language.h"
 #include "base/user_message.h"
 #include "irlink/port_names.h"
 
@@ -61,17 +62,26 @@ void PrintDefaults(const LineDefaults& d) {
     }
 }
 
-void PrintHelp(const std::string& help) {
-    if (!help.empty()) std::printf("%s\n", help.c_str());
+void PrintHelp(const Message& help) {
+    if (help.id != MessageId::Count) std::printf("%s\n", help.Text(DisplayLanguage()).c_str());
 }
 
-// A port that would not open: the reason and what to do. The message line
-// names the port alone; the console, its device as well.
-void ReportOpenFailure(std::int32_t port, const std::string& device, const std::string& reason,
-                       const std::string& help, bool onPanelOnly) {
-    const MessageArgs args = {
-        {"port", device, "COM" + std::to_string(port)}, {"reason", reason}, {"help", help}};
-    const MessageId id = help.empty() ? MessageId::PortDoesNotOpen : MessageId::PortDoesNotOpenHelp;
+// On the message line, the device behind a ports-folder entry stands for
+// both: "COM4 (/dev/ttyUSB0)" for "COM4 (.../ports/com4 -> /dev/ttyUSB0)".
+std::string PanelName(const std::string& device) {
+    const std::size_t arrow = device.find(" -> ");
+    const std::size_t open = device.find(" (");
+    if (arrow == std::string::npos || open == std::string::npos || open > arrow) return device;
+    return device.substr(0, open) + " (" + device.substr(arrow + 4);
+}
+
+// A port that would not open: the port with the device behind it, the reason
+// and what to do, on the console and the message line alike.
+void ReportOpenFailure(const std::string& device, const std::string& reason, const Message& help,
+                       bool onPanelOnly) {
+    const bool helps = help.id != MessageId::Count;
+    const MessageArgs args = {{"port", device, PanelName(device)}, {"reason", reason}, {"help", help}};
+    const MessageId id = helps ? MessageId::PortDoesNotOpenHelp : MessageId::PortDoesNotOpen;
     if (onPanelOnly) {
         ReportOnPanel(id, args);
     } else {
@@ -104,7 +114,8 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons
     if (!report) return LookForPorts({}, nullptr);
     std::vector<std::int32_t> ports;
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
-        std::string reason, help;
+        std::string reason;
+        Message help;
         const bool opens = SerialDevice::Open(n, false, &reason, &help) != nullptr;
         const std::string name = SerialDevice::Describe(n);
         if (opens || reason.empty()) {
@@ -112,7 +123,7 @@ std::vector<std::int32_t> SerialPort::FindOpenablePorts(bool report, OpenReasons
         } else {
             std::printf("Testing %s: %s\n", name.c_str(), reason.c_str());
             PrintHelp(help);
-            ReportOpenFailure(n, name, reason, help, true);
+            ReportOpenFailure(name, reason, help, true);
         }
         if (reasons) NoteReason(*reasons, n, reason);
         if (opens) {
@@ -130,7 +141,8 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
     if (identities) identities->assign(static_cast<std::size_t>(kLastPort) + 1, std::string());
     for (std::int32_t n = kFirstPort; n <= kLastPort; ++n) {
         if (only != 0 && n != only) continue;
-        std::string reason, help, identity;
+        std::string reason, identity;
+        Message help;
         const bool wasThere = std::find(known.begin(), known.end(), n) != known.end();
         bool there = false;
         if (wasThere) {
@@ -144,7 +156,7 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
         if (identities) (*identities)[static_cast<std::size_t>(n)] = identity;
         if (!reasons || wasThere) continue;
         if (NoteReason(*reasons, n, reason) && !reason.empty()) {
-            ReportOpenFailure(n, SerialDevice::Describe(n), reason, help, false);
+            ReportOpenFailure(SerialDevice::Describe(n), reason, help, false);
         }
     }
     return ports;
@@ -152,13 +164,13 @@ std::vector<std::int32_t> SerialPort::LookForPorts(const std::vector<std::int32_
 
 bool SerialPort::Open(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     Close();
-    std::string help;
+    Message help;
     const bool own = device != nullptr;
     device_ = own ? std::move(device) : SerialDevice::Open(port, true, &openFailureText_, &help);
     const auto describe = [&] { return own ? "COM" + std::to_string(port) : SerialDevice::Describe(port); };
     if (!device_) {
         if (!openFailureText_.empty()) {
-            ReportOpenFailure(port, describe(), openFailureText_, help, false);
+            ReportOpenFailure(describe(), openFailureText_, help, false);
         }
         return false;
     }
@@ -169,7 +181,7 @@ bool SerialPort::Open(std::int32_t port, std::unique_ptr<SerialDevice> device) {
     LineDefaults defaults;
     if (!device_->ReadDefaults(&defaults)) {
         openFailureText_ = "its settings cannot be read";
-        ReportOpenFailure(port, describe(), openFailureText_, {}, false);
+        ReportOpenFailure(describe(), openFailureText_, {}, false);
         Close();
         return false;
     }

@@ -843,6 +843,21 @@ def case_no_port(s, helper):
     s.click_row("EXIT(Shift+ESC)")
     code = s.exit_code()
     check(code == 0, "EXIT without a device ends at once with exit code 0", str(code))
+    # --list-ports says why no port opens; a file to type that is not there, why.
+    run = lambda *args: subprocess.run((["wine"] if s.wine else []) + [s.program] + list(args), env=s.env,
+                                       cwd=s.work, capture_output=True, text=True, timeout=120)
+    listed = run("--list-ports")
+    if not s.wine:
+        check(listed.returncode == 0 and "COM1 (%s -> %s) does not open: No such file or directory. Plug the "
+              "transmitter in, or fix the entry." % (os.path.join(s.ports, "com1"), os.path.join(s.work, "nothing-here"))
+              in listed.stdout, "--list-ports names the missing device and what to do, exit 0", listed.stdout)
+    else:
+        check(listed.returncode == 0 and "does not open" in listed.stdout,
+              "--list-ports says why each port does not open, exit 0", listed.stdout[-800:])
+    missing = os.path.join(s.work, "nonexistent.bas")
+    typed = run(missing)
+    check(typed.returncode == 2 and "No such file or directory" in typed.stderr,
+          "a file to type that is not there: the reason, exit 2", typed.stderr[:300])
 
 
 def case_message(s, helper):

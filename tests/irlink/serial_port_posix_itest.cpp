@@ -2,6 +2,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/user_message.h"
 #include "irlink/serial_port.h"
 #include "tests/support/captured_stdout.h"
 #include "tests/support/temp_ports_folder_posix.h"
@@ -308,10 +310,23 @@ std::string EnumerateAsUnprivilegedUser() {
 }
 
 // Every entry that does not open says why, in the system's words where it
-// has them; a device the user may not open adds the help line.
+// has them, and what to do by kind: a device the user may not open by its
+// owner, group and mode (join a group that may open it; a device only its
+// owner may open needs a udev rule), a file or /dev/null is no serial
+// device, a missing device is to be plugged in.
 TEST_F(SerialPortOnPty, EveryPortThatDoesNotOpenSaysWhy) {
     Pty forbidden;
     ASSERT_EQ(chmod(forbidden.Device().c_str(), 0660), 0);
+    Pty ownerOnly;
+    ASSERT_EQ(chmod(ownerOnly.Device().c_str(), 0600), 0);
+    std::filesystem::create_symlink(ownerOnly.Device(), folder.Entry(8));
+    struct stat ownerOnlyStat {};
+    ASSERT_EQ(stat(ownerOnly.Device().c_str(), &ownerOnlyStat), 0);
+    const passwd* ownerEntry = getpwuid(ownerOnlyStat.st_uid);
+    const group* ownerGroup = getgrgid(ownerOnlyStat.st_gid);
+    ASSERT_TRUE(ownerEntry && ownerGroup);
+    const std::string ownerName = ownerEntry->pw_name;
+    const std::string ownerOnlyOwner = ownerName + ":" + ownerGroup->gr_name;
     // Owned by the group that the help line is to name.
     std::string groupName = "tty";
     if (const group* dialout = getgrnam("dialout")) {
@@ -339,15 +354,20 @@ TEST_F(SerialPortOnPty, EveryPortThatDoesNotOpenSaysWhy) {
         int port;
         std::string line;
     };
+    const std::string notSerial = "Point the entry at the transmitter's serial device.\n";
     const Case cases[] = {
         {2, "Testing COM2 (" + folder.Entry(2) + " -> " + forbidden.Device() + "): Permission denied\n" +
-                "Add your user to the " + groupName + " group (sudo usermod -a -G " + groupName +
-                " $USER), then log in again.\n"},
-        {4, "Testing COM4 (" + folder.Entry(4) + "): not a serial port (a plain file)\n"},
-        {5, "Testing COM5 (" + folder.Entry(5) + " -> /dev/null): not a serial port\n"},
-        {6, "Testing COM6 (" + folder.Entry(6) + "): Is a directory\n"},
-        {7, "Testing COM7 (" + folder.Entry(7) + "): not a serial port (a FIFO)\n"},
-        {9, "Testing COM9 (" + folder.Entry(9) + " -> /nowhere): No such file or directory\n"},
+                "The device is " + ownerName + ":" + groupName + " crw-rw----: add your user to the " +
+                groupName + " group (sudo usermod -a -G " + groupName + " $USER), then log in again.\n"},
+        {4, "Testing COM4 (" + folder.Entry(4) + "): not a serial device (a plain file)\n" + notSerial},
+        {5, "Testing COM5 (" + folder.Entry(5) + " -> /dev/null): not a serial device\n" + notSerial},
+        {6, "Testing COM6 (" + folder.Entry(6) + "): not a serial device (a folder)\n" + notSerial},
+        {7, "Testing COM7 (" + folder.Entry(7) + "): not a serial device (a FIFO)\n" + notSerial},
+        {8, "Testing COM8 (" + folder.Entry(8) + " -> " + ownerOnly.Device() + "): Permission denied\n" +
+                "Only " + ownerName + " may open it (" + ownerOnlyOwner +
+                " crw-------): a udev rule (or its owner) must give it a group such as dialout.\n"},
+        {9, "Testing COM9 (" + folder.Entry(9) + " -> /nowhere): No such file or directory\n" +
+                "Plug the transmitter in, or fix the entry.\n"},
         {1, "Testing COM1 (no device)\n"},
         {3, "Testing COM3 (" + folder.Entry(3) + " -> " + pty.Device() + ")\nFound Port 3.\n"},
     };
@@ -377,6 +397,45 @@ TEST_F(SerialPortOnPty, RefusedSecondOpenKeepsTheHoldersExclusiveMode) {
                            "): Device or resource busy"),
               std::string::npos)
         << console;
+}
+
+// The look at the ports, once a second, says a port's reason once: again
+// only when it changes, on the console and the message line alike, and the
+// message line carries the device, the reason and what to do.
+TEST_F(SerialPortOnPty, AReasonIsSaidOnceUntilItChanges) {
+    std::ofstream(folder.Entry(4)) << "a plain file";
+    SerialPort::OpenReasons reasons;
+    ClearUserMessage();
+    CapturedStdout console;
+    SerialPort::LookForPorts({}, &reasons);
+    const UserMessage first = LatestUserMessage();
+    for (int look = 0; look < 3; ++look) SerialPort::LookForPorts({}, &reasons);
+    EXPECT_EQ(LatestUserMessage().serial, first.serial) << "said again at a later look";
+    const std::string file = "COM4 (" + folder.Entry(4) +
+                             ") does not open: not a serial device (a plain file). " +
+                             "Point the entry at the transmitter's serial device.";
+    EXPECT_EQ(first.text, file);
+
+    std::filesystem::remove(folder.Entry(4));
+    std::filesystem::create_symlink("/nowhere", folder.Entry(4));
+    for (int look = 0; look < 3; ++look) SerialPort::LookForPorts({}, &reasons);
+    const std::string missing =
+        "COM4 (" + folder.Entry(4) +
+        " -> /nowhere) does not open: No such file or directory. Plug the transmitter in, "
+        "or fix the entry.";
+    // The message line names the device behind the entry.
+    EXPECT_EQ(LatestUserMessage().text,
+              "COM4 (/nowhere) does not open: No such file or directory. Plug the transmitter in, or fix the "
+              "entry.");
+    const std::string text = console.Take();
+    auto count = [&text](const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size()) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(file), 1u) << text;
+    EXPECT_EQ(count(missing), 1u) << text;
+    ClearUserMessage();
 }
 
 }  // namespace

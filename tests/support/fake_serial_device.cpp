@@ -65,7 +65,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool, std::string* reason, std::string*) {
+std::unique_ptr<SerialDevice> SerialDevice::Open(std::int32_t port, bool, std::string* reason, Message*) {
     if (!fuzz::Wire().openable || port < 1 || port > 31) {
         *reason = "no such device";
         return nullptr;
