@@ -1717,7 +1717,10 @@ def case_japanese_missing(s, helper):
         check(img.count(MESSAGE_RECT, MESSAGE_RED) > 0, "the message line shows the reason")
     elif check(said, "the console names the port and why it does not open", s.console()[-800:]):
         port, reason = said[-1]
-        expect_japanese_message(s, img, japanese_rows(s, "PortDoesNotOpen", "port=" + port, "reason=" + reason),
+        # The message line names the device behind the entry and what to do.
+        device = "port=%s (%s)" % (port, os.path.join(s.work, "nothing-here"))
+        help_text = "help=送信機をつないでください（またはエントリーを直してください）。"
+        expect_japanese_message(s, img, japanese_rows(s, "PortDoesNotOpenHelp", device, "reason=" + reason, help_text),
                                 "missing device")
     s.click_row("EXIT(Shift+ESC)")
     check(s.exit_code() == 0, "the exit button (終了) ends the program")
