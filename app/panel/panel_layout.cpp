@@ -64,7 +64,7 @@ constexpr std::array<PanelRow, kPanelWidgetCount> kRows{{
     {P::Message4,      K::Text,       8,   446, true,  624, ""},
     {P::KanaLock,      K::Lamp,       280, 68,  true,  160, "KANA LOCK"},
     {P::Resume,        K::PushButton, 480, 238, true,  152, "RESUME",      false, kNone,   kResume, R::Resume},
-    {P::PadLamp,       K::CheckBox,   446, 102, true,  112, "PAD", false, kNone, kAlways, R::NextPadPreset},
+    {P::PadLamp,       K::Lamp,       446, 102, true,  112, "PAD", false, kNone, kAlways, R::NextPadPreset},
     {P::DemoLabel,     K::Text,       176, 238, true,  64,  "DEMO",        false, kNone,   kDemo},
     {P::DemoEcho,      K::Text,       8,   272, true,  464, "",            false, kNone,   kDemo},
 }};

@@ -164,6 +164,7 @@ TEST_F(NoDevice, PanelRowsForNoneOneAndSeveralPorts) {
         EXPECT_TRUE(app->Panel().needRedraw);
         EXPECT_EQ(Access().portButtons().size(), c.ports.size() >= 2 ? c.ports.size() : 0u);
         EXPECT_TRUE(Access().box(PanelWidget::KanaLock)->lamp) << "KANA LOCK is a lamp, not a button";
+        EXPECT_TRUE(Access().box(PanelWidget::PadLamp)->lamp) << "PAD is a lamp, not a button";
     }
 }
 
