@@ -394,6 +394,7 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
      "{charWait} ms 待つ）。"},
     {UntypableTypedAsSpace, "UntypableTypedAsSpace", "  {character}", "  {character}"},
     {UntypableSkipped, "UntypableSkipped", "  {character} (skipped)", "  {character}（読み飛ばします）"},
+    {UntypableMore, "UntypableMore", "  and {count} more", "  ほか {count} 文字"},
     {TextNeedsTooMuchMemory, "TextNeedsTooMuchMemory", "Not enough memory to auto-type the text.",
      "メモリが足りないので、テキストを自動入力できません。"},
     {AutoTypingWaitsForLink, "AutoTypingWaitsForLink",

@@ -194,6 +194,7 @@ enum class MessageId {
     AutoTypingFrom,
     UntypableTypedAsSpace,
     UntypableSkipped,
+    UntypableMore,
     TextNeedsTooMuchMemory,
     AutoTypingWaitsForLink,
     ClipboardText,

@@ -16,6 +16,8 @@ namespace {
 
 // Lines the end line names at most.
 constexpr std::size_t kMaxNamedLines = 10;
+// Characters without a key the console lists at most; the rest are counted.
+constexpr std::size_t kMaxListedUntypable = 100;
 
 // "1 line", "28 lines"; the Japanese takes its counter.
 Message Count(std::uint64_t n, MessageId one, MessageId many) {
@@ -52,9 +54,15 @@ void ReportNoKey(const TextSurvey& survey) {
                 {"line", std::to_string(first->line)},
                 {"column", std::to_string(first->column)}});
     }
-    for (const UntypableCharacter& u : survey.untypable) {
+    const std::size_t listed = std::min(survey.untypable.size(), kMaxListedUntypable);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const UntypableCharacter& u = survey.untypable[i];
         ReportOnConsole(u.typedAsSpace ? MessageId::UntypableTypedAsSpace : MessageId::UntypableSkipped,
                         {{"character", UntypableLine(u)}});
+    }
+    if (listed < survey.untypable.size()) {
+        ReportOnConsole(MessageId::UntypableMore,
+                        {{"count", WithThousands(survey.untypable.size() - listed)}});
     }
 }
 

@@ -172,6 +172,19 @@ TEST_F(AutoType, TheEndLineSpeaksTheDisplayLanguageCountsIncluded) {
     EXPECT_NE(captured.Take().find("（1, 2, 3, 4, 5, 6, 7, 8, 9, 10 行目ほか 2 行）"), std::string::npos);
 }
 
+TEST_F(AutoType, TheConsoleListsTheFirstHundredCharactersWithoutAKeyAndCountsTheRest) {
+    std::string text;
+    for (int i = 0; i < 130; ++i) text += "\xE6\xBC\xA2";
+    CapturedStdout captured;
+    c_.StartAutoTypeText(Bytes(text), TypingPace{});
+    const std::string out = captured.Take();
+    std::size_t listed = 0;
+    for (std::size_t at = out.find("U+6F22"); at != std::string::npos; at = out.find("U+6F22", at + 1))
+        ++listed;
+    EXPECT_EQ(listed, 100u) << out;
+    EXPECT_NE(out.find("\n  and 30 more\n"), std::string::npos) << out;
+}
+
 TEST_F(AutoType, TimeLeftCountsTicksLineWaitsAndWaitEscapes) {
     const struct {
         std::string text;
