@@ -46,7 +46,7 @@ void Application::LookAtMapFiles() {
 void Application::UsePadMapText(const std::string& text) {
     padMapText = text;
     const PadMapRead read = ParsePadMap(padMapText, settings.padPreset);
-    for (const std::string& problem : read.problems) {
+    for (const Message& problem : read.problems) {
         Report(MessageId::MapFileLineSkipped, {{"file", padMapFile.Path()}, {"problem", problem}});
     }
     if (read.overrides > 0) {
@@ -59,7 +59,7 @@ void Application::UsePadMapText(const std::string& text) {
 // The panel's key options are applied again over the new map.
 void Application::UseKeyMapText(const std::string& text) {
     const KeyMapRead read = ParseKeyMap(text);
-    for (const std::string& problem : read.problems) {
+    for (const Message& problem : read.problems) {
         Report(MessageId::MapFileLineSkipped, {{"file", keyMapFile.Path()}, {"problem", problem}});
     }
     if (!read.entries.empty()) {

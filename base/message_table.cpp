@@ -514,6 +514,21 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(Count)> kMessages{{
     {PortHelpNotSerial, "PortHelpNotSerial", "Point the entry at the transmitter's serial device.",
      "エントリーの先を送信機のシリアルデバイスにしてください。"},
     {NoPortOpens, "NoPortOpens", "no COM port opens", "開ける COM ポートがありません"},
+    // What is wrong with a line of keys.map or pad.map (said inside MapFileLineSkipped).
+    {MapLineProblem, "MapLineProblem", "line {line}: {problem}", "{line} 行目: {problem}"},
+    {MapNoEquals, "MapNoEquals", "no \"=\" (write {form})", "「=」がありません（{form} と書きます）"},
+    {MapUnknownHostKey, "MapUnknownHostKey", "unknown host key \"{name}\"",
+     "「{name}」というホストキーはありません"},
+    {MapUnknownButton, "MapUnknownButton", "unknown button \"{name}\"", "「{name}」というボタンはありません"},
+    {MapNoKey, "MapNoKey", "no FM77AV key after \"=\"", "「=」の後に FM77AV のキーがありません"},
+    {MapUnknownKey, "MapUnknownKey", "unknown FM77AV key \"{name}\"",
+     "「{name}」という FM77AV のキーはありません"},
+    {MapAfterTheKey, "MapAfterTheKey", "unexpected \"{word}\" after the key",
+     "キーの後の「{word}」は読めません"},
+    {MapTurboRate, "MapTurboRate", "turbo takes 1 to {high} presses a second, not \"{value}\"",
+     "turbo には 1 秒に 1 から {high} 回を指定してください（「{value}」は使えません）"},
+    {MapAfterTheRate, "MapAfterTheRate", "unexpected \"{word}\" after the rate",
+     "回数の後の「{word}」は読めません"},
 }};
 
 constexpr bool RowsFollowTheEnum() {

@@ -256,6 +256,15 @@ enum class MessageId {
     PortHelpPlugIn,
     PortHelpNotSerial,
     NoPortOpens,
+    MapLineProblem,
+    MapNoEquals,
+    MapUnknownHostKey,
+    MapUnknownButton,
+    MapNoKey,
+    MapUnknownKey,
+    MapAfterTheKey,
+    MapTurboRate,
+    MapAfterTheRate,
     Count
 };
 

@@ -32,14 +32,14 @@ KeyMapRead ParseKeyMap(std::string_view text) {
     read.problems =
         ReadMapLines(text, "HOSTKEY = FM77AV_KEY", [&](std::string_view hostName, std::string_view keyName) {
             const std::optional<HostKey> host = HostKeyNamed(hostName);
-            if (!host) return "unknown host key \"" + std::string(hostName) + "\"";
+            if (!host) return Message{MessageId::MapUnknownHostKey, {{"name", std::string(hostName)}}};
             const std::optional<Fm77avKey> key = keyName.empty() ? std::nullopt : Fm77avKeyNamed(keyName);
             if (!key) {
-                return keyName.empty() ? std::string("no FM77AV key after \"=\"")
-                                       : "unknown FM77AV key \"" + std::string(keyName) + "\"";
+                return keyName.empty() ? Message{MessageId::MapNoKey, {}}
+                                       : Message{MessageId::MapUnknownKey, {{"name", std::string(keyName)}}};
             }
             read.entries.push_back({*host, *key});
-            return std::string();
+            return Message{};
         });
     return read;
 }

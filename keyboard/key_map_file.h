@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message_table.h"
 #include "keyboard/host_key_map.h"
 
 namespace ombrix {
 
 struct KeyMapRead {
     std::vector<HostKeyMap::Entry> entries;
-    std::vector<std::string> problems;  // "line 2: unknown host key "ALTGR""
+    std::vector<Message> problems;  // "line 2: unknown host key "ALTGR""
 };
 
 // The keys.map file: "HOSTKEY = FM77AV_KEY" lines (host keys by the names of

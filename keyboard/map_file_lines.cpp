@@ -10,10 +10,10 @@ std::string_view TrimSpaces(std::string_view s) {
     return s;
 }
 
-std::vector<std::string> ReadMapLines(
+std::vector<Message> ReadMapLines(
     std::string_view text, std::string_view form,
-    const std::function<std::string(std::string_view name, std::string_view value)>& entry) {
-    std::vector<std::string> problems;
+    const std::function<Message(std::string_view name, std::string_view value)>& entry) {
+    std::vector<Message> problems;
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -23,11 +23,14 @@ std::vector<std::string> ReadMapLines(
         line = TrimSpaces(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         const std::size_t equals = line.find('=');
-        const std::string problem =
+        Message problem =
             equals == std::string_view::npos
-                ? "no \"=\" (write " + std::string(form) + ")"
+                ? Message{MessageId::MapNoEquals, {{"form", std::string(form)}}}
                 : entry(TrimSpaces(line.substr(0, equals)), TrimSpaces(line.substr(equals + 1)));
-        if (!problem.empty()) problems.push_back("line " + std::to_string(lineNumber) + ": " + problem);
+        if (problem.id != MessageId::Count) {
+            problems.push_back({MessageId::MapLineProblem,
+                                {{"line", std::to_string(lineNumber)}, {"problem", std::move(problem)}}});
+        }
     }
     return problems;
 }

@@ -75,25 +75,25 @@ std::optional<std::size_t> ControlNamed(std::string_view name) {
 }
 
 // A binding's text, or the problem with it.
-std::string ParseBinding(std::string_view value, PadBinding& binding) {
+Message ParseBinding(std::string_view value, PadBinding& binding) {
     const std::string_view keyName = TakeWord(value);
-    if (keyName.empty()) return "no FM77AV key after \"=\"";
+    if (keyName.empty()) return {MessageId::MapNoKey, {}};
     const std::optional<Fm77avKey> key = Fm77avKeyNamed(keyName);
-    if (!key) return "unknown FM77AV key \"" + std::string(keyName) + "\"";
+    if (!key) return {MessageId::MapUnknownKey, {{"name", std::string(keyName)}}};
     binding = {*key, 0};
     const std::string_view word = TakeWord(value);
     if (word.empty()) return {};
-    if (!SameName(word, "turbo")) return "unexpected \"" + std::string(word) + "\" after the key";
+    if (!SameName(word, "turbo")) return {MessageId::MapAfterTheKey, {{"word", std::string(word)}}};
     const std::string_view rate = TakeWord(value);
     std::int32_t n = 0;
     const auto [end, error] = std::from_chars(rate.data(), rate.data() + rate.size(), n);
     if (rate.empty() || error != std::errc() || end != rate.data() + rate.size() || n < 1 ||
         n > kMaxTurboRate) {
-        return "turbo takes 1 to " + std::to_string(kMaxTurboRate) + " presses a second, not \"" +
-               std::string(rate) + "\"";
+        return {MessageId::MapTurboRate,
+                {{"high", std::to_string(kMaxTurboRate)}, {"value", std::string(rate)}}};
     }
     if (!TrimSpaces(value).empty())
-        return "unexpected \"" + std::string(TrimSpaces(value)) + "\" after the rate";
+        return {MessageId::MapAfterTheRate, {{"word", std::string(TrimSpaces(value))}}};
     binding.turbo = n;
     return {};
 }
@@ -142,13 +142,13 @@ PadMapRead ParsePadMap(std::string_view text, PadPreset preset) {
     read.problems =
         ReadMapLines(text, "BUTTON = FM77AV_KEY", [&](std::string_view name, std::string_view value) {
             const std::optional<std::size_t> control = ControlNamed(name);
-            if (!control) return "unknown button \"" + std::string(name) + "\"";
+            if (!control) return Message{MessageId::MapUnknownButton, {{"name", std::string(name)}}};
             PadBinding binding;
-            const std::string why = ParseBinding(value, binding);
-            if (!why.empty()) return why;
+            Message why = ParseBinding(value, binding);
+            if (why.id != MessageId::Count) return why;
             read.map.Bind(*control, binding);
             ++read.overrides;
-            return std::string();
+            return Message{};
         });
     return read;
 }

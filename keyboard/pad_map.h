@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message_table.h"
 #include "keyboard/fm77av_key.h"
 #include "window/pad_state.h"
 
@@ -62,7 +63,7 @@ const char* PadControlName(std::size_t control);
 struct PadMapRead {
     PadMap map;
     std::size_t overrides = 0;
-    std::vector<std::string> problems;  // "line 3: unknown button "Z""
+    std::vector<Message> problems;  // "line 3: unknown button "Z""
 };
 
 // The pad.map file over a preset: "BUTTON = FM77AV_KEY" or

@@ -10,6 +10,13 @@
 namespace ombrix {
 namespace {
 
+// The problems as the log says them.
+std::vector<std::string> English(const std::vector<Message>& problems) {
+    std::vector<std::string> texts;
+    for (const Message& problem : problems) texts.push_back(problem.Text(Language::English));
+    return texts;
+}
+
 TEST(KeyMapFile, EntriesAndDamagedLines) {
     const KeyMapRead read = ParseKeyMap(
         "# mine\n"
@@ -26,7 +33,11 @@ TEST(KeyMapFile, EntriesAndDamagedLines) {
         "line 6: unknown FM77AV key \"ALPHA\"",
         "line 7: no FM77AV key after \"=\"",
     };
-    EXPECT_EQ(read.problems, problems);
+    EXPECT_EQ(English(read.problems), problems);
+    ASSERT_EQ(read.problems.size(), 4u);
+    EXPECT_EQ(read.problems[0].Text(Language::Japanese),
+              "4 行目: 「=」がありません（HOSTKEY = FM77AV_KEY と書きます）");
+    EXPECT_EQ(read.problems[1].Text(Language::Japanese), "5 行目: 「ALTGR」というホストキーはありません");
     ASSERT_EQ(read.entries.size(), 3u);
     EXPECT_EQ(read.entries[0].host, hostkey::BACKSLASH);
     EXPECT_EQ(read.entries[0].target, fmkey::YEN);

@@ -12,6 +12,13 @@
 namespace ombrix {
 namespace {
 
+// The problems as the log says them.
+std::vector<std::string> English(const std::vector<Message>& problems) {
+    std::vector<std::string> texts;
+    for (const Message& problem : problems) texts.push_back(problem.Text(Language::English));
+    return texts;
+}
+
 using testing::Down;
 using testing::TestController;
 using testing::Up;
@@ -52,7 +59,7 @@ TEST_P(PadToKeys, QueuesTheKeysOfEachReading) {
     ScopedManualClock clock{1000};
     TestController controller;
     const PadMapRead read = ParsePadMap(c.padMap, PadPreset::Numpad);
-    ASSERT_TRUE(read.problems.empty()) << read.problems.front();
+    ASSERT_TRUE(read.problems.empty()) << read.problems.front().Text(Language::English);
     controller.Pads().SetMap(read.map);
     controller.SetInputMode(kModeDirect);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -270,7 +277,7 @@ TEST(PadMapFile, DamagedLinesAreNamedAndSkipped) {
     };
     for (const MapCase& c : cases) {
         const PadMapRead read = ParsePadMap(c.text, PadPreset::Numpad);
-        EXPECT_EQ(read.problems, c.problems) << c.text;
+        EXPECT_EQ(English(read.problems), c.problems) << c.text;
         EXPECT_EQ(read.overrides, c.overrides) << c.text;
     }
     const PadMapRead read = ParsePadMap("A = SPACE turbo 15\nbad\nY = NONE\n", PadPreset::Cursor);
