@@ -32,7 +32,11 @@ if [ -z "$cxx" ]; then
 fi
 build=build/fuzz
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" >/dev/null
+if ! out=$(cmake --build "$build" 2>&1); then
+  printf '%s\n' "$out" >&2
+  echo "fuzz: the fuzz targets do not build (above)" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

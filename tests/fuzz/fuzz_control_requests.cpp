@@ -53,6 +53,7 @@ struct StrictTarget : ControlTarget {
         if (port < 1 || port > 31) std::abort();
         return ControlRefusal::BusyPort;
     }
+    std::string Learn(bool, std::optional<Fm77avKey>) override { return {}; }
     void Exit() override {}
     bool KanaLockOn() const override { return false; }
 };
