@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/settings/data_folders.h"
+#include "app/settings/whole_file_save.h"
 #include "app/watched_file.h"
 #include "keyboard/key_map_file.h"
 
@@ -43,24 +43,7 @@ bool SaveMapFileEntry(const std::string& path, const std::string& name, const st
         }
     }
     const std::string edited = WithMapEntry(text, name, value);
-    const std::string temporary = path + ".new." + InstanceUniqueSuffix();
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr) {
-        *reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(edited.data(), 1, edited.size(), out) == edited.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        *reason = "the disk took only part of it";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (!ReplaceFileWith(temporary, path, reason)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return SaveFileWhole(path, edited, reason);
 }
 
 }  // namespace ombrix

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/settings/data_folders.h"
+#include "app/settings/whole_file_save.h"
 
 namespace ombrix {
 namespace {
@@ -51,25 +52,7 @@ SettingsLoad LoadSettingsFile(const std::string& path) {
 }
 
 bool SaveSettingsFile(const std::string& path, const Settings& settings, std::string* reason) {
-    const std::string temporary = path + ".new." + InstanceUniqueSuffix();
-    const std::string text = FormatSettings(settings);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        if (reason) *reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        if (reason) *reason = "the disk took only part of it";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (!ReplaceFileWith(temporary, path, reason)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return SaveFileWhole(path, FormatSettings(settings), reason);
 }
 
 }  // namespace ombrix
