@@ -5,20 +5,9 @@
 #include <cstdio>
 
 #include "app/control/control_connection.h"
+#include "app/control/wide_name_win32.h"
 
 namespace ombrix {
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-}  // namespace
-
 struct ControlConnection::Impl {
     ~Impl() {
         if (pipe != INVALID_HANDLE_VALUE) {

@@ -1,4 +1,5 @@
 // The control endpoint on Windows: a named pipe that admits only this user
+
 // and no remote client, served with overlapped I/O. Every operation signals
 // one manual-reset event, the handle the main loop waits on.
 #include <windows.h>
@@ -10,20 +11,13 @@
 #include <vector>
 
 #include "app/control/control_endpoint.h"
+#include "app/control/wide_name_win32.h"
 #include "keyboard/text_decoding.h"
 
 namespace ombrix {
 namespace {
 
 constexpr DWORD kBufferBytes = 65536;
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
 
 std::string Reason(DWORD error) {
     wchar_t* text = nullptr;
